@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/ComError.h"
+#include "platform/FileStream.h"
 #include "platform/Windows.h"
 #include "sim/windows/Machine.h"
 #include "sim/windows/TextFold.h"
@@ -372,6 +373,60 @@ void AppendFile(const std::string& path, const std::string& bytes) {
   if (!out.flush()) RaiseFileError(errnum::PathFileAccessError);
   if (!r.exists) Forget(*m, r.key);
   MarkArchive(*m, r);
+}
+
+namespace {
+
+// A file open for sequential reading or writing through the host's buffered stream.
+class HostFileStream final : public FileStream {
+ public:
+  HostFileStream(std::fstream stream, FileMode mode) : stream_(std::move(stream)), mode_(mode) {}
+  ~HostFileStream() override {
+    try {
+      Close();
+    } catch (...) {
+    }
+  }
+  size_t Read(char* buffer, size_t size) override {
+    if (mode_ != FileMode::Input || !stream_.is_open()) RaiseFileError(errnum::BadFileNameOrNumber);
+    stream_.read(buffer, static_cast<std::streamsize>(size));
+    if (stream_.bad()) RaiseFileError(errnum::PermissionDenied);
+    return static_cast<size_t>(stream_.gcount());
+  }
+  void Write(std::string_view bytes) override {
+    if (mode_ == FileMode::Input || !stream_.is_open()) RaiseFileError(errnum::BadFileNameOrNumber);
+    stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!stream_) RaiseFileError(errnum::PathFileAccessError);
+  }
+  void Close() override {
+    if (!stream_.is_open()) return;
+    bool ok = mode_ == FileMode::Input || static_cast<bool>(stream_.flush());
+    stream_.close();
+    if (!ok) RaiseFileError(errnum::PathFileAccessError);
+  }
+
+ private:
+  std::fstream stream_;
+  FileMode mode_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileStream> OpenFileStream(const std::string& path, FileMode mode) {
+  MachineRef m;
+  bool forWrite = mode != FileMode::Input;
+  ResolvedPath r = ResolveForFile(RequireMachine(m), path, forWrite);
+  auto flags = std::ios::binary | (mode == FileMode::Input    ? std::ios::in
+                                   : mode == FileMode::Output ? std::ios::out | std::ios::trunc
+                                                              : std::ios::out | std::ios::app);
+  std::fstream stream(r.host, flags);
+  if (!stream.is_open())
+    RaiseFileError(forWrite ? errnum::PathFileAccessError : errnum::PermissionDenied);
+  if (forWrite) {
+    if (!r.exists) Forget(*m, r.key);
+    MarkArchive(*m, r);
+  }
+  return std::make_unique<HostFileStream>(std::move(stream), mode);
 }
 
 std::string GetCurrentDirectory() {

@@ -1,0 +1,288 @@
+#include "addin/datafile/DataFileFormat.h"
+
+#include <cmath>
+
+#include "addin/items/ItemSchema.h"
+#include "platform/ComError.h"
+#include "platform/OleDate.h"
+#include "platform/Vb.h"
+
+namespace DataFile {
+
+namespace {
+
+using platform::ComError;
+using platform::Variant;
+using platform::outlook::olNumber;
+using platform::outlook::olYesNo;
+namespace P = ItemSchema::Prop;
+namespace ole = platform::ole;
+
+constexpr Target kProp = Target::UserProperty;
+constexpr Target kBilling = Target::BillingInformation;
+constexpr Target kMileage = Target::Mileage;
+constexpr Target kSubject = Target::Subject;
+constexpr Encoding kText = Encoding::Text;
+
+// ---- Layouts ----
+
+constexpr FieldDef kProjectType[] = {
+    {1, kBilling, nullptr, kText}, {2, kMileage, nullptr, kText}, {3, kSubject, nullptr, kText}};
+
+constexpr FieldDef kActivity[] = {{1, kBilling, nullptr, kText},
+                                  {2, kMileage, nullptr, kText},
+                                  {3, kSubject, nullptr, kText},
+                                  {4, kProp, P::StatusId, kText}};
+
+constexpr FieldDef kEmployee[] = {{1, kBilling, nullptr, kText}, {2, Target::FullName, nullptr, kText}};
+
+constexpr FieldDef kExpenseType[] = {{1, kBilling, nullptr, kText},
+                                     {2, kMileage, nullptr, kText},
+                                     {3, kSubject, nullptr, kText},
+                                     {4, kProp, P::StatusId, kText},
+                                     {6, kProp, P::UnitName, kText},
+                                     {7, kProp, P::UnitAmountIndicator, Encoding::RawText},
+                                     {8, kProp, P::EstimateCostsIndicator, Encoding::RawText},
+                                     {-1, kProp, P::ExpenseTypeIndicator, Encoding::FixedTrue}};
+
+constexpr FieldDef kExpenseTypeData[] = {{1, kBilling, nullptr, kText},
+                                         {2, kProp, P::ExpenseTypeId, kText},
+                                         {3, kProp, P::ExpenseTypeCode, kText},
+                                         {4, kProp, P::ExpenseTypeName, kText},
+                                         {5, kProp, P::ProjectId, kText},
+                                         {6, kProp, P::ProjectCode, kText},
+                                         {7, kProp, P::ProjectName, kText},
+                                         {8, kProp, P::EmployeeId, kText},
+                                         {9, kProp, P::EmployeeName, kText},
+                                         {10, kProp, P::CostPerUnit, Encoding::PointOrComma},
+                                         {11, kProp, P::BeginDate, Encoding::Date},
+                                         {-1, kProp, P::ExpenseTypeIndicator, Encoding::FixedFalse}};
+
+constexpr FieldDef kProject[] = {{1, kBilling, nullptr, kText},
+                                 {2, kMileage, nullptr, kText},
+                                 {3, kSubject, nullptr, kText},
+                                 {4, kProp, P::StatusId, kText},
+                                 {7, kProp, P::RateId, kText},
+                                 {8, kProp, P::RateCode, kText},
+                                 {9, kProp, P::RateName, kText},
+                                 {10, kProp, P::TypeId, kText},
+                                 {11, kProp, P::TypeCode, kText},
+                                 {12, kProp, P::TypeName, kText},
+                                 {13, kProp, P::BudgetAmount, Encoding::Regional},
+                                 {14, kProp, P::HoursAmount, Encoding::Regional},
+                                 {15, kProp, P::CompletedIndicator, Encoding::YesNo},
+                                 {16, kProp, P::AssignedDate, Encoding::Date},
+                                 {19, kProp, P::DueProjectDate, Encoding::Date},
+                                 {22, kProp, P::CompletedDate, Encoding::Date}};
+
+constexpr FieldDef kRate[] = {{1, kBilling, nullptr, kText},
+                              {2, kMileage, nullptr, kText},
+                              {3, kSubject, nullptr, kText},
+                              {4, kProp, P::StatusId, kText},
+                              {-1, kProp, P::RateIndicator, Encoding::FixedTrue}};
+
+constexpr FieldDef kRateData[] = {{1, kBilling, nullptr, kText},
+                                  {2, kProp, P::RateId, kText},
+                                  {3, kProp, P::RateCode, kText},
+                                  {4, kProp, P::RateName, kText},
+                                  {5, kProp, P::ActivityId, kText},
+                                  {6, kProp, P::ActivityCode, kText},
+                                  {7, kProp, P::ActivityName, kText},
+                                  {8, kProp, P::EmployeeId, kText},
+                                  {9, kProp, P::EmployeeName, kText},
+                                  {10, kProp, P::RateAmount, Encoding::Regional},
+                                  {11, kProp, P::BeginDate, Encoding::Date},
+                                  {-1, kProp, P::RateIndicator, Encoding::FixedFalse}};
+
+// The time entry's user properties, shared by "Time" and "Calendar".
+#define QUORVEL_TIME_PROPERTIES                                                  \
+  {1, kProp, P::ProjectId, kText}, {2, kProp, P::ProjectCode, kText},            \
+      {3, kProp, P::ProjectName, kText}, {4, kProp, P::EmployeeId, kText},       \
+      {5, kProp, P::EmployeeName, kText}, {6, kProp, P::ActivityId, kText},      \
+      {7, kProp, P::ActivityCode, kText}, {8, kProp, P::ActivityName, kText},    \
+      {9, kProp, P::RateId, kText}, {10, kProp, P::RateCode, kText},             \
+      {11, kProp, P::RateName, kText},                                           \
+      {12, kProp, P::Amount, Encoding::RegionalOrZero, olNumber},                \
+      {13, kProp, P::Billable, Encoding::YesNo, olYesNo},                        \
+      {14, kProp, P::TimeSubject, kText}, {15, kSubject, nullptr, kText},        \
+      {16, Target::Duration, nullptr, Encoding::Whole}
+
+constexpr FieldDef kTime[] = {QUORVEL_TIME_PROPERTIES,
+                              {-1, Target::Type, nullptr, Encoding::FixedTask},
+                              {17, Target::Start, nullptr, Encoding::Start}};
+
+constexpr FieldDef kCalendar[] = {QUORVEL_TIME_PROPERTIES,
+                                  {17, Target::Start, nullptr, Encoding::Start}};
+#undef QUORVEL_TIME_PROPERTIES
+
+constexpr FieldDef kExpense[] = {{1, kProp, P::ProjectId, kText},
+                                 {2, kProp, P::ProjectCode, kText},
+                                 {3, kProp, P::ProjectName, kText},
+                                 {4, kProp, P::EmployeeId, kText},
+                                 {5, kProp, P::EmployeeName, kText},
+                                 {6, kProp, P::ExpenseTypeId, kText},
+                                 {7, kProp, P::ExpenseTypeCode, kText},
+                                 {8, kProp, P::ExpenseTypeName, kText},
+                                 {9, kProp, P::PurchaseOrderCode, kText},
+                                 {10, kProp, P::ExpenseAmount, Encoding::PointOrComma},
+                                 {11, kProp, P::ExpenseQuantity, Encoding::PointOrComma},
+                                 {12, kProp, P::UnitName, kText},
+                                 {13, kProp, P::ReferenceNumber, kText},
+                                 {14, kProp, P::RequestReimbursementIndicator, Encoding::YesNo},
+                                 {15, kProp, P::BillableIndicator, Encoding::YesNo},
+                                 {16, kProp, P::MarkupRate, Encoding::PointOrComma},
+                                 {17, kProp, P::FixedAmount, Encoding::PointOrComma},
+                                 {18, kProp, P::Tax1Rate, Encoding::PointOrComma},
+                                 {19, kProp, P::Tax2Rate, Encoding::PointOrComma},
+                                 {20, kSubject, nullptr, kText},
+                                 {21, kProp, P::ExpenseDate, Encoding::Date}};
+
+constexpr RecordLayout kLayouts[] = {
+    {"ProjectType", ItemSchema::ProjectTypeClass, false, kProjectType},
+    {"Activity", ItemSchema::ActivityClass, false, kActivity},
+    {"Employee", ItemSchema::ContactClass, false, kEmployee},
+    {"ExpenseType", ItemSchema::ExpenseTypeClass, false, kExpenseType},
+    {"ExpenseTypeData", ItemSchema::ExpenseTypeDataClass, false, kExpenseTypeData},
+    {"Project", ItemSchema::ProjectClass, false, kProject},
+    {"Rate", ItemSchema::RateClass, false, kRate},
+    {"RateData", ItemSchema::RateDataClass, false, kRateData},
+    {"Time", ItemSchema::TimeEntryClass, true, kTime},
+    {"Calendar", ItemSchema::AppointmentClass, true, kCalendar},
+    {"Expense", ItemSchema::ExpenseClass, false, kExpense},
+};
+
+// ---- Reading ----
+
+// A field of the record; 9 "Subscript out of range" when the line is too short for it.
+const std::string& Field(const std::vector<std::string>& fields, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= fields.size())
+    throw ComError::Vb(platform::errnum::SubscriptOutOfRange);
+  return fields[static_cast<size_t>(index)];
+}
+
+int Whole(const std::vector<std::string>& fields, int index) { return Variant(Field(fields, index)).CInt(); }
+
+double RegionalNumber(const std::string& text) {
+  const double v = Variant(text).CDbl();
+  if (!std::isfinite(v)) throw ComError::Vb(platform::errnum::Overflow);
+  return v;
+}
+
+// Whether the three fields hold Outlook's "none" date, which the demo flag leaves alone.
+bool IsNoneDate(const std::vector<std::string>& fields, int index) {
+  try {
+    return Whole(fields, index) == 1 && Whole(fields, index + 1) == 1 && Whole(fields, index + 2) == 4501;
+  } catch (const ComError&) {
+    return false;
+  }
+}
+
+double ReadDate(const std::vector<std::string>& fields, int index, const DateContext& dates) {
+  const int day = Whole(fields, index);
+  if (dates.demo && !IsNoneDate(fields, index)) return ole::DateSerial(dates.year, dates.month, day);
+  const int month = Whole(fields, index + 1);
+  return ole::DateSerial(Whole(fields, index + 2), month, day);
+}
+
+double ReadStart(const std::vector<std::string>& fields, int index, const DateContext& dates) {
+  const int minute = Whole(fields, index);
+  const int hour = Whole(fields, index + 1);
+  const double day = ReadDate(fields, index + 2, dates);
+  const double start = ole::FromLinear(ole::ToLinear(day) + ole::TimeSerial(hour, minute, 0));
+  if (!ole::IsValid(start)) throw ComError::Vb(platform::errnum::Overflow);
+  return start;
+}
+
+// ---- Writing ----
+
+std::string Number(int v) { return std::to_string(v); }
+
+void PutDate(const platform::SystemTime& t, int index, std::vector<std::string>& fields) {
+  fields[index] = Number(t.Day);
+  fields[index + 1] = Number(t.Month);
+  fields[index + 2] = Number(t.Year);
+}
+
+}  // namespace
+
+const RecordLayout* FindLayout(std::string_view keyword) {
+  for (const auto& layout : kLayouts)
+    if (keyword == layout.keyword) return &layout;
+  return nullptr;
+}
+
+Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, const DateContext& dates) {
+  switch (def.encoding) {
+    case Encoding::Text:
+    case Encoding::RawText:
+      return Variant(Field(fields, def.index));
+    case Encoding::YesNo:
+      return Variant(Variant(Field(fields, def.index)).CBool());
+    case Encoding::Whole:
+      return Variant(static_cast<int32_t>(Whole(fields, def.index)));
+    case Encoding::Regional:
+      return Variant(RegionalNumber(Field(fields, def.index)));
+    case Encoding::RegionalOrZero: {
+      const auto& text = Field(fields, def.index);
+      return Variant(text.empty() ? 0.0 : RegionalNumber(text));
+    }
+    case Encoding::PointOrComma:
+      return Variant(platform::vb::Val(platform::vb::Replace(Field(fields, def.index), ",", ".")));
+    case Encoding::Date:
+      return Variant::Date(ReadDate(fields, def.index, dates));
+    case Encoding::Start:
+      return Variant::Date(ReadStart(fields, def.index, dates));
+    case Encoding::FixedTrue:
+      return Variant(true);
+    case Encoding::FixedFalse:
+      return Variant(false);
+    case Encoding::FixedTask:
+      return Variant("Task");
+  }
+  return {};
+}
+
+void Encode(const FieldDef& def, const Variant& value, std::vector<std::string>& fields) {
+  if (def.index < 0 || value.IsEmpty() || value.IsNull()) return;
+  switch (def.encoding) {
+    case Encoding::Date:
+      PutDate(ole::ToSystemTime(value.CDate()), def.index, fields);
+      return;
+    case Encoding::Start: {
+      const auto t = ole::ToSystemTime(value.CDate());
+      fields[def.index] = Number(t.Minute);
+      fields[def.index + 1] = Number(t.Hour);
+      PutDate(t, def.index + 2, fields);
+      return;
+    }
+    default:
+      fields[def.index] = CleanValue(value.CStr());
+  }
+}
+
+std::string CleanValue(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == Separator || c == '\r' || c == '\n') c = ' ';
+  return out;
+}
+
+std::vector<std::string> SplitFields(std::string_view line) {
+  std::vector<std::string> fields;
+  size_t from = 0;
+  for (size_t at; (at = line.find(Separator, from)) != std::string_view::npos; from = at + 1)
+    fields.emplace_back(line.substr(from, at - from));
+  fields.emplace_back(line.substr(from));
+  return fields;
+}
+
+std::string JoinFields(const std::vector<std::string>& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += Separator;
+    line += fields[i];
+  }
+  return line;
+}
+
+}  // namespace DataFile

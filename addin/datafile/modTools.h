@@ -1,0 +1,48 @@
+// The database tools: a whole database moved in and out of the data folders as a text file
+// (DataFileFormat.h), the clearing of the data folders and a project's client.
+//
+// Every file of the format lies in "\Nordavex\Quorvel\" under the all-users application-data
+// folder; the callers pass bare file names. Every procedure guards itself: a failing step is
+// logged under "modTools.<procedure>" and the next step runs; nothing reaches the caller.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Outlook.h"
+
+namespace modTools {
+
+// Reads a database text file and makes one Outlook item per record in the folders of the
+// current settings, after emptying the project-type folder; shows the progress window while
+// it runs. With `demo` every date moves into the current month (day kept). False when the file
+// is missing (nothing changed) or the import ended early (logged); True when read to its end.
+bool LoadDataFromFile(bool demo, const std::string& fileName);
+
+// Writes the data folders of the current layout into a fresh database text file: the reference
+// lists with their data rows, the calendar's appointments and the time-entry folders' journal
+// entries as "Time" records, and the expenses. True whenever it has run.
+bool SaveDataToFile(const std::string& fileName);
+
+// Writes the data of the earlier product's layout (task items for the lists, journal items for
+// time entries and expenses, folders named under "SOFTWARE\Halvrin\Quorvel") into a fresh
+// database text file. True whenever it has run.
+bool SaveDataToFile2(const std::string& fileName);
+
+// Deletes every item of the folder, the last first. True whenever it has run.
+bool ClearFolder(const std::shared_ptr<platform::outlook::MAPIFolder>& folder);
+
+// Empties the first folder of each chosen kind, in this order: time entries, expenses,
+// activities, employees, expense types, projects, project types, rates. True whenever it has run.
+bool ClearFolders(bool timeEntries, bool expenses, bool activities, bool employees,
+                  bool expenseTypes, bool projects, bool projectTypes, bool rates);
+
+// The client of the project whose id (BillingInformation) is given, read from the projects
+// folder through the MAPI-table component; "" when there is none.
+std::string GetCustomerByProject(const std::string& projectId);
+
+// The client of the project whose code (Mileage) is given, read from the earlier product's
+// projects folder; "" when there is none.
+std::string GetCustomerByProject2(const std::string& projectCode);
+
+}  // namespace modTools

@@ -1,0 +1,49 @@
+// Clearing the data folders.
+#include <cstdint>
+#include <memory>
+
+#include "addin/datafile/modTools.h"
+#include "common/Deref.h"
+#include "common/Guard.h"
+#include "common/modCommon.h"
+
+namespace modTools {
+
+using quorvel::Deref;
+namespace ol = platform::outlook;
+
+bool ClearFolder(const std::shared_ptr<ol::MAPIFolder>& folder) {
+  quorvel::Guard g("modTools.ClearFolder");
+  std::shared_ptr<ol::Items> items;
+  // Read once; a 32-bit count, so that a folder of more than 32767 items is emptied too.
+  int32_t count = 0;
+  if (!g([&] { items = Deref(folder)->Items(); }) || !g([&] { count = items->Count(); })) return true;
+  // The last first, so that the positions of the items not yet deleted stay as they are.
+  for (int32_t i = 0; i < count; ++i) {
+    std::shared_ptr<ol::Item> item;
+    g([&] { item = items->Item(count - i); });
+    g([&] { Deref(item)->Delete(); });
+  }
+  return true;
+}
+
+bool ClearFolders(bool timeEntries, bool expenses, bool activities, bool employees, bool expenseTypes,
+                  bool projects, bool projectTypes, bool rates) {
+  namespace fk = modCommon::FolderKind;
+  const std::pair<bool, int32_t> order[] = {
+      {timeEntries, fk::TimeEntries}, {expenses, fk::Expenses},         {activities, fk::Activities},
+      {employees, fk::Employees},     {expenseTypes, fk::ExpenseTypes}, {projects, fk::Projects},
+      {projectTypes, fk::ProjectTypes}, {rates, fk::Rates},
+  };
+  quorvel::Guard g("modTools.ClearFolders");
+  for (const auto& [chosen, kind] : order) {
+    if (!chosen) continue;
+    std::shared_ptr<ol::MAPIFolder> folder;
+    g([&] { folder = modCommon::GetFolderObject(kind); });
+    // No folder: GetFolderObject has logged why, and the next kind follows.
+    if (folder) ClearFolder(folder);
+  }
+  return true;
+}
+
+}  // namespace modTools

@@ -1,0 +1,280 @@
+// The import of a database text file: one saved Outlook item per record, into the folders of
+// the current settings, with the progress window showing the lines read.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "addin/datafile/DataFileFormat.h"
+#include "addin/datafile/DataFileLineReader.h"
+#include "addin/datafile/DataFileWriter.h"
+#include "addin/datafile/modTools.h"
+#include "common/Deref.h"
+#include "common/Guard.h"
+#include "common/frmProgressPrint.h"
+#include "common/modCommon.h"
+#include "platform/ComError.h"
+#include "platform/FileStream.h"
+#include "platform/OleDate.h"
+#include "platform/Vb.h"
+#include "platform/Windows.h"
+
+namespace modTools {
+
+namespace {
+
+using DataFile::FieldDef;
+using DataFile::RecordLayout;
+using DataFile::Target;
+using platform::ComError;
+using platform::Variant;
+using quorvel::Deref;
+namespace ol = platform::outlook;
+namespace win = platform::win;
+
+constexpr const char* kProc = "modTools.LoadDataFromFile";
+constexpr int16_t kCounterTop = 100;
+
+// The keyword table's rows, in the order the settings are read. "Calendar" records go to the
+// calendar folder.
+constexpr std::pair<const char*, int32_t> kKeywordKinds[] = {
+    {"Time", modCommon::FolderKind::TimeEntries},      {"Expense", modCommon::FolderKind::Expenses},
+    {"Activity", modCommon::FolderKind::Activities},   {"Employee", modCommon::FolderKind::Employees},
+    {"ExpenseType", modCommon::FolderKind::ExpenseTypes},
+    {"ExpenseTypeData", modCommon::FolderKind::ExpenseTypesData},
+    {"Project", modCommon::FolderKind::Projects},      {"ProjectType", modCommon::FolderKind::ProjectTypes},
+    {"Rate", modCommon::FolderKind::Rates},            {"RateData", modCommon::FolderKind::RatesData},
+    {"Calendar", modCommon::FolderKind::Calendar},
+};
+
+std::string FirstPath(const std::string& list) {
+  return list.substr(0, list.find(modCommon::PathListSeparator));
+}
+
+[[noreturn]] void Raise(int32_t number, const std::string& description) {
+  throw ComError(number, description, "Quorvel");
+}
+
+// Sets one value on the item where the layout keeps it.
+void Store(ol::Item& item, const FieldDef& def, const Variant& value) {
+  switch (def.target) {
+    case Target::BillingInformation: item.SetBillingInformation(value.CStr()); return;
+    case Target::Mileage: item.SetMileage(value.CStr()); return;
+    case Target::Subject: item.SetSubject(value.CStr()); return;
+    case Target::FullName:
+      if (auto contact = dynamic_cast<ol::ContactItem*>(&item)) return contact->SetFullName(value.CStr());
+      break;
+    case Target::Duration:
+      if (auto journal = dynamic_cast<ol::JournalItem*>(&item)) return journal->SetDuration(value.CLng());
+      if (auto appt = dynamic_cast<ol::AppointmentItem*>(&item)) return appt->SetDuration(value.CLng());
+      break;
+    case Target::Start:
+      if (auto journal = dynamic_cast<ol::JournalItem*>(&item)) return journal->SetStart(value.CDate());
+      if (auto appt = dynamic_cast<ol::AppointmentItem*>(&item)) return appt->SetStart(value.CDate());
+      break;
+    case Target::Type:
+      if (auto journal = dynamic_cast<ol::JournalItem*>(&item)) return journal->SetType(value.CStr());
+      break;
+    case Target::UserProperty:
+      return Deref(item.UserProperties()->Find(def.property))->SetValue(value);
+  }
+  throw ComError::Vb(platform::errnum::NotSupported);
+}
+
+class Import {
+ public:
+  explicit Import(bool demo) { dates_.demo = demo; }
+  bool Run(const std::string& fileName);
+
+ private:
+  void BuildKeywordTable();
+  bool FileIsThere(const std::string& path);
+  void ShowProgress();
+  void ClearProjectTypes();
+  bool ReadLines(DataFile::LineReader& reader);
+  void Progress();
+  bool HandleLine(const std::string& line);
+  bool ChangeKeyword(const std::string& keyword);
+  void MakeRecord(const RecordLayout& layout, const std::shared_ptr<ol::Items>& items,
+                  const std::vector<std::string>& fields);
+  void SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout& layout, const FieldDef& def,
+                const std::vector<std::string>& fields);
+  bool Finish(bool result);
+
+  quorvel::Guard g_{kProc};
+  std::vector<std::pair<std::string, std::string>> table_;
+  DataFile::DateContext dates_;
+  std::string fileName_;
+  std::string keyword_;
+  std::string path_;
+  std::shared_ptr<ol::MAPIFolder> folder_;
+  std::unique_ptr<win::FileStream> file_;
+  int16_t counter_ = 0;
+  int64_t lineNumber_ = 0;
+};
+
+bool Import::Run(const std::string& fileName) {
+  fileName_ = fileName;
+  BuildKeywordTable();
+  g_([&] {
+    const double today = platform::vb::Date();
+    dates_.year = platform::ole::Year(today);
+    dates_.month = platform::ole::Month(today);
+  });
+  std::string path;
+  g_([&] { path = DataFile::FilePath(fileName); });
+  if (!FileIsThere(path)) return false;
+  ShowProgress();
+  ClearProjectTypes();
+  if (!g_([&] { file_ = win::OpenFileStream(path, win::FileMode::Input); })) return Finish(false);
+  DataFile::LineReader reader([this](char* buffer, size_t size) { return file_->Read(buffer, size); });
+  return Finish(ReadLines(reader));
+}
+
+void Import::BuildKeywordTable() {
+  for (const auto& [keyword, kind] : kKeywordKinds)
+    g_([&] { table_.emplace_back(keyword, FirstPath(modCommon::GetDataFolderPath(kind))); });
+}
+
+// A missing file is no failure; a name that cannot be checked is logged and counts as missing.
+// Hidden and system files count as missing.
+bool Import::FileIsThere(const std::string& path) {
+  bool there = false;
+  g_([&] {
+    const uint32_t attributes = win::GetFileAttributes(path);
+    if (attributes == win::INVALID_FILE_ATTRIBUTES) {
+      const long error = win::GetLastError();
+      if (error == win::ERROR_INVALID_NAME || error == win::ERROR_BAD_NETPATH)
+        throw ComError::Vb(platform::errnum::BadFileNameOrNumber);
+      return;
+    }
+    constexpr uint32_t kSkipped =
+        win::FILE_ATTRIBUTE_DIRECTORY | win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM;
+    there = (attributes & kSkipped) == 0;
+  });
+  return there;
+}
+
+void Import::ShowProgress() {
+  auto& progress = frmProgressPrint::Instance();
+  g_([&] {
+    progress.lblPrinting()->SetCaption(dates_.demo ? "Installing the demo database ..."
+                                                   : "Updating the database ...");
+  });
+  g_([&] { progress.Show(); });
+  g_([&] { progress.prgPrinting()->SetValue(0); });
+}
+
+void Import::ClearProjectTypes() {
+  std::shared_ptr<ol::MAPIFolder> folder;
+  g_([&] {
+    for (const auto& [keyword, path] : table_)
+      if (keyword == "ProjectType") folder = modCommon::OpenMAPIFolder(path);
+  });
+  ClearFolder(folder);
+}
+
+bool Import::ReadLines(DataFile::LineReader& reader) {
+  for (;;) {
+    Progress();
+    std::string line;
+    bool more = false;
+    if (!g_([&] { more = reader.ReadLine(line); })) return false;
+    if (!more) return true;
+    ++lineNumber_;
+    if (reader.Replaced())
+      g_([&] {
+        Raise(platform::errnum::InvalidProcedureCall,
+              "Line " + std::to_string(lineNumber_) + " holds bytes that are no text; they were replaced");
+      });
+    if (!HandleLine(line)) return false;
+  }
+}
+
+// The counter of lines read so far, up to 100; shown before each line is read.
+void Import::Progress() {
+  auto& progress = frmProgressPrint::Instance();
+  g_([&] { progress.lblComplete()->SetCaption(std::to_string(counter_) + " % Complete"); });
+  g_([&] { progress.prgPrinting()->SetValue(counter_); });
+  win::DoEvents();
+  if (counter_ < kCounterTop) ++counter_;
+}
+
+bool Import::HandleLine(const std::string& line) {
+  if (line.empty()) return true;
+  auto fields = DataFile::SplitFields(line);
+  if (fields[0] != keyword_ && !ChangeKeyword(fields[0])) return false;
+  std::shared_ptr<ol::Items> items;
+  g_([&] { items = Deref(folder_)->Items(); });
+  if (const auto* layout = DataFile::FindLayout(keyword_)) MakeRecord(*layout, items, fields);
+  return true;
+}
+
+// Opens the folder of a new keyword; false when no folder path is known, which ends the import.
+bool Import::ChangeKeyword(const std::string& keyword) {
+  folder_.reset();
+  keyword_ = keyword;
+  bool found = false;
+  for (const auto& [name, path] : table_)
+    if (platform::vb::EqualsText(name, keyword)) {
+      path_ = path;
+      found = true;
+      break;
+    }
+  if (!found)
+    g_([&] { Raise(platform::errnum::InvalidProcedureCall, "Line " + std::to_string(lineNumber_) +
+                                                            ": no folder for the record keyword \"" + keyword + "\""); });
+  if (path_.empty()) {
+    g_([&] {
+      Raise(platform::errnum::InvalidProcedureCall,
+            "The import of \"" + fileName_ + "\" ends at line " + std::to_string(lineNumber_) +
+                ": no folder path for the records of \"" + keyword + "\"");
+    });
+    return false;
+  }
+  g_([&] { folder_ = modCommon::OpenMAPIFolder(path_); });
+  return true;
+}
+
+void Import::MakeRecord(const RecordLayout& layout, const std::shared_ptr<ol::Items>& items,
+                        const std::vector<std::string>& fields) {
+  std::shared_ptr<ol::Item> item;
+  g_([&] { item = Deref(items)->Add(layout.messageClass); });
+  for (const auto& def : layout.fields) SetField(item, layout, def, fields);
+  g_([&] { Deref(item)->Close(ol::olSave); });
+}
+
+void Import::SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout& layout, const FieldDef& def,
+                      const std::vector<std::string>& fields) {
+  if (layout.propertiesAdded && def.target == Target::UserProperty) {
+    std::shared_ptr<ol::UserProperty> prop;
+    g_([&] { prop = Deref(item)->UserProperties()->Add(def.property, def.addType); });
+    g_([&] { Deref(prop)->SetValue(DataFile::Decode(def, fields, dates_)); });
+    return;
+  }
+  g_([&] { Store(*Deref(item), def, DataFile::Decode(def, fields, dates_)); });
+}
+
+bool Import::Finish(bool result) {
+  g_([&] { frmProgressPrint::Instance().Unload(); });
+  if (file_) g_([&] { file_->Close(); });
+  file_.reset();
+  folder_.reset();
+  return result;
+}
+
+}  // namespace
+
+bool LoadDataFromFile(bool demo, const std::string& fileName) {
+  try {
+    return Import(demo).Run(fileName);
+  } catch (...) {
+    // Every step guards itself; this only keeps an unforeseen failure out of the host.
+    quorvel::Guard g(kProc);
+    g([] { throw; });
+    return false;
+  }
+}
+
+}  // namespace modTools

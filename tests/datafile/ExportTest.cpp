@@ -1,0 +1,221 @@
+// The export of the current data layout, and the round trip through the import.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "addin/datafile/DataFileFormat.h"
+#include "addin/datafile/modTools.h"
+#include "common/modCommon.h"
+#include "platform/OleDate.h"
+#include "sim/outlook/OutlookHost.h"
+#include "tests/datafile/DataFileFixture.h"
+
+namespace {
+
+using datafiletest::DataFileTest;
+using platform::Variant;
+namespace ol = platform::outlook;
+namespace ole = platform::ole;
+
+constexpr const char* kProc = "modTools.SaveDataToFile";
+
+const char* const kFolders[] = {
+    "\\Quorvel\\Projects\\Project Types", "\\Quorvel\\Activities", "\\Quorvel\\Employees",
+    "\\Quorvel\\Expenses\\Expense Types", "\\Quorvel\\Projects",   "\\Quorvel\\Rates",
+    "\\Quorvel\\Time Entries",           "\\Quorvel\\Expenses",
+};
+
+class ExportTest : public DataFileTest {
+ protected:
+  std::shared_ptr<ol::Item> Reference(const char* folder, const char* cls, const char* id, const char* code,
+                                      const char* name) {
+    auto item = AddItem(folder, cls);
+    item->SetBillingInformation(id);
+    item->SetMileage(code);
+    item->SetSubject(name);
+    item->Save();
+    return item;
+  }
+  // A store with one or two items of every kind, every property the format carries set.
+  void FillStore() {
+    Reference("\\Quorvel\\Projects\\Project Types", "IPM.Activity.ProjectType", "T1", "FIX", "Fixed price");
+    auto activity = Reference("\\Quorvel\\Activities", "IPM.Activity.Activity", "A1", "DEV", "Development");
+    SetProp(*activity, "status id", Variant("Inactive"));
+    activity->Save();
+    auto employee = AddItem("\\Quorvel\\Employees", "IPM.Contact");
+    employee->SetBillingInformation("E1");
+    std::dynamic_pointer_cast<ol::ContactItem>(employee)->SetFullName("Ann Lee");
+    employee->Save();
+    auto type = Reference("\\Quorvel\\Expenses\\Expense Types", "IPM.Activity.ExpenseType", "X1", "KM", "Mileage");
+    SetProp(*type, "unit name", Variant("km"));
+    SetProp(*type, "unit amount indicator", Variant(true));
+    type->Save();
+    auto cost = AddItem("\\Quorvel\\Expenses\\Expense Types", "IPM.Activity.ExpenseTypeData");
+    cost->SetBillingInformation("XD1");
+    for (auto [name, value] : {std::pair{"expense type id", "X1"}, {"expense type code", "KM"},
+                               {"expense type name", "Mileage"}, {"employee id", "E1"}, {"employee name", "Ann Lee"}})
+      SetProp(*cost, name, Variant(value));
+    SetProp(*cost, "cost per unit", Variant(0.35));
+    SetProp(*cost, "begin date", Variant::Date(ole::DateSerial(2009, 1, 1)));
+    cost->Save();
+    auto project = Reference("\\Quorvel\\Projects", "IPM.Activity.Project", "P1", "ALPHA", "Alpha, the first");
+    for (auto [name, value] : {std::pair{"rate id", "R1"}, {"rate code", "STD"}, {"rate name", "Standard"},
+                               {"type id", "T1"}, {"type code", "FIX"}, {"type name", "Fixed price"}})
+      SetProp(*project, name, Variant(value));
+    SetProp(*project, "budget amount", Variant(12500.5));
+    SetProp(*project, "hours amount", Variant(120.0));
+    SetProp(*project, "completed indicator", Variant(true));
+    SetProp(*project, "assigned date", Variant::Date(ole::DateSerial(2009, 3, 5)));
+    SetProp(*project, "due project date", Variant::Date(ole::DateSerial(2009, 12, 31)));
+    SetProp(*project, "completed date", Variant::Date(ol::kNoneDate));
+    project->Save();
+    Reference("\\Quorvel\\Rates", "IPM.Activity.Rate", "R1", "STD", "Standard");
+    auto row = AddItem("\\Quorvel\\Rates", "IPM.Activity.RateData");
+    row->SetBillingInformation("RD1");
+    for (auto [name, value] : {std::pair{"rate id", "R1"}, {"rate code", "STD"}, {"rate name", "Standard"},
+                               {"activity id", "A1"}, {"activity code", "DEV"}, {"activity name", "Development"}})
+      SetProp(*row, name, Variant(value));
+    SetProp(*row, "rate amount", Variant(95.0));
+    SetProp(*row, "begin date", Variant::Date(ole::DateSerial(2009, 2, 1)));
+    row->Save();
+    AddTimeEntry();
+    auto expense = AddItem("\\Quorvel\\Expenses", "IPM.Activity.Expense");
+    expense->SetSubject("Trip to Bern");
+    for (auto [name, value] : {std::pair{"project id", "P1"}, {"project code", "ALPHA"}, {"project name", "Alpha"},
+                               {"employee id", "E1"}, {"employee name", "Ann Lee"}, {"expense type id", "X1"},
+                               {"expense type code", "KM"}, {"expense type name", "Mileage"},
+                               {"purchase order code", "PO-7"}, {"unit name", "km"}, {"reference number", "17"}})
+      SetProp(*expense, name, Variant(value));
+    for (auto [name, value] : {std::pair{"expense amount", 42.7}, {"expense quantity", 122.0}, {"markup rate", 0.1},
+                               {"fixed amount", 5.0}, {"tax 1 rate", 7.7}, {"tax 2 rate", 0.0}})
+      SetProp(*expense, name, Variant(value));
+    SetProp(*expense, "request reimbursement indicator", Variant(true));
+    SetProp(*expense, "billable indicator", Variant(false));
+    SetProp(*expense, "expense date", Variant::Date(ole::DateSerial(2009, 4, 3)));
+    expense->Save();
+  }
+  void AddTimeEntry() {
+    auto entry = std::dynamic_pointer_cast<ol::JournalItem>(AddItem("\\Quorvel\\Time Entries", "IPM.Activity"));
+    const char* texts[][2] = {{"project id", "P1"},      {"project code", "ALPHA"},   {"project name", "Alpha"},
+                              {"employee id", "E1"},     {"employee name", "Ann Lee"}, {"activity id", "A1"},
+                              {"activity code", "DEV"},  {"activity name", "Development"},
+                              {"rate id", "<By Project>"}, {"rate code", ""},          {"rate name", ""},
+                              {"time subject", "Review"}};
+    for (auto& [name, value] : texts) SetProp(*entry, name, Variant(value));
+    SetProp(*entry, "amount", Variant(0.0), ol::olNumber);
+    SetProp(*entry, "billable", Variant(true), ol::olYesNo);
+    entry->SetSubject("Review - Project: Alpha");
+    entry->SetDuration(75);
+    entry->SetType("Task");
+    entry->SetStart(ole::DateSerial(2009, 4, 6) + ole::TimeSerial(8, 5, 0));
+    entry->Save();
+  }
+  std::vector<std::vector<std::string>> DumpAll() {
+    std::vector<std::vector<std::string>> all;
+    for (const char* folder : kFolders) all.push_back(FullDump(folder));
+    return all;
+  }
+};
+
+TEST_F(ExportTest, ARoundTripReproducesEveryItemAndProperty) {
+  FillStore();
+  const auto before = DumpAll();
+  EXPECT_TRUE(modTools::SaveDataToFile("backup.txt"));
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  ReplaceStore("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\second.pst");
+  ASSERT_EQ(CountItems("\\Quorvel\\Projects"), 0);
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "backup.txt"));
+  EXPECT_EQ(DumpAll(), before);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  // And the new store exports to the same file.
+  EXPECT_TRUE(modTools::SaveDataToFile("again.txt"));
+  EXPECT_EQ(ReadDataFile("again.txt"), ReadDataFile("backup.txt"));
+}
+
+TEST_F(ExportTest, SectionsComeInTheirOrderWithEveryRecordOf26Fields) {
+  FillStore();
+  modTools::SaveDataToFile("backup.txt");
+  std::vector<std::string> keywords;
+  for (const auto& line : DataFileLines("backup.txt")) {
+    auto fields = DataFile::SplitFields(line);
+    EXPECT_EQ(fields.size(), 26u) << line;
+    keywords.push_back(fields[0]);
+  }
+  EXPECT_EQ(keywords, (std::vector<std::string>{"ProjectType", "Activity", "Employee", "ExpenseType",
+                                                "ExpenseTypeData", "Project", "Rate", "RateData", "Time", "Expense"}));
+  auto lines = DataFileLines("backup.txt");
+  EXPECT_EQ(lines[5], "Project;P1;ALPHA;Alpha, the first;Active;;;R1;STD;Standard;T1;FIX;Fixed price;12500.5;120;"
+                      "True;5;3;2009;31;12;2009;1;1;4501;");
+  EXPECT_EQ(lines[8], "Time;P1;ALPHA;Alpha;E1;Ann Lee;A1;DEV;Development;<By Project>;;;0;True;Review;"
+                      "Review - Project: Alpha;75;5;8;6;4;2009;;;;");
+  EXPECT_EQ(lines[9], "Expense;P1;ALPHA;Alpha;E1;Ann Lee;X1;KM;Mileage;PO-7;42.7;122;km;17;True;False;0.1;5;7.7;0;"
+                      "Trip to Bern;3;4;2009;;");
+}
+
+TEST_F(ExportTest, CalendarAppointmentsAreTimeRecords) {
+  auto appt = std::dynamic_pointer_cast<ol::AppointmentItem>(AddItem("\\Quorvel\\Calendar", "IPM.Appointment"));
+  appt->SetStart(ole::DateSerial(2009, 4, 3) + ole::TimeSerial(9, 5, 0));
+  appt->SetDuration(90);
+  appt->SetSubject("Visit");
+  appt->Save();
+  modTools::SaveDataToFile("cal.txt");
+  auto lines = DataFileLines("cal.txt");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Time;;;;;;;;;;;;;;;Visit;90;5;9;3;4;2009;;;;");
+}
+
+TEST_F(ExportTest, AProjectWithoutIdHasNoIdAndNoClientAndAClientIsWritten) {
+  auto withClient = AddItem("\\Quorvel\\Projects", "IPM.Activity.Project");
+  withClient->SetBillingInformation("P'1");
+  withClient->SetSubject("Line\r\nbreak;semicolon");
+  std::dynamic_pointer_cast<ol::JournalItem>(withClient)->SetContactNames("Acme; Ltd");
+  withClient->Save();
+  auto anonymous = AddItem("\\Quorvel\\Projects", "IPM.Activity.Project");
+  std::dynamic_pointer_cast<ol::JournalItem>(anonymous)->SetContactNames("Nobody");
+  anonymous->Save();
+  modTools::SaveDataToFile("p.txt");
+  auto lines = DataFileLines("p.txt");
+  ASSERT_EQ(lines.size(), 2u);
+  auto first = DataFile::SplitFields(lines[0]);
+  auto second = DataFile::SplitFields(lines[1]);
+  EXPECT_EQ(first[1], "P'1");
+  EXPECT_EQ(first[3], "Line  break semicolon");
+  EXPECT_EQ(first[6], "Acme  Ltd");
+  EXPECT_EQ(second[1], "");
+  EXPECT_EQ(second[6], "");
+}
+
+TEST_F(ExportTest, AnEarlierFileIsReplacedNotAppendedTo) {
+  WriteDataFile("backup.txt", "Activity;OLD;;\r\n");
+  Reference("\\Quorvel\\Activities", "IPM.Activity.Activity", "A1", "DEV", "Development");
+  modTools::SaveDataToFile("backup.txt");
+  modTools::SaveDataToFile("backup.txt");
+  auto lines = DataFileLines("backup.txt");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 12), "Activity;A1;");
+}
+
+TEST_F(ExportTest, AMissingFolderWritesNoRecordsAndTheNextSectionFollows) {
+  modCommon::SetDataFolderPath(modCommon::FolderKind::ProjectTypes, "\\Quorvel\\Nowhere");
+  Reference("\\Quorvel\\Activities", "IPM.Activity.Activity", "A1", "DEV", "Development");
+  EXPECT_TRUE(modTools::SaveDataToFile("backup.txt"));
+  auto lines = DataFileLines("backup.txt");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 9), "Activity;");
+  EXPECT_EQ(Logged("modCommon.GetFolderObject"), 1);
+}
+
+TEST_F(ExportTest, ItemsWithoutIndicatorOrOfAnotherTypeAreLeftOut) {
+  auto rate = Reference("\\Quorvel\\Rates", "IPM.Activity.Rate", "R1", "STD", "Standard");
+  auto row = AddItem("\\Quorvel\\Rates", "IPM.Activity.RateData");
+  row->UserProperties()->Find("rate indicator")->Delete();
+  row->Save();
+  AddItem("\\Quorvel\\Activities", "IPM.Note");
+  modTools::SaveDataToFile("r.txt");
+  auto lines = DataFileLines("r.txt");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 8), "Rate;R1;");
+}
+
+}  // namespace

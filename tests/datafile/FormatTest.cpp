@@ -1,0 +1,154 @@
+// The field encodings of the database text file, read and written: a table of texts and what
+// the import makes of them, and the writers' texts.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "addin/datafile/DataFileFormat.h"
+#include "platform/ComError.h"
+#include "platform/OleDate.h"
+#include "tests/common/CommonTestHelpers.h"
+#include "tests/support/TestSandbox.h"
+
+namespace {
+
+using DataFile::Encoding;
+using DataFile::FieldDef;
+using DataFile::Target;
+using platform::Variant;
+namespace ole = platform::ole;
+
+class FormatTest : public testsupport::SandboxTest {};
+
+FieldDef Def(Encoding e, int index = 1) { return {index, Target::UserProperty, "x", e}; }
+
+// The value read, or nullopt when the field is not stored.
+std::optional<Variant> Read(Encoding e, const std::vector<std::string>& fields, DataFile::DateContext dates = {}) {
+  try {
+    return DataFile::Decode(Def(e), fields, dates);
+  } catch (const platform::ComError&) {
+    return std::nullopt;
+  }
+}
+
+std::vector<std::string> Line(std::initializer_list<std::string> values) {
+  std::vector<std::string> fields{"K"};
+  fields.insert(fields.end(), values);
+  return fields;
+}
+
+TEST_F(FormatTest, NumbersAndYesNoReadAsTheFormatSays) {
+  struct Case {
+    Encoding encoding;
+    std::string text;
+    std::optional<Variant> expected;
+  };
+  const Case cases[] = {
+      {Encoding::PointOrComma, "12,5", Variant(12.5)},
+      {Encoding::PointOrComma, "12.5", Variant(12.5)},
+      {Encoding::PointOrComma, "", Variant(0.0)},
+      {Encoding::PointOrComma, "1.234,5", Variant(1.234)},
+      {Encoding::PointOrComma, "abc", Variant(0.0)},
+      {Encoding::PointOrComma, " 1 2,5x", Variant(12.5)},
+      {Encoding::Regional, "1234.5", Variant(1234.5)},
+      {Encoding::Regional, "", std::nullopt},
+      {Encoding::Regional, "ten", std::nullopt},
+      {Encoding::RegionalOrZero, "", Variant(0.0)},
+      {Encoding::RegionalOrZero, "x", std::nullopt},
+      {Encoding::Whole, "32767", Variant(int32_t{32767})},
+      {Encoding::Whole, "32768", std::nullopt},
+      {Encoding::Whole, "-32768", Variant(int32_t{-32768})},
+      {Encoding::Whole, "2.5", Variant(int32_t{2})},  // half to even
+      {Encoding::Whole, "3.5", Variant(int32_t{4})},
+      {Encoding::Whole, "", std::nullopt},
+      {Encoding::YesNo, "true", Variant(true)},
+      {Encoding::YesNo, "FALSE", Variant(false)},
+      {Encoding::YesNo, "0", Variant(false)},
+      {Encoding::YesNo, "-1", Variant(true)},
+      {Encoding::YesNo, "yes", std::nullopt},
+      {Encoding::YesNo, "", std::nullopt},
+      {Encoding::Text, " a b ", Variant(" a b ")},
+  };
+  for (const auto& c : cases) {
+    auto got = Read(c.encoding, Line({c.text}));
+    ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.text;
+    if (got) {
+      EXPECT_EQ(got->Type(), c.expected->Type()) << c.text;
+      EXPECT_TRUE(*got == *c.expected) << c.text << " read as " << got->CStr();
+    }
+  }
+}
+
+TEST_F(FormatTest, AMissingFieldIsNotStored) {
+  EXPECT_FALSE(Read(Encoding::Text, {"K"}).has_value());
+  EXPECT_FALSE(Read(Encoding::Date, Line({"1", "2"})).has_value());
+  EXPECT_FALSE(Read(Encoding::RegionalOrZero, {"K"}).has_value());
+}
+
+TEST_F(FormatTest, DatesCarryIntoTheNextMonthAndYear) {
+  struct Case {
+    std::string day, month, year;
+    double expected;
+  };
+  const Case cases[] = {
+      {"31", "4", "2011", ole::DateSerial(2011, 5, 1)},
+      {"13", "13", "2010", ole::DateSerial(2011, 1, 13)},
+      {"0", "3", "2012", ole::DateSerial(2012, 2, 29)},
+      {"1", "1", "4501", platform::outlook::kNoneDate},
+  };
+  for (const auto& c : cases) {
+    auto got = Read(Encoding::Date, Line({c.day, c.month, c.year}));
+    ASSERT_TRUE(got) << c.day << "/" << c.month << "/" << c.year;
+    EXPECT_EQ(got->CDate(), c.expected);
+  }
+  EXPECT_FALSE(Read(Encoding::Date, Line({"1", "x", "2011"})));
+}
+
+TEST_F(FormatTest, AStartAddsHourAndMinuteWithCarry) {
+  // minute, hour, day, month, year
+  auto got = Read(Encoding::Start, Line({"0", "24", "31", "12", "2010"}));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->CDate(), ole::DateSerial(2011, 1, 1));
+  got = Read(Encoding::Start, Line({"30", "9", "31", "1", "2009"}));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->CDate(), ole::DateSerial(2009, 1, 31) + ole::TimeSerial(9, 30, 0));
+}
+
+TEST_F(FormatTest, TheDemoFlagMovesDatesIntoTheCurrentMonthButNotTheNoneDate) {
+  const DataFile::DateContext november{true, 2026, 11};
+  auto got = Read(Encoding::Start, Line({"30", "9", "31", "1", "2009"}), november);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->CDate(), ole::DateSerial(2026, 12, 1) + ole::TimeSerial(9, 30, 0));
+  got = Read(Encoding::Date, Line({"1", "1", "4501"}), november);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->CDate(), platform::outlook::kNoneDate);
+  // Month and year are not read: a line that lacks them still gives the date.
+  got = Read(Encoding::Date, Line({"5"}), november);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->CDate(), ole::DateSerial(2026, 11, 5));
+}
+
+TEST_F(FormatTest, WritersGiveRegionalNumbersDateFieldsAndCleanTexts) {
+  std::vector<std::string> fields(DataFile::FieldCount);
+  DataFile::Encode(Def(Encoding::Regional, 1), Variant(12.5), fields);
+  DataFile::Encode(Def(Encoding::YesNo, 2), Variant(true), fields);
+  DataFile::Encode(Def(Encoding::Date, 3), Variant::Date(ole::DateSerial(2009, 3, 5)), fields);
+  DataFile::Encode(Def(Encoding::Start, 6), Variant::Date(ole::DateSerial(2009, 4, 3) + ole::TimeSerial(8, 5, 0)), fields);
+  DataFile::Encode(Def(Encoding::Text, 11), Variant("a;b\r\nc"), fields);
+  DataFile::Encode(Def(Encoding::Text, 12), Variant(), fields);
+  EXPECT_EQ(DataFile::JoinFields(fields), ";12.5;True;5;3;2009;5;8;3;4;2009;a b  c;;;;;;;;;;;;;;");
+  commontest::SetRegString(platform::win::Hive::CurrentUser, "Control Panel\\International", "sDecimal", ",");
+  DataFile::Encode(Def(Encoding::Regional, 1), Variant(12.5), fields);
+  EXPECT_EQ(fields[1], "12,5");
+}
+
+TEST_F(FormatTest, FieldsSplitAtEverySeparator) {
+  EXPECT_EQ(DataFile::SplitFields("Time"), (std::vector<std::string>{"Time"}));
+  EXPECT_EQ(DataFile::SplitFields(";a;;b;"), (std::vector<std::string>{"", "a", "", "b", ""}));
+  EXPECT_EQ(DataFile::FindLayout("Time")->messageClass, std::string("IPM.Activity"));
+  EXPECT_EQ(DataFile::FindLayout("time"), nullptr);
+}
+
+}  // namespace

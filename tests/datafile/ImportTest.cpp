@@ -1,0 +1,264 @@
+// The import of a database text file into the data folders.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "addin/datafile/modTools.h"
+#include "common/frmProgressPrint.h"
+#include "common/modCommon.h"
+#include "platform/OleDate.h"
+#include "platform/Windows.h"
+#include "sim/outlook/OutlookHost.h"
+#include "sim/ui/WindowManager.h"
+#include "sim/windows/Clock.h"
+#include "tests/datafile/DataFileFixture.h"
+
+namespace {
+
+using datafiletest::DataFileTest;
+namespace ol = platform::outlook;
+namespace ole = platform::ole;
+
+constexpr const char* kProc = "modTools.LoadDataFromFile";
+constexpr const char* kTime = "\\Quorvel\\Time Entries";
+constexpr const char* kProjects = "\\Quorvel\\Projects";
+constexpr const char* kProjectTypes = "\\Quorvel\\Projects\\Project Types";
+
+// A record of 26 fields from its leading values.
+std::string Record(std::vector<std::string> values) {
+  values.resize(26);
+  std::string line;
+  for (size_t i = 0; i < values.size(); ++i) line += (i ? ";" : "") + values[i];
+  return line + "\r\n";
+}
+
+class ImportTest : public DataFileTest {
+ protected:
+  void SetUp() override {
+    DataFileTest::SetUp();
+    SetClock(2026, 11, 15);
+    AddItem(kProjectTypes, "IPM.Activity.ProjectType")->SetSubject("Old type");
+    clearTranscript();
+  }
+  void TearDown() override {
+    sim::SetDoEventsHook(nullptr);
+    DataFileTest::TearDown();
+  }
+  std::shared_ptr<ol::JournalItem> OnlyTimeEntry() {
+    auto items = sim::outlook::FolderByPath(kTime)->Items();
+    EXPECT_EQ(items->Count(), 1);
+    return std::dynamic_pointer_cast<ol::JournalItem>(items->Item(1));
+  }
+};
+
+TEST_F(ImportTest, AMissingFileChangesNothingShowsNothingAndLogsNothing) {
+  EXPECT_FALSE(modTools::LoadDataFromFile(true, "sample_db.txt"));
+  EXPECT_EQ(CountItems(kProjectTypes), 1);
+  EXPECT_EQ(sim::ui::FindWindow("frmProgressPrint"), nullptr);
+  EXPECT_EQ(transcript(), std::vector<std::string>{});
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+}
+
+TEST_F(ImportTest, AHiddenFileCountsAsMissing) {
+  WriteDataFile("hidden.txt", Record({"ProjectType", "T1", "C", "Type"}));
+  platform::win::SetFileAttributes(std::string(datafiletest::kDataFolder) + "\\hidden.txt",
+                                   platform::win::FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_FALSE(modTools::LoadDataFromFile(false, "hidden.txt"));
+  EXPECT_EQ(Dump(kProjectTypes).size(), 1u);
+}
+
+TEST_F(ImportTest, AnEmptyFileEmptiesTheProjectTypesAndShowsTheWindowAtZero) {
+  WriteDataFile("empty.txt", "");
+  std::vector<std::string> shown;
+  sim::SetDoEventsHook([&] { shown.push_back(frmProgressPrint::Instance().lblComplete()->Caption()); });
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "empty.txt"));
+  EXPECT_EQ(CountItems(kProjectTypes), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"0 % Complete"}));
+  EXPECT_EQ(sim::ui::FindWindow("frmProgressPrint"), nullptr);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+}
+
+TEST_F(ImportTest, TheCounterRunsToAHundredAndStaysThere) {
+  std::string text;
+  for (int i = 0; i < 250; ++i) text += Record({"Activity", "A" + std::to_string(i), "C", "Name"});
+  WriteDataFile("many.txt", text);
+  std::vector<std::string> shown;
+  std::vector<double> bar;
+  sim::SetDoEventsHook([&] {
+    shown.push_back(frmProgressPrint::Instance().lblComplete()->Caption());
+    bar.push_back(frmProgressPrint::Instance().prgPrinting()->Value());
+  });
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "many.txt"));
+  ASSERT_EQ(shown.size(), 251u);  // once per line, and once more before finding the end
+  EXPECT_EQ(shown[0], "0 % Complete");
+  EXPECT_EQ(shown[99], "99 % Complete");
+  EXPECT_EQ(shown[100], "100 % Complete");
+  EXPECT_EQ(shown[250], "100 % Complete");
+  EXPECT_EQ(bar[57], 57);
+  EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 250);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+}
+
+TEST_F(ImportTest, ReferenceRecordsFillTheirPropertiesAndMarkers) {
+  WriteDataFile("refs.txt",
+                Record({"ProjectType", "T1", "FIX", "Fixed price"}) +
+                    Record({"Rate", "R1", "STD", "Standard", "Active"}) +
+                    Record({"RateData", "RD1", "R1", "STD", "Standard", "A1", "DEV", "Development", "E1",
+                            "Ann Lee", "95", "1", "2", "2010"}) +
+                    Record({"ExpenseType", "X1", "KM", "Mileage", "Active", "", "km", "True", "1"}) +
+                    Record({"Employee", "E1", "Ann Lee", "ignored"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "refs.txt"));
+  EXPECT_EQ(Dump(kProjectTypes), (std::vector<std::string>{
+                                     "IPM.Activity.ProjectType \"Fixed price\" {status id=\"Active\"}"}));
+  auto rates = Dump("\\Quorvel\\Rates");
+  ASSERT_EQ(rates.size(), 2u);
+  EXPECT_EQ(rates[0], "IPM.Activity.Rate \"Standard\" {rate indicator=True; status id=\"Active\"}");
+  EXPECT_NE(rates[1].find("rate amount=95"), std::string::npos) << rates[1];
+  EXPECT_NE(rates[1].find("rate indicator=False"), std::string::npos) << rates[1];
+  EXPECT_NE(rates[1].find("begin date=2/1/2010"), std::string::npos) << rates[1];
+  auto types = Dump("\\Quorvel\\Expenses\\Expense Types");
+  ASSERT_EQ(types.size(), 1u);
+  EXPECT_NE(types[0].find("estimate costs indicator=True; expense type indicator=True"), std::string::npos);
+  EXPECT_NE(types[0].find("unit amount indicator=True"), std::string::npos);
+  auto employee = sim::outlook::FolderByPath("\\Quorvel\\Employees")->Items()->Item(1);
+  EXPECT_EQ(std::dynamic_pointer_cast<ol::ContactItem>(employee)->FullName(), "Ann Lee");
+  EXPECT_EQ(employee->BillingInformation(), "E1");
+  EXPECT_EQ(employee->UserProperties()->Count(), 0);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+}
+
+TEST_F(ImportTest, ATimeRecordBecomesAJournalTimeEntry) {
+  WriteDataFile("time.txt", Record({"Time", "P1", "ALPHA", "Alpha", "E1", "Ann Lee", "A1", "DEV", "Development",
+                                    "<Fixed Amount>", "<Fixed Amount>", "<Fixed Amount>", "150", "True",
+                                    "Review", "Review - Project: Alpha", "90", "30", "9", "31", "1", "2009"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "time.txt"));
+  auto entry = OnlyTimeEntry();
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->MessageClass(), "IPM.Activity");
+  EXPECT_EQ(entry->Subject(), "Review - Project: Alpha");
+  EXPECT_EQ(entry->Duration(), 90);
+  EXPECT_EQ(entry->Type(), "Task");
+  EXPECT_EQ(entry->Start(), ole::DateSerial(2009, 1, 31) + ole::TimeSerial(9, 30, 0));
+  EXPECT_EQ(entry->UserProperties()->Find("amount")->Value().CDbl(), 150.0);
+  EXPECT_EQ(entry->UserProperties()->Find("billable")->Value().CBool(), true);
+  EXPECT_EQ(entry->UserProperties()->Find("rate id")->Value().CStr(), "<Fixed Amount>");
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+}
+
+TEST_F(ImportTest, TheDemoFlagMovesDatesIntoThisMonth) {
+  WriteDataFile("sample.txt",
+                Record({"Time", "P1", "", "", "", "", "", "", "", "", "", "", "", "False", "", "S", "60", "30", "9",
+                        "31", "1", "2009"}) +
+                    Record({"Project", "P1", "ALPHA", "Alpha", "Active", "", "", "", "", "", "", "", "", "1000",
+                            "40", "False", "3", "2", "2009", "28", "6", "2009", "1", "1", "4501"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(true, "sample.txt"));
+  EXPECT_EQ(OnlyTimeEntry()->Start(), ole::DateSerial(2026, 12, 1) + ole::TimeSerial(9, 30, 0));
+  auto project = sim::outlook::FolderByPath(kProjects)->Items()->Item(1);
+  EXPECT_EQ(project->UserProperties()->Find("assigned date")->Value().CDate(), ole::DateSerial(2026, 11, 3));
+  EXPECT_EQ(project->UserProperties()->Find("due project date")->Value().CDate(), ole::DateSerial(2026, 11, 28));
+  EXPECT_EQ(project->UserProperties()->Find("completed date")->Value().CDate(), ol::kNoneDate);
+}
+
+TEST_F(ImportTest, WithoutTheDemoFlagDatesStayAsWritten) {
+  WriteDataFile("t.txt", Record({"Time", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "S", "60", "30",
+                                 "9", "31", "1", "2009"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "t.txt"));
+  EXPECT_EQ(OnlyTimeEntry()->Start(), ole::DateSerial(2009, 1, 31) + ole::TimeSerial(9, 30, 0));
+}
+
+TEST_F(ImportTest, AValueThatCannotBeReadIsLoggedAndTheItemSavedWithoutIt) {
+  WriteDataFile("bad.txt", Record({"Time", "P1", "", "", "", "", "", "", "", "", "", "", "x", "maybe", "", "S",
+                                   "40000", "30", "9", "31", "1", "2009"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "bad.txt"));
+  auto entry = OnlyTimeEntry();
+  EXPECT_EQ(entry->Subject(), "S");
+  EXPECT_EQ(entry->UserProperties()->Find("project id")->Value().CStr(), "P1");
+  // The properties were added before their values failed: they keep their type's empty value.
+  EXPECT_EQ(entry->UserProperties()->Find("amount")->Value().CDbl(), 0.0);
+  EXPECT_EQ(entry->UserProperties()->Find("billable")->Value().CBool(), false);
+  EXPECT_EQ(Logged(kProc), 3);  // amount, billable, duration
+}
+
+TEST_F(ImportTest, AShortTimeRecordIsSavedWithoutAStart) {
+  WriteDataFile("short.txt", "Time;P1;C;N;E1;Emp;A1;AC;AN;R1;RC;RN;5;True;sub;Subject;45\r\n");
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "short.txt"));
+  auto entry = OnlyTimeEntry();
+  EXPECT_EQ(entry->Duration(), 45);
+  EXPECT_EQ(entry->Type(), "Task");
+  EXPECT_EQ(entry->UserProperties()->Find("time subject")->Value().CStr(), "sub");
+  EXPECT_EQ(Logged(kProc), 1);  // the start
+}
+
+TEST_F(ImportTest, AnUnknownFirstKeywordEndsTheImport) {
+  WriteDataFile("unknown.txt", Record({"Invoice", "1"}) + Record({"Activity", "A1", "C", "N"}));
+  EXPECT_FALSE(modTools::LoadDataFromFile(false, "unknown.txt"));
+  EXPECT_EQ(CountItems(kProjectTypes), 0);
+  EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 0);
+  EXPECT_EQ(sim::ui::FindWindow("frmProgressPrint"), nullptr);
+  EXPECT_EQ(Logged(kProc), 2);  // the lookup, and the end of the import
+}
+
+TEST_F(ImportTest, AnUnknownKeywordBetweenRecordsMakesNothingAndTheImportGoesOn) {
+  // (An empty regional number or date is logged too; activities have none.)
+  WriteDataFile("mixed.txt", Record({"Activity", "P1", "A", "Alpha"}) + Record({"Activiti", "P2", "B", "Beta"}) +
+                                 "\r\n" + Record({"Activity", "P3", "C", "Gamma"}) + Record({"time", "x"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "mixed.txt"));
+  auto projects = Dump("\\Quorvel\\Activities");
+  ASSERT_EQ(projects.size(), 2u);
+  EXPECT_NE(projects[0].find("\"Alpha\""), std::string::npos);
+  EXPECT_NE(projects[1].find("\"Gamma\""), std::string::npos);
+  EXPECT_EQ(CountItems(kTime), 0);  // "time" finds the folder but makes no item
+  EXPECT_EQ(Logged(kProc), 1);
+}
+
+TEST_F(ImportTest, AFirstLineWithoutKeywordMakesNothing) {
+  WriteDataFile("nokey.txt", ";A1;C;N\r\n" + Record({"Activity", "A1", "C", "N"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "nokey.txt"));
+  EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 1);
+  EXPECT_EQ(Logged(kProc), 1);  // no folder to take the items of
+}
+
+TEST_F(ImportTest, ALineWithOnlyAKeywordMakesAnItemWithNothingStored) {
+  WriteDataFile("bare.txt", "Activity\r\n");
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "bare.txt"));
+  EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 1);
+  EXPECT_EQ(Logged(kProc), 4);  // fields 1 to 4
+}
+
+TEST_F(ImportTest, AKeywordWithoutFolderPathEndsTheImport) {
+  modCommon::SetDataFolderPath(modCommon::FolderKind::TimeEntries, "||\\Quorvel\\Time Entries");
+  WriteDataFile("nopath.txt", Record({"Activity", "A1", "C", "N"}) + Record({"Time", "x"}) +
+                                  Record({"Activity", "A2", "C", "N"}));
+  EXPECT_FALSE(modTools::LoadDataFromFile(false, "nopath.txt"));
+  EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 1);
+  EXPECT_EQ(Logged(kProc), 1);
+}
+
+TEST_F(ImportTest, CalendarRecordsBecomeAppointmentsOfTheCalendarFolder) {
+  WriteDataFile("cal.txt", Record({"Calendar", "P1", "", "", "", "", "", "", "", "", "", "", "", "False", "", "Visit",
+                                   "120", "0", "14", "2", "3", "2010"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "cal.txt"));
+  auto item = sim::outlook::FolderByPath("\\Quorvel\\Calendar")->Items()->Item(1);
+  auto appt = std::dynamic_pointer_cast<ol::AppointmentItem>(item);
+  ASSERT_TRUE(appt);
+  EXPECT_EQ(appt->Start(), ole::DateSerial(2010, 3, 2) + ole::TimeSerial(14, 0, 0));
+  EXPECT_EQ(appt->Duration(), 120);
+  EXPECT_EQ(appt->UserProperties()->Find("project id")->Value().CStr(), "P1");
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+}
+
+TEST_F(ImportTest, MalformedLinesAreLoggedAndNeverStopTheImport) {
+  WriteDataFile("malformed.txt", std::string("Activity;A1;caf\xE9;N\r\n") + "Project;P1;;;;;;;;;;;;1e999;x\r\n" +
+                                     "Project;P2;;;;;;;;;;;;;;maybe;99;99;99999\r\n" + "Expense;;;;;;;;;;1,5\r" +
+                                     "Expense;;;;;;;;;;;;;;;;;;;;Subject;x;y;z;;;;;;;;;;;\r\n" + "Activity;A2;C");
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "malformed.txt"));
+  EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 2);
+  EXPECT_EQ(CountItems(kProjects), 2);
+  EXPECT_EQ(CountItems("\\Quorvel\\Expenses"), 2);
+  auto activity = sim::outlook::FolderByPath("\\Quorvel\\Activities")->Items()->Item(1);
+  EXPECT_EQ(activity->Mileage(), "caf\xEF\xBF\xBD");
+  EXPECT_GE(Logged(kProc), 10);
+}
+
+}  // namespace
