@@ -129,8 +129,8 @@ void RemoveFolder() {
   g([&] { ns = quorvel::Deref(app)->GetNamespace("MAPI"); });
   int32_t count = 0;
   g([&] { count = quorvel::Deref(ns)->Folders()->Count(); });
-  // The count is taken once: a removal moves the later stores down while the index goes on.
-  for (int32_t i = 1; i <= count; ++i) {
+  // From the last index down: a removal moves only the stores already looked at.
+  for (int32_t i = count; i >= 1; --i) {
     std::shared_ptr<ol::MAPIFolder> folder;
     if (!g([&] { folder = ns->Folders()->Item(i); })) continue;
     std::string name;

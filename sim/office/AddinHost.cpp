@@ -71,6 +71,7 @@ int MajorVersionOf(const std::string& version) {
   int major = 0;
   for (char c : version) {
     if (c < '0' || c > '9') break;
+    if (major > 99999) return 0;  // no Outlook has such a version
     major = major * 10 + (c - '0');
   }
   return major;

@@ -20,6 +20,23 @@ const int kMajors[] = {9, 10, 11, 12, 14};
 
 int MajorOf(const std::string& version) { return version.empty() ? 0 : std::atoi(version.c_str()); }
 
+// A file version as Windows writes it: one to four numbers of 0..65535 with dots between,
+// the major number not 0.
+bool IsVersion(const std::string& version) {
+  size_t start = 0;
+  for (int part = 0; part < 4; ++part) {
+    size_t end = version.find('.', start);
+    if (end == std::string::npos) end = version.size();
+    const std::string digits = version.substr(start, end - start);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos ||
+        std::stol(digits) > 65535 || (part == 0 && std::stol(digits) == 0))
+      return false;
+    if (end == version.size()) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 void SetSz(Hive hive, const std::string& key, const std::string& name, const std::string& value) {
   HKEY k;
   if (RegCreateKeyEx(hive, key, KEY_ALL_ACCESS, k) != ERROR_SUCCESS) return;
@@ -75,6 +92,9 @@ std::string InstalledVersion() {
 int InstalledMajorVersion() { return MajorOf(InstalledVersion()); }
 
 std::string FullVersionOf(const std::string& version) {
+  if (!version.empty() && !IsVersion(version))
+    throw platform::ComError(platform::errnum::InvalidProcedureCall,
+                             "\"" + version + "\" is not a version number", "Microsoft Outlook");
   if (version.find('.') != std::string::npos || version.empty()) return version;
   switch (MajorOf(version)) {
     case 9: return "9.0.0.8954";

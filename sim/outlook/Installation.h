@@ -16,7 +16,8 @@ constexpr const char* kDefaultOutlookVersion = "14.0.0.7015";
 
 std::string InstalledVersion();  // "" when no Outlook is installed
 int InstalledMajorVersion();     // 0 when none
-// "14" or "14.0.0.7015": a bare major number takes that release's usual full version.
+// "14" or "14.0.0.7015": a bare major number takes that release's usual full version;
+// anything else but "" (no Outlook) raises and changes nothing.
 void SetInstalledVersion(const std::string& version);
 std::string FullVersionOf(const std::string& version);
 

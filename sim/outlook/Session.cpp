@@ -1,6 +1,7 @@
 #include "sim/outlook/Session.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/ComError.h"
 #include "platform/Vb.h"
@@ -22,11 +23,23 @@ namespace {
 
 const char* kSource = "Microsoft Outlook";
 
-bool SamePath(const std::string& a, const std::string& b) { return sim::EqualsNoCase(a, b); }
+// Paths of the profile may be spelled otherwise than the full path of their file.
+bool SamePath(const std::string& a, const std::string& b) {
+  if (sim::EqualsNoCase(a, b)) return true;
+  const std::string fullA = sim::Sandbox::FullWindowsPath(a);
+  return !fullA.empty() && sim::EqualsNoCase(fullA, sim::Sandbox::FullWindowsPath(b));
+}
 
 // The display name of a new data file made by AddStore, as the installed Outlook names it.
 std::string NewStoreName() {
   return InstalledMajorVersion() >= 14 ? "Outlook Data File" : "Personal Folders";
+}
+
+// A store of the profile that Outlook could not open: shown to the user (the transcript) and
+// reported on standard error, where a later "could not be found" would otherwise stand alone.
+void ReportUnopened(const std::string& why) {
+  sim::Sandbox::Transcript("Outlook: " + why);
+  std::fprintf(stderr, "Outlook: %s\n", why.c_str());
 }
 
 }  // namespace
@@ -51,13 +64,13 @@ void Session::Logon() {
   }
   for (const auto& p : *paths) {
     if (!platform::win::FileExists(p)) {
-      sim::Sandbox::Transcript("Outlook: the data file " + p + " could not be found");
+      ReportUnopened("the data file " + p + " could not be found");
       continue;
     }
     try {
       stores_.push_back(Store::Open(p));
     } catch (const platform::ComError& e) {
-      sim::Sandbox::Transcript("Outlook: " + e.Description());
+      ReportUnopened(e.Description());
     }
   }
   loggedOn_ = true;
@@ -100,19 +113,20 @@ std::shared_ptr<Store> Session::StoreOfStoreId(const std::string& storeId) {
 
 void Session::AddStore(const std::string& windowsPath) {
   Stores();
-  if (windowsPath.empty())
-    throw platform::ComError(olerr::InvalidArg, "The file name is not valid.", kSource);
-  if (StoreOfPath(windowsPath)) return;  // already open: Outlook leaves it as it is
+  // One file is one store however its path is spelled ("x.pst", ".\X.PST", "c:/.../x.pst.").
+  const std::string path = windowsPath.empty() ? std::string() : sim::Sandbox::FullWindowsPath(windowsPath);
+  if (path.empty())
+    throw platform::ComError(olerr::InvalidArg, "The file name " + windowsPath + " is not valid.", kSource);
+  if (StoreOfPath(path)) return;  // already open: Outlook leaves it as it is
   std::shared_ptr<Store> store;
-  if (platform::win::FileExists(windowsPath)) {
-    store = Store::Open(windowsPath);
+  if (platform::win::FileExists(path)) {
+    store = Store::Open(path);
   } else {
     // A missing file becomes a new, empty personal folders file, as Outlook makes one.
-    size_t slash = windowsPath.find_last_of('\\');
-    if (slash == std::string::npos || !platform::win::DirectoryExists(windowsPath.substr(0, slash)))
-      throw platform::ComError(olerr::Exception,
-                               "The file " + windowsPath + " could not be created.", kSource);
-    store = Store::Create(windowsPath, NewStoreName(), false);
+    size_t slash = path.find_last_of('\\');
+    if (platform::win::DirectoryExists(path) || !platform::win::DirectoryExists(path.substr(0, slash)))
+      throw platform::ComError(olerr::Exception, "The file " + path + " could not be created.", kSource);
+    store = Store::Create(path, NewStoreName(), false);
   }
   stores_.push_back(store);
   WriteProfile();

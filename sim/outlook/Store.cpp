@@ -1,6 +1,10 @@
 #include "sim/outlook/Store.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "platform/ComError.h"
@@ -131,27 +135,62 @@ void RaiseNotFound() {
 Store::Store(const std::string& windowsPath, std::unique_ptr<StoreDb> db)
     : path_(windowsPath), db_(std::move(db)) {}
 
+namespace {
+
+// The host file of a store's Windows path; raises when the path cannot name a file.
+std::string StoreHostPath(const std::string& windowsPath) {
+  std::string host = sim::Sandbox::HostPath(windowsPath);
+  if (host.empty())
+    throw platform::ComError(olerr::InvalidArg, "The file name " + windowsPath + " is not valid.",
+                             "Microsoft Outlook");
+  return host;
+}
+
+// A file name beside `host` that no other process uses: a store is built there and then
+// linked into place, so that a store file exists complete or not at all.
+std::string BuildingPath(const std::string& host) {
+  const size_t slash = host.find_last_of('/');
+  return host.substr(0, slash + 1) + "~" + host.substr(slash + 1) + "." +
+         std::to_string(::getpid()) + ".tmp";
+}
+
+}  // namespace
+
 std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
                                      const std::string& displayName, bool defaultFolders) {
-  std::string host = sim::Sandbox::HostPath(windowsPath);
-  auto db = std::make_unique<StoreDb>(host, true);
-  std::shared_ptr<Store> s(new Store(windowsPath, std::move(db)));
-  StoreDb::Transaction tx(*s->db_);
-  s->CreateSchema(displayName);
-  s->LoadMeta();
-  s->AddFolder(s->rootId_, "Deleted Items", olMailItem, olFolderDeletedItems);
-  if (defaultFolders)
-    for (const auto& f : kDefaultFolders) s->AddFolder(s->rootId_, f.name, f.type, f.special);
-  tx.Commit();
-  s->db_->Exec("ANALYZE sqlite_schema");  // the planner reads the statistics again
-  return s;
+  const std::string host = StoreHostPath(windowsPath);
+  const std::string building = BuildingPath(host);
+  std::error_code ignored;
+  std::filesystem::remove(building, ignored);  // left by an earlier process of this id
+  try {
+    {
+      std::shared_ptr<Store> s(new Store(windowsPath, std::make_unique<StoreDb>(building, true)));
+      StoreDb::Transaction tx(*s->db_);
+      s->CreateSchema(displayName);
+      s->LoadMeta();
+      s->AddFolder(s->rootId_, "Deleted Items", olMailItem, olFolderDeletedItems);
+      if (defaultFolders)
+        for (const auto& f : kDefaultFolders) s->AddFolder(s->rootId_, f.name, f.type, f.special);
+      tx.Commit();
+      s->db_->Exec("ANALYZE sqlite_schema");  // the planner reads the statistics again
+    }  // closing the only connection moves the log into the file
+    // link() never replaces: a store another process made meanwhile stays as it is.
+    if (::link(building.c_str(), host.c_str()) != 0 && errno != EEXIST)
+      throw platform::ComError(olerr::Exception, "The file " + windowsPath + " could not be created.",
+                               "Microsoft Outlook");
+  } catch (...) {
+    std::filesystem::remove(building, ignored);
+    throw;
+  }
+  std::filesystem::remove(building, ignored);
+  return Open(windowsPath);
 }
 
 std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
-  std::string host = sim::Sandbox::HostPath(windowsPath);
-  auto db = std::make_unique<StoreDb>(host, false);
-  std::shared_ptr<Store> s(new Store(windowsPath, std::move(db)));
+  const std::string host = StoreHostPath(windowsPath);
+  std::shared_ptr<Store> s;
   try {
+    s.reset(new Store(windowsPath, std::make_unique<StoreDb>(host, false)));
     s->LoadMeta();
     bool haveStats = false;
     {

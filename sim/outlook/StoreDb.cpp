@@ -57,6 +57,11 @@ std::string Stmt::Text(int col) const {
 // ---- StoreDb ----
 
 StoreDb::StoreDb(const std::string& hostPath, bool create) {
+  // Only a named file is a store: SQLite would take "" (or ":memory:") for a scratch
+  // database that vanishes with the connection.
+  if (hostPath.empty() || hostPath[0] != '/')
+    throw platform::ComError(olerr::Failed, "The file cannot be opened: no file is named.",
+                             "Microsoft Outlook");
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(hostPath.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -103,8 +103,14 @@ const std::string& Sandbox::Root() {
 
 std::string Sandbox::HostPath(const std::string& windowsPath) {
   std::lock_guard lock(MachineMutex());
-  ResolvedPath r = ResolvePath(Require(), windowsPath, true);
+  ResolvedPath r = ResolvePath(Require(), windowsPath);
   return r.error ? std::string() : r.host;
+}
+
+std::string Sandbox::FullWindowsPath(const std::string& windowsPath) {
+  std::lock_guard lock(MachineMutex());
+  ResolvedPath r = ResolvePath(Require(), windowsPath);
+  return r.error ? std::string() : r.windows;
 }
 
 std::string Sandbox::WindowsPath(const std::string& hostPath) {

@@ -42,7 +42,13 @@ class Sandbox {
 
   // Host path of a Windows path of this machine ("C:\Users\user" -> "<root>/c/Users/user"),
   // resolving each part without regard to case; parts that do not exist keep the given case.
+  // "" when the path cannot name a file of the machine (invalid name, other drive, a link
+  // that leaves the drive).
   static std::string HostPath(const std::string& windowsPath);
+  // The full Windows path of a path ("x.pst" from the current directory, "c:/A/./b." ...),
+  // existing parts in their stored case: two spellings of one file give one text. "" when
+  // the path cannot name a file of the machine.
+  static std::string FullWindowsPath(const std::string& windowsPath);
   // The Windows path of a host path inside the sandbox's drive ("" when outside).
   static std::string WindowsPath(const std::string& hostPath);
 

@@ -56,13 +56,11 @@ TEST_F(DataStore, OnlyStoresNamedExactlyQuorvelAreRemoved) {
   EXPECT_EQ(slept(), 500u);
 }
 
-TEST_F(DataStore, OfTwoAdjacentQuorvelStoresOneRunRemovesTheFirst) {
-  AddStores({"Quorvel", "Quorvel", "Other", "Quorvel"});
+TEST_F(DataStore, AdjacentQuorvelStoresAreAllRemovedInOneRun) {
+  AddStores({"Quorvel", "Quorvel", "Quorvel", "Other", "Quorvel"});
   modInit::RemoveFolder();
-  // The count is taken once and a removal moves the later stores down while the index goes
-  // on: the second of the pair is skipped, the last store is reached.
-  EXPECT_EQ(StoreNames(), (Names{"Personal Folders", "Quorvel", "Other"}));
-  EXPECT_EQ((*sim::outlook::profile::ReadStores()).size(), 3u);
+  EXPECT_EQ(StoreNames(), (Names{"Personal Folders", "Other"}));
+  EXPECT_EQ((*sim::outlook::profile::ReadStores()).size(), 2u);
 }
 
 TEST_F(DataStore, WithoutOutlookNothingIsRemovedAndOutlookIsStillEnded) {

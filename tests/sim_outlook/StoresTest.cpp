@@ -1,6 +1,8 @@
 // The profile, its stores and folders, and creating Outlook by ProgID.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/Com.h"
 #include "platform/Windows.h"
 #include "sim/outlook/Installation.h"
@@ -101,6 +103,53 @@ TEST_F(Stores, AddStoreMakesAMissingFileAndKeepsTheProfile) {
   Restart();
   EXPECT_EQ(FolderNames(*ns->Folders()), (Names{"Personal Folders", "Quorvel"}));
   EXPECT_EQ((*sim::outlook::profile::ReadStores())[1], "C:\\Data\\quorvel.pst");
+}
+
+TEST_F(Stores, AddStoreRefusesANameWindowsRefusesAndKeepsNothing) {
+  const std::string documents = "C:\\Users\\user\\Documents\\";
+  const std::vector<std::string> names = {"a<b.pst", "a>b.pst", "a|b.pst", "a?b.pst", "a*b.pst", "a:b.pst",
+                                          "a\"b.pst", std::string("a\0b.pst", 7), "a\tb.pst"};
+  for (const std::string& name : names) {
+    // Windows refuses such a name, so Outlook raises and makes no data file.
+    EXPECT_EQ(RaisedBy([&] { ns->AddStore(documents + name); }).number, ol::olerr::InvalidArg) << name;
+  }
+  EXPECT_EQ(RaisedBy([&] { ns->AddStore(""); }).number, ol::olerr::InvalidArg);
+  EXPECT_EQ(ns->Folders()->Count(), 1);
+  EXPECT_EQ(sim::outlook::profile::ReadStores()->size(), 1u);
+  EXPECT_TRUE(win::FindFiles(documents + "*").empty());
+}
+
+TEST_F(Stores, OneFileIsOneStoreHoweverItsPathIsSpelled) {
+  ASSERT_TRUE(win::SetCurrentDirectory("C:\\Users\\user\\Documents"));
+  for (const char* path : {"x.pst", ".\\x.pst", "c:/users/USER/documents/X.PST", "x.pst.",
+                           "C:\\Users\\user\\Documents\\..\\Documents\\x.pst"})
+    ns->AddStore(path);
+  EXPECT_EQ(ns->Folders()->Count(), 2);
+  EXPECT_EQ((*sim::outlook::profile::ReadStores())[1], "C:\\Users\\user\\Documents\\x.pst");
+  Restart();
+  ns->AddStore("C:\\USERS\\USER\\DOCUMENTS\\X.PST");
+  EXPECT_EQ(ns->Folders()->Count(), 2);
+}
+
+TEST_F(Stores, AFileThatIsNoStoreIsReportedAsSuch) {
+  const std::string path = "C:\\Users\\user\\Documents\\notes.pst";
+  std::FILE* f = std::fopen(sim::Sandbox::HostPath(path).c_str(), "w");
+  ASSERT_TRUE(f);
+  std::fputs("these are notes, not a data file\n", f);
+  std::fclose(f);
+  auto r = RaisedBy([&] { ns->AddStore(path); });
+  EXPECT_EQ(r.number, ol::olerr::Exception);
+  EXPECT_EQ(r.description, "The file " + path + " is not a personal folders file.");
+  EXPECT_EQ(ns->Folders()->Count(), 1);
+}
+
+TEST_F(Stores, AnInvalidVersionIsRefusedAndChangesNothing) {
+  for (const char* version : {"abc", "0", "-1", "99999999999999999999999", "14.", "14..0", "1.2.3.4.5",
+                              "14.0.0.70000", " 14", "14x"})
+    EXPECT_EQ(RaisedBy([&] { sim::outlook::SetInstalledVersion(version); }).number, 5) << version;
+  EXPECT_EQ(sim::outlook::InstalledVersion(), "14.0.0.7015");
+  sim::outlook::SetInstalledVersion("12.0.0.6423");
+  EXPECT_EQ(sim::outlook::InstalledVersion(), "12.0.0.6423");
 }
 
 TEST_F(Stores, OlderOutlookNamesNewFilesPersonalFolders) {
