@@ -24,10 +24,11 @@ std::string ModuleFileName(const void* addressInModule) {
 }
 
 void RegisterInprocServer(const ServedClass& c, const std::string& modulePath) {
-  // A library on the sandbox's drive is registered by its Windows path, as Windows would
-  // record it; any other keeps its host path.
-  std::string path = sim::Sandbox::WindowsPath(modulePath);
-  if (path.empty()) path = modulePath;
+  // A library is registered by its Windows path, as Windows records it; one off the sandbox's
+  // drive cannot be registered.
+  const std::string path = sim::Sandbox::WindowsPath(modulePath);
+  if (path.empty())
+    throw ComError(SELFREG_E_CLASS, modulePath + " is not on the machine's drive.", "COM");
   using sim::office::WriteRegistryText;
   WriteRegistryText(win::Hive::ClassesRoot, c.progId, "", c.description);
   WriteRegistryText(win::Hive::ClassesRoot, c.progId + "\\CLSID", "", c.clsid);

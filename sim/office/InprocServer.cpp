@@ -25,8 +25,10 @@ std::string Hex(com::HRESULT hr) {
   return buf;
 }
 
-// Loaded libraries by host path; never unloaded.
-void* Load(const std::string& hostPath) {
+// Loaded libraries by host path; never unloaded. Only a library on the machine's drive is
+// loaded: a path that leaves it ("" from the path mapping) names none.
+void* Load(const std::string& hostPath, const std::string& named) {
+  if (hostPath.empty()) throw ServerLoadError("the library " + named + " is not on the machine's drive");
   static std::map<std::string, void*> loaded;
   auto it = loaded.find(hostPath);
   if (it != loaded.end()) return it->second;
@@ -47,15 +49,14 @@ Fn EntryPoint(void* handle, const char* name, const std::string& hostPath) {
   return reinterpret_cast<Fn>(f);
 }
 
-std::string ProgramFolder() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.parent_path().string();
+bool IsWindowsPath(const std::string& path) {
+  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+         (path[2] == '\\' || path[2] == '/');
 }
 
 void RunRegistration(const std::string& library, const char* entry) {
   const std::string path = ResolveServerLibrary(library);
-  auto fn = EntryPoint<com::DllRegisterServerFn>(Load(path), entry, path);
+  auto fn = EntryPoint<com::DllRegisterServerFn>(Load(path, library), entry, path);
   com::HRESULT hr = fn();
   if (hr != com::S_OK) throw ServerLoadError(std::string(entry) + " of " + path + " failed with " + Hex(hr));
 }
@@ -67,9 +68,7 @@ ServerLoadError::ServerLoadError(std::string reason)
       reason_(std::move(reason)) {}
 
 std::string HostPathOfServer(const std::string& registeredPath) {
-  const bool windowsPath = registeredPath.size() >= 3 && std::isalpha(static_cast<unsigned char>(registeredPath[0])) &&
-                           registeredPath[1] == ':' && registeredPath[2] == '\\';
-  return windowsPath ? sim::Sandbox::HostPath(registeredPath) : registeredPath;
+  return IsWindowsPath(registeredPath) ? sim::Sandbox::HostPath(registeredPath) : std::string();
 }
 
 ServerRegistration FindServer(const std::string& progId) {
@@ -87,7 +86,8 @@ ServerRegistration FindServer(const std::string& progId) {
 
 platform::ObjectRef CreateRegisteredObject(const std::string& progId) {
   const ServerRegistration r = FindServer(progId);
-  auto getClassObject = EntryPoint<com::DllGetClassObjectFn>(Load(r.hostPath), "DllGetClassObject", r.hostPath);
+  auto getClassObject =
+      EntryPoint<com::DllGetClassObjectFn>(Load(r.hostPath, r.path), "DllGetClassObject", r.hostPath);
   void* classObject = nullptr;
   com::HRESULT hr = getClassObject(r.clsid.c_str(), com::IID_IClassFactory, &classObject);
   if (hr != com::S_OK || !classObject)
@@ -110,15 +110,18 @@ platform::ObjectRef CreateRegisteredObject(const std::string& progId) {
 }
 
 std::string ResolveServerLibrary(const std::string& library) {
-  namespace fs = std::filesystem;
-  if (library.find('/') == std::string::npos && library.find('\\') == std::string::npos) {
-    const std::string folder = ProgramFolder();
-    if (!folder.empty() && fs::exists(fs::path(folder) / library)) return (fs::path(folder) / library).string();
+  if (library.find_first_of("/\\") == std::string::npos) {
+    // A bare name: the system folder first, then the current directory, as Windows searches.
+    const std::string system = sim::Sandbox::HostPath("C:\\Windows\\System32\\" + library);
+    if (!system.empty() && std::filesystem::is_regular_file(system)) return system;
+    return sim::Sandbox::HostPath(library);
   }
-  std::string path = HostPathOfServer(library);
-  std::error_code ec;
-  auto absolute = fs::weakly_canonical(fs::absolute(path), ec);
-  return ec ? path : absolute.string();
+  if (!library.empty() && library[0] == '/') {
+    // A host path counts only when it lies on the machine's drive.
+    const std::string windows = sim::Sandbox::WindowsPath(library);
+    return windows.empty() ? std::string() : sim::Sandbox::HostPath(windows);
+  }
+  return sim::Sandbox::HostPath(library);
 }
 
 void RegisterServer(const std::string& library) { RunRegistration(library, "DllRegisterServer"); }

@@ -4,8 +4,8 @@
 // loaded for the life of the process, since objects it made may be in use anywhere.
 //
 // The library path registered under InprocServer32 is a Windows path of the sandbox
-// ("C:\Program Files\...", mapped to its host path) or, for a library outside the sandbox's
-// drive, a host path used as it stands.
+// ("C:\Program Files\...", mapped to its host path). A library outside the sandbox's drive is
+// never loaded: its code would run on the host, not on the machine.
 #pragma once
 
 #include <string>
@@ -36,19 +36,20 @@ struct ServerRegistration {
 
 // The registration of a ProgID (case ignored); raises ServerLoadError when it is missing.
 ServerRegistration FindServer(const std::string& progId);
-// The host path of a registered library path.
+// The host path of a registered library path ("" when it is not on the machine's drive).
 std::string HostPathOfServer(const std::string& registeredPath);
 // A new object of the ProgID's class, made by its library's class factory. Raises
 // ServerLoadError for a missing registration, a library that does not load or lacks the
 // entry points, a class the library does not serve, or a factory that fails.
 platform::ObjectRef CreateRegisteredObject(const std::string& progId);
 
-// regsvr32: loads the library at a host path and runs its DllRegisterServer or
-// DllUnregisterServer. A bare file name is looked for beside the running program first, as
-// Windows looks for a DLL in the program's folder. Raises ServerLoadError when it fails.
+// regsvr32: loads the library and runs its DllRegisterServer or DllUnregisterServer. The
+// library is a path of the machine (a Windows path, or a host path into the sandbox's drive);
+// a bare file name is looked for in C:\Windows\System32, then in the current directory. A
+// library off the machine's drive is refused before it is loaded. Raises ServerLoadError.
 void RegisterServer(const std::string& library);
 void UnregisterServer(const std::string& library);
-// The host path RegisterServer would load for that name.
+// The host path RegisterServer would load for that name ("" when off the machine's drive).
 std::string ResolveServerLibrary(const std::string& library);
 
 }  // namespace sim::office

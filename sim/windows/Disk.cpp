@@ -117,6 +117,7 @@ ResolvedPath ResolveForFile(Machine& m, const std::string& path, bool forWrite) 
   ResolvedPath r = sim::ResolvePath(m, path);
   if (r.error == ERROR_INVALID_NAME || r.error == ERROR_BAD_NETPATH)
     RaiseFileError(errnum::BadFileNameOrNumber);
+  if (r.error == ERROR_ACCESS_DENIED) RaiseFileError(errnum::PermissionDenied);  // no plain file
   if (r.error) RaiseFileError(errnum::PathNotFound);
   if (r.isDirectory) RaiseFileError(errnum::PathFileAccessError);
   if (!r.exists) {
@@ -316,7 +317,8 @@ int ShFileOperationDelete(const std::string& path) {
         if (!sim::MatchesWildcard(name, namePattern)) continue;
         auto parts = full.parts;
         parts.push_back(name);
-        targets.push_back(sim::ResolveParts(m, parts));
+        ResolvedPath r = sim::ResolveParts(m, parts);
+        if (!r.error) targets.push_back(r);
       }
     } else {
       ResolvedPath r = sim::ResolveParts(m, full.parts);

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/Windows.h"
@@ -110,6 +113,39 @@ std::string JoinWindowsPath(const std::vector<std::string>& parts) {
   return s;
 }
 
+namespace {
+
+constexpr long kErrorCantResolveFilename = 1921;  // ERROR_CANT_RESOLVE_FILENAME: a link loop
+
+// Whether `host` is `root` or lies below it.
+bool Within(const std::string& host, const std::string& root) {
+  return host == root || (host.size() > root.size() && host.compare(0, root.size(), root) == 0 &&
+                          host[root.size()] == '/');
+}
+
+// The error of an entry that the machine cannot use: a symbolic link that leads out of the
+// drive or nowhere (the path is not found), a link loop, or a FIFO, device or socket, which
+// are no files of a Windows drive. 0 for a plain file or folder.
+long EntryError(const std::string& drive, const std::string& host) {
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0) return 0;
+  if (S_ISLNK(st.st_mode)) {
+    char* target = ::realpath(host.c_str(), nullptr);
+    if (!target) return errno == ELOOP ? kErrorCantResolveFilename : platform::win::ERROR_PATH_NOT_FOUND;
+    const std::string resolved = target;
+    std::free(target);
+    char* root = ::realpath(drive.c_str(), nullptr);
+    const bool inside = root && Within(resolved, root);
+    std::free(root);
+    if (!inside) return platform::win::ERROR_PATH_NOT_FOUND;
+    if (::stat(host.c_str(), &st) != 0) return platform::win::ERROR_PATH_NOT_FOUND;
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return platform::win::ERROR_ACCESS_DENIED;
+  return 0;
+}
+
+}  // namespace
+
 ResolvedPath ResolveParts(Machine& machine, const std::vector<std::string>& parts) {
   ResolvedPath r;
   std::string host = machine.DrivePath();
@@ -120,6 +156,10 @@ ResolvedPath ResolveParts(Machine& machine, const std::vector<std::string>& part
     if (existing && FindEntry(host, parts[i], found)) {
       stored.push_back(found);
       host += "/" + found;
+      if (long error = EntryError(machine.DrivePath(), host)) {
+        r.error = error;
+        return r;
+      }
       if (i + 1 < parts.size()) {
         struct stat st;
         existing = ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -32,6 +32,7 @@ using sim::office::ReadRegistryDword;
 using sim::office::ReadRegistryText;
 
 const std::string kAddins = "Software\\Microsoft\\Office\\Outlook\\Addins\\";
+const std::string kSystem = "C:\\Windows\\System32\\";
 
 int32_t RaisedNumber(const std::function<void()>& call) {
   try {
@@ -46,8 +47,11 @@ class AddinLoading : public testsupport::SandboxTest {
  protected:
   void SetUp() override {
     SandboxTest::SetUp();
-    sim::office::RegisterServer(QTEST_ADDIN_LIBRARY);
-    sim::office::RegisterServer(QTEST_PANE_LIBRARY);
+    // The test servers are placed on the machine, as an installer places its libraries.
+    for (const char* library : {QTEST_ADDIN_LIBRARY, QTEST_PANE_LIBRARY})
+      std::filesystem::copy_file(library, host(kSystem + std::filesystem::path(library).filename().string()));
+    sim::office::RegisterServer("libqtest_addin.so");
+    sim::office::RegisterServer("libqtest_pane.so");
   }
   void TearDown() override {
     Quit();
@@ -111,9 +115,8 @@ TEST_F(AddinLoading, RegistrationNamesTheLibraryUnderItsProgIdAndClassId) {
   EXPECT_EQ(ReadRegistryText(hkcr, "QTest.Connect\\CLSID", ""), qtest::kConnectClsid);
   const std::string classKey = std::string("CLSID\\") + qtest::kConnectClsid;
   EXPECT_EQ(ReadRegistryText(hkcr, classKey + "\\ProgID", ""), "QTest.Connect");
-  // A library outside the sandbox's drive is registered by its host path.
-  EXPECT_EQ(ReadRegistryText(hkcr, classKey + "\\InprocServer32", ""),
-            std::filesystem::weakly_canonical(QTEST_ADDIN_LIBRARY).string());
+  // A bare name is found in the system folder and registered by its Windows path.
+  EXPECT_EQ(ReadRegistryText(hkcr, classKey + "\\InprocServer32", ""), kSystem + "libqtest_addin.so");
   EXPECT_EQ(ReadRegistryText(hkcr, classKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
   EXPECT_EQ(LoadBehavior("QTest.Connect"), 3u);
 
@@ -126,7 +129,7 @@ TEST_F(AddinLoading, RegistrationNamesTheLibraryUnderItsProgIdAndClassId) {
   auto pane = sim::office::CreateRegisteredObject("qtest.pane");
   EXPECT_EQ(ByName(pane).InvokeByName("Caption", {}).CStr(), "QTest pane");
 
-  sim::office::UnregisterServer(QTEST_ADDIN_LIBRARY);
+  sim::office::UnregisterServer("libqtest_addin.so");
   EXPECT_FALSE(ReadRegistryText(hkcr, "QTest.Connect\\CLSID", ""));
   EXPECT_FALSE(ReadRegistryText(hkcr, classKey + "\\InprocServer32", ""));
   EXPECT_FALSE(LoadBehavior("QTest.Connect"));
@@ -138,6 +141,27 @@ TEST_F(AddinLoading, RegistrationNamesTheLibraryUnderItsProgIdAndClassId) {
     EXPECT_EQ(e.Reason(), "the class QTest.Connect is not registered");
   }
   EXPECT_THROW(sim::office::RegisterServer("/nowhere/libnothing.so"), sim::office::ServerLoadError);
+}
+
+TEST_F(AddinLoading, ALibraryOffTheMachinesDriveIsNeverLoaded) {
+  // Directly, and through a link on the drive that leads out of it.
+  const std::string outside = std::filesystem::weakly_canonical(QTEST_ADDIN_LIBRARY).string();
+  std::filesystem::create_symlink(outside, host("C:\\Users\\user\\Documents\\linked.dll"));
+  for (const std::string& library : {outside, std::string("C:\\Users\\user\\Documents\\linked.dll"),
+                                    host("C:\\Users\\user\\Documents\\linked.dll")}) {
+    try {
+      sim::office::RegisterServer(library);
+      ADD_FAILURE() << "registered " << library;
+    } catch (const sim::office::ServerLoadError& e) {
+      EXPECT_EQ(e.Reason(), "the library " + library + " is not on the machine's drive");
+    }
+  }
+  EXPECT_FALSE(::dlopen(outside.c_str(), RTLD_NOW | RTLD_NOLOAD));
+  // A class registered with a host path is not loaded either.
+  sim::office::WriteRegistryText(win::Hive::ClassesRoot, std::string("CLSID\\") + qtest::kConnectClsid + "\\InprocServer32",
+                                 "", outside);
+  EXPECT_THROW(sim::office::CreateRegisteredObject("QTest.Connect"), sim::office::ServerLoadError);
+  EXPECT_FALSE(::dlopen(outside.c_str(), RTLD_NOW | RTLD_NOLOAD));
 }
 
 TEST_F(AddinLoading, OutlookConnectsTheAddinWhichBuildsItsMenuAndHearsItsClicks) {
@@ -193,8 +217,8 @@ TEST_F(AddinLoading, FaultyAddinsAreReportedAndDisabledWhileOutlookGoesOn) {
             (Names{"QTest: OnConnection mode 1, 1 explorer(s)",
                    "Outlook: the add-in QTest.Faulty failed in OnConnection: The add-in cannot start. (error "
                    "-2147467259); it was disabled",
-                   "Outlook: the add-in QTest.Gone could not be loaded: the library /nowhere/libgone.so does not "
-                   "exist; it was disabled",
+                   "Outlook: the add-in QTest.Gone could not be loaded: the library /nowhere/libgone.so is not on "
+                   "the machine's drive; it was disabled",
                    "Outlook: the add-in QTest.Missing could not be loaded: the class QTest.Missing is not "
                    "registered; it was disabled",
                    "Outlook: the add-in QTest.Plain could not be loaded: it is not a COM add-in (no "
@@ -359,7 +383,7 @@ TEST_F(AddinLoading, TaskPanesHostControlsOfTheirRegisteredLibrary) {
   EXPECT_EQ(fromPane.InvokeByName("CountShared", {}).CLng(), 2);
 
   // DllCanUnloadNow answers S_FALSE while an object of the library lives.
-  void* handle = ::dlopen(std::filesystem::weakly_canonical(QTEST_PANE_LIBRARY).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  void* handle = ::dlopen(host(kSystem + "libqtest_pane.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
   ASSERT_TRUE(handle);
   auto canUnload = reinterpret_cast<platform::com::DllCanUnloadNowFn>(::dlsym(handle, "DllCanUnloadNow"));
   ASSERT_TRUE(canUnload);

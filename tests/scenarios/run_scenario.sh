@@ -7,6 +7,8 @@ SIM="$1"; SCRIPT="$2"; EXPECTED="$3"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 "$SIM" install --root "$WORK/sandbox" >/dev/null || { echo "install failed"; exit 1; }
+# The test add-in's libraries go into the machine's system folder, where `register NAME` looks.
+cp "$(dirname "$SIM")"/libqtest_*.so "$WORK/sandbox/c/Windows/System32/"
 want_exit=$(sed -n '1s/^# exit: *\([0-9]*\).*/\1/p' "$SCRIPT")
 want_exit=${want_exit:-0}
 (cd "$(dirname "$SCRIPT")" && "$SIM" run --root "$WORK/sandbox" "$(basename "$SCRIPT")") >"$WORK/out" 2>"$WORK/err"

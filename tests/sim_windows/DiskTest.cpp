@@ -1,9 +1,12 @@
 // Drive C: of the sandbox behaves as an NTFS drive under Win32 does.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/ComError.h"
 #include "platform/Windows.h"
@@ -190,6 +193,50 @@ TEST_F(DiskTest, FileReadAndWriteRaiseVbErrors) {
   EXPECT_EQ(ReadFile("C:\\log.txt"), "one\r\ntwo\r\n");
   EXPECT_EQ(ReadFile("C:\\new.txt"), "first");
   EXPECT_EQ(slurp(host("C:\\log.txt")), "one\r\ntwo\r\n");
+}
+
+// The machine is its drive: nothing reached through it may lie outside the sandbox.
+TEST_F(DiskTest, LinksThatLeaveTheDriveAreNotFollowed) {
+  namespace fs = std::filesystem;
+  const std::string outside = testsupport::MakeTempDir("outside");
+  std::ofstream(outside + "/secret.txt") << "secret";
+  ASSERT_TRUE(CreateDirectory("C:\\Data"));
+  Write("C:\\Data\\inside.txt", "inside");
+  fs::create_symlink(outside, host("C:\\Data\\out"));
+  fs::create_symlink(outside + "/secret.txt", host("C:\\Data\\secret.txt"));
+  fs::create_symlink(outside + "/missing.txt", host("C:\\Data\\dangling.txt"));
+  const std::string data = host("C:\\Data");
+  fs::create_symlink(data + "/loop2", data + "/loop1");
+  fs::create_symlink(data + "/loop1", data + "/loop2");
+  fs::create_symlink(host("C:\\Data\\inside.txt"), host("C:\\Data\\alias.txt"));
+  // Reading, listing, writing and creating through a link out of the drive: path not found.
+  EXPECT_EQ(ErrorOf([] { ReadFile("C:\\Data\\secret.txt"); }), 76);
+  EXPECT_EQ(ErrorOf([] { ReadFile("C:\\Data\\out\\secret.txt"); }), 76);
+  EXPECT_EQ(ErrorOf([] { WriteFile("C:\\Data\\out\\new.txt", "x"); }), 76);
+  EXPECT_EQ(ErrorOf([] { WriteFile("C:\\Data\\dangling.txt", "x"); }), 76);
+  EXPECT_FALSE(CreateDirectory("C:\\Data\\out\\sub"));
+  EXPECT_EQ(GetFileAttributes("C:\\Data\\out"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_TRUE(FindFiles("C:\\Data\\out\\*").empty());
+  EXPECT_FALSE(fs::exists(outside + "/new.txt") || fs::exists(outside + "/missing.txt") ||
+               fs::exists(outside + "/sub"));
+  // A loop is an error of its own; a link that stays on the drive is followed.
+  EXPECT_EQ(GetFileAttributes("C:\\Data\\loop1"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), 1921);  // ERROR_CANT_RESOLVE_FILENAME
+  EXPECT_EQ(ReadFile("C:\\Data\\alias.txt"), "inside");
+  // The listing shows only what the machine can use.
+  std::vector<std::string> names;
+  for (const auto& f : FindFiles("C:\\Data\\*")) names.push_back(f.FileName);
+  EXPECT_EQ(names, (std::vector<std::string>{"alias.txt", "inside.txt"}));
+  fs::remove_all(outside);
+}
+
+TEST_F(DiskTest, AFifoIsNoFile) {
+  ASSERT_EQ(::mkfifo(host("C:\\pipe").c_str(), 0600), 0);
+  // Reading it would wait for a writer for ever; the machine refuses it at once.
+  EXPECT_EQ(ErrorOf([] { ReadFile("C:\\pipe"); }), 70);
+  EXPECT_EQ(ErrorOf([] { WriteFile("C:\\pipe", "x"); }), 70);
+  EXPECT_FALSE(FileExists("C:\\pipe"));
 }
 
 }  // namespace
