@@ -7,6 +7,7 @@
 #include "host/Commands.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
+#include "sim/windows/CivilTime.h"
 #include "sim/windows/Sandbox.h"
 
 namespace host {
@@ -15,24 +16,9 @@ namespace {
 namespace win = platform::win;
 
 platform::SystemTime ParseClock(const std::string& text) {
-  platform::SystemTime st{};
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  char sep = 'T';
-  int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);
-  if (!(n == 3 || n == 6 || n == 7) || (n > 3 && sep != 'T' && sep != ' ') || mo < 1 || mo > 12 ||
-      d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
-    throw std::invalid_argument("not a date and time: \"" + text + "\" (write 2026-12-14T09:30:00)");
-  st.Year = y;
-  st.Month = mo;
-  st.Day = d;
-  st.Hour = h;
-  st.Minute = mi;
-  st.Second = s;
-  // Normalises the day (and fills DayOfWeek) through the OLE date.
-  double ole = platform::ole::FromSystemTime(st);
-  auto norm = platform::ole::ToSystemTime(ole);
-  if (norm.Day != d) throw std::invalid_argument("no such day: \"" + text + "\"");
-  return norm;
+  auto time = sim::civil::ParseIso(text);
+  if (!time) throw std::invalid_argument("not a date and time: \"" + text + "\" (write 2026-12-14T09:30:00)");
+  return *time;
 }
 
 const char* AnswerWords[] = {"Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore"};

@@ -40,11 +40,31 @@ std::vector<std::string> SplitWords(const std::string& line, int lineNumber) {
   return words;
 }
 
+namespace {
+
+// The next line of the stream without its line break; false at the end. A line longer than
+// kMaxLineBytes is an error, so that an endless input is never read into memory.
+bool ReadLine(std::istream& in, std::string& text, int number) {
+  text.clear();
+  std::streambuf* buf = in.rdbuf();
+  bool any = false;
+  for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
+    any = true;
+    if (c == '\n') return true;
+    if (text.size() == kMaxLineBytes)
+      throw ScriptError(number, "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+    text.push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
+}  // namespace
+
 std::vector<ScriptLine> ParseScript(std::istream& in) {
   std::vector<ScriptLine> lines;
   std::string text;
   int number = 0;
-  while (std::getline(in, text)) {
+  while (ReadLine(in, text, number + 1)) {
     ++number;
     if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     auto words = SplitWords(text, number);

@@ -29,7 +29,10 @@ class ScriptError : public std::runtime_error {
 // Splits one line into words; throws ScriptError for an unclosed quote.
 std::vector<std::string> SplitWords(const std::string& line, int lineNumber);
 
-// Reads every non-empty, non-comment line of a script.
+// The longest line a script may have.
+constexpr size_t kMaxLineBytes = 1 << 20;
+
+// Reads every non-empty, non-comment line of a script; a longer line is a ScriptError.
 std::vector<ScriptLine> ParseScript(std::istream& in);
 
 }  // namespace host

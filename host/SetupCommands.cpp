@@ -3,6 +3,7 @@
 #include "host/SetupCommands.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "host/Commands.h"
 #include "platform/Windows.h"
 #include "platform/Wmi.h"
+#include "sim/windows/Processes.h"
 #include "sim/windows/Sandbox.h"
 
 extern char** environ;
@@ -68,11 +70,29 @@ class Pipe {
   int fds_[2] = {-1, -1};
 };
 
-// Passes the child's output to the transcript, one line at a time.
+// When the running setup program ended "outlook.exe": the Outlook of this script ends as
+// Outlook ends (its add-ins disconnect, its windows close), and the process leaves the list.
+void EndOutlookOnRequest() {
+  if (!sim::TakeEndRequest()) return;
+  try {
+    QuitOutlookAtEnd();
+  } catch (const std::exception& e) {
+    sim::Sandbox::Transcript(std::string("Outlook: ending it failed: ") + e.what());
+  }
+  sim::UnregisterProcess();
+}
+
+// Passes the child's output to the transcript, one line at a time. Meanwhile the child may
+// end "outlook.exe": the Outlook of this script then ends as Outlook ends, and the script
+// goes on.
 void ForwardLines(int fd) {
   std::string pending;
   char buffer[4096];
   for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, 20);
+    EndOutlookOnRequest();
+    if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -124,6 +144,7 @@ int RunSetupProgram(const std::string& program, const std::vector<std::string>& 
   envp.push_back(nullptr);
 
   Pipe out;
+  const sim::EndsOnRequest endsOnRequest;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);

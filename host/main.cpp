@@ -66,6 +66,14 @@ int Run(const Args& args) {
   const std::string& scriptName = args.rest[0];
   std::ifstream file;
   if (scriptName != "-") {
+    // A folder or a device is no script: reading one gives nothing, or never ends.
+    std::error_code ec;
+    const auto type = std::filesystem::status(scriptName, ec).type();
+    if (type == std::filesystem::file_type::directory || type == std::filesystem::file_type::character ||
+        type == std::filesystem::file_type::block || type == std::filesystem::file_type::socket) {
+      std::cerr << "outlook-sim: cannot read script " << scriptName << ": it is not a file\n";
+      return kExitUsage;
+    }
     file.open(scriptName);
     if (!file) {
       std::cerr << "outlook-sim: cannot read script " << scriptName << "\n";

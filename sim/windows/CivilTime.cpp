@@ -88,18 +88,34 @@ std::string FormatIso(const platform::SystemTime& st) {
   return buf;
 }
 
-std::optional<platform::SystemTime> ParseIso(const std::string& text) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-  char sep = 0;
-  int consumed = 0;
-  if (std::sscanf(text.c_str(), "%d-%d-%d%n", &y, &mo, &d, &consumed) != 3) return std::nullopt;
-  std::string rest = text.substr(consumed);
-  if (!rest.empty()) {
-    int n = std::sscanf(rest.c_str(), "%c%d:%d:%d.%d", &sep, &h, &mi, &s, &ms);
-    if (n < 3 || (sep != 'T' && sep != ' ')) return std::nullopt;
+namespace {
+
+// The number written with exactly `width` digits at `pos` of text; -1 when it is not.
+int Digits(const std::string& text, size_t pos, size_t width) {
+  if (pos + width > text.size()) return -1;
+  int v = 0;
+  for (size_t i = pos; i < pos + width; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    v = v * 10 + (text[i] - '0');
   }
-  if (y < 100 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h < 0 ||
-      h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || ms < 0 || ms > 999)
+  return v;
+}
+
+}  // namespace
+
+std::optional<platform::SystemTime> ParseIso(const std::string& text) {
+  const size_t n = text.size();
+  // yyyy-mm-dd, then [T| ]hh:mm, then :ss, then .mmm; nothing else and nothing after.
+  if (n != 10 && n != 16 && n != 19 && n != 23) return std::nullopt;
+  if (text[4] != '-' || text[7] != '-') return std::nullopt;
+  if (n > 10 && ((text[10] != 'T' && text[10] != ' ') || text[13] != ':')) return std::nullopt;
+  if (n > 16 && text[16] != ':') return std::nullopt;
+  if (n > 19 && text[19] != '.') return std::nullopt;
+  const int y = Digits(text, 0, 4), mo = Digits(text, 5, 2), d = Digits(text, 8, 2);
+  const int h = n > 10 ? Digits(text, 11, 2) : 0, mi = n > 10 ? Digits(text, 14, 2) : 0;
+  const int s = n > 16 ? Digits(text, 17, 2) : 0, ms = n > 19 ? Digits(text, 20, 3) : 0;
+  if (y < 100 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h < 0 || h > 23 || mi < 0 ||
+      mi > 59 || s < 0 || s > 59 || ms < 0)
     return std::nullopt;
   platform::SystemTime st{y, mo, 0, d, h, mi, s, ms};
   return FromMillis(ToMillis(st));

@@ -26,7 +26,8 @@ int64_t OleToMillis(double ole);
 double MillisToOle(int64_t ms);
 
 // "2026-12-14T09:30:00" (milliseconds added as ".250" when not 0); the parser also takes a
-// blank for the "T", a missing time and missing seconds.
+// blank for the "T", a missing time and missing seconds, and nothing else: every field has
+// its digits, and no text may follow.
 std::string FormatIso(const platform::SystemTime& st);
 std::optional<platform::SystemTime> ParseIso(const std::string& text);
 

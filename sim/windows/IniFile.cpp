@@ -1,6 +1,7 @@
 // GetPrivateProfileString over the machine's disk, with the profile reader's quirks: the
 // first section of a name is the one searched, its first matching key wins, names ignore
-// case, values lose their surrounding blanks and one pair of matching quotes.
+// case, values lose their surrounding blanks and one pair of matching quotes; CR, LF and
+// CR LF all end a line.
 #include <fstream>
 #include <optional>
 
@@ -61,10 +62,10 @@ std::optional<std::string> FindValue(const std::string& text, const std::string&
   bool inSection = false, seenSection = false;
   size_t pos = 0;
   while (pos <= text.size()) {
-    size_t nl = text.find('\n', pos);
+    // CR, LF and CR LF each end a line (CR LF leaves an empty line, which is skipped).
+    size_t nl = text.find_first_of("\r\n", pos);
     std::string_view line(text.data() + pos, (nl == std::string::npos ? text.size() : nl) - pos);
     pos = nl == std::string::npos ? text.size() + 1 : nl + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = TrimBlanks(line);
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
@@ -99,7 +100,8 @@ uint32_t GetPrivateProfileString(const std::string& section, const std::string& 
       if (auto found = FindValue(*text, section, key)) value = *found;
   } catch (const std::exception&) {
   }
-  buffer = size == 0 ? std::string() : sim::LeftChars(value, size - 1);
+  if (size == 0) return 0;  // no room even for the terminator: the buffer stays as it was
+  buffer = sim::LeftChars(value, size - 1);
   return static_cast<uint32_t>(sim::CharCount(buffer));
 }
 

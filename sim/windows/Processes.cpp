@@ -168,7 +168,60 @@ class PinnedProcess {
   bool gone_ = false;
 };
 
+// Settings of the machine that carry an end request to a process marked EndsOnRequest; the
+// mark holds the process's start time, so that a later process of the same id is not taken
+// for it.
+std::string MarkSetting(int32_t pid) { return "process." + std::to_string(pid) + ".ends-on-request"; }
+std::string RequestSetting(int32_t pid) { return "process." + std::to_string(pid) + ".end-requested"; }
+
+bool StillListed(SqliteDb& db, int32_t pid) {
+  auto s = db.Prepare("SELECT 1 FROM processes WHERE pid = ?1");
+  s.BindAll(pid);
+  return s.Step();
+}
+
+// Asks a process marked EndsOnRequest to end its program; true once it has (its entry went,
+// or the process ended), false when it did not answer in time.
+bool RequestEnd(Machine& m, int32_t pid) {
+  m.SetSetting(RequestSetting(pid), "1");
+  for (int waited = 0; waited < kEndRequestSeconds * 1000; waited += 10) {
+    if (!StillListed(m.Db(), pid) || !Inspect(pid)) return true;
+    ::usleep(10000);
+  }
+  m.SetSetting(RequestSetting(pid), std::nullopt);
+  return false;
+}
+
 }  // namespace
+
+EndsOnRequest::EndsOnRequest() {
+  const auto pid = static_cast<int32_t>(::getpid());
+  const std::optional<HostProcess> self = Inspect(pid);
+  MachineRef m;
+  if (!m || !self) return;
+  m->SetSetting(RequestSetting(pid), std::nullopt);
+  m->SetSetting(MarkSetting(pid), std::to_string(self->startTicks));
+}
+
+EndsOnRequest::~EndsOnRequest() {
+  try {
+    const auto pid = static_cast<int32_t>(::getpid());
+    MachineRef m;
+    if (!m) return;
+    m->SetSetting(MarkSetting(pid), std::nullopt);
+    m->SetSetting(RequestSetting(pid), std::nullopt);
+  } catch (...) {
+    // the next mark of this id replaces the settings
+  }
+}
+
+bool TakeEndRequest() {
+  const auto pid = static_cast<int32_t>(::getpid());
+  MachineRef m;
+  if (!m || !m->Setting(RequestSetting(pid))) return false;
+  m->SetSetting(RequestSetting(pid), std::nullopt);
+  return true;
+}
 
 void RegisterProcess(const std::string& imageName, const std::string& executablePath,
                      const std::string& commandLine) {
@@ -269,6 +322,8 @@ TerminateResult TerminateRegisteredProcess(int32_t processId) {
   if (!registered || registered->executable != now->executable ||
       fs::path(now->executable).filename() != kTerminableProgram)
     return TerminateResult::Refused;
+  if (m->Setting(MarkSetting(processId)) == std::to_string(now->startTicks) && RequestEnd(*m, processId))
+    return TerminateResult::Ended;
   if (!target.Kill()) return errno == ESRCH ? TerminateResult::Gone : TerminateResult::Refused;
   // The end is not instant (a large process takes a moment to unmap); the caller learns of it
   // once it has happened, so that a listing right after no longer shows the process.

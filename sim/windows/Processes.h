@@ -41,7 +41,25 @@ enum class TerminateResult {
 };
 // TerminateProcess for a registered process of this machine. The process is signalled only
 // when it is still the very process that registered itself and runs kTerminableProgram; the
-// call returns once it has ended (waiting at most 2 seconds).
+// call returns once it has ended (waiting at most 2 seconds). A process that waits for a
+// program it started (see EndsOnRequest) is asked to end its registered program instead.
 TerminateResult TerminateRegisteredProcess(int32_t processId);
+
+// Marks the calling process, for the mark's lifetime, as one that waits for a program it
+// started (a script's runner waiting for the setup program): killing it would lose the
+// script, so ending its registered program asks it to end that program as the program ends
+// itself. The process answers by calling TakeEndRequest while it waits and, when asked,
+// ending the program and calling UnregisterProcess; TerminateRegisteredProcess waits for that
+// (at most kEndRequestSeconds, then it kills the process after all).
+class EndsOnRequest {
+ public:
+  EndsOnRequest();
+  ~EndsOnRequest();
+  EndsOnRequest(const EndsOnRequest&) = delete;
+  EndsOnRequest& operator=(const EndsOnRequest&) = delete;
+};
+constexpr int kEndRequestSeconds = 30;
+// True once after another process asked the calling process to end its registered program.
+bool TakeEndRequest();
 
 }  // namespace sim

@@ -47,4 +47,16 @@ TEST(ScriptParse, KeepsLineNumbersAndSkipsBlankAndCommentLines) {
   EXPECT_EQ(lines[1].number, 4);
 }
 
+TEST(ScriptParse, ALineLongerThanTheLimitIsAnErrorNamingIt) {
+  std::istringstream fits("clock 2026-01-02\n#" + std::string(host::kMaxLineBytes - 1, 'x') + "\n");
+  EXPECT_EQ(ParseScript(fits).size(), 1u);
+  std::istringstream endless("clock 2026-01-02\nfield Subject " + std::string(host::kMaxLineBytes, 'x'));
+  try {
+    ParseScript(endless);
+    FAIL() << "a line over the limit was taken";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.Line(), 2);
+  }
+}
+
 }  // namespace

@@ -115,11 +115,64 @@ TEST_F(IniTest, ReadsAsTheProfileReaderDoes) {
   for (const auto& c : cases) EXPECT_EQ(Read(c.section, c.key), c.expected) << c.key;
 }
 
+// The GetPrivateProfileString cases of a public conformance suite for Windows that hold on
+// Windows itself, for one file written with each kind of line break: Windows reads a file
+// with CR-only breaks as lines too.
+TEST_F(IniTest, ConformanceCasesHoldForEveryKindOfLineBreak) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* def;
+    uint32_t size;
+    const char* file;
+    const char* expected;
+  } cases[] = {
+      {"", "name1", "default", 260, nullptr, "default"},             // empty section name
+      {"notasection", "name1", "default", 260, nullptr, "default"},  // missing section
+      {"", "name1", "", 260, nullptr, ""},
+      {"", "name1", "default  ", 260, nullptr, "default"},            // trailing blanks of the default go
+      {"", "name1", "one two  ", 260, nullptr, "one two"},
+      {"", "name1", "one two", 260, nullptr, "one two"},
+      {"section1", "", "default", 260, nullptr, "default"},           // empty key name
+      {"section1", "notakey", "default", 260, nullptr, "default"},
+      {"section1", "", "", 260, nullptr, ""},
+      {"section1", "", "default  ", 260, nullptr, "default"},
+      {"section1", "name1", "default", 260, "", "default"},            // empty file name
+      {"section1", "name1", "default", 260, "C:\\nonexistent", "default"},
+      {"section1", "name1", "default", 0, nullptr, "kumquat"},         // no room: buffer untouched
+      {"section1", "name1", "default", 4, nullptr, "val"},
+      {"section1", "name1", "default", 5, nullptr, "val1"},
+      {"section1", "name4", "default", 260, nullptr, "a"},
+      {"section1", "name4", "default", 1, nullptr, ""},
+      {"section1", "name2", "default", 260, nullptr, "val2"},          // quotes stripped
+      {"section1", "NaMe1", "default", 260, nullptr, "val1"},          // case does not matter
+      {"section1", "NaMe1", "default", 260, "winetest.ini", "default"}, // a bare name is in C:\Windows
+      {"section1", "NaMe1", "default", 260, "pre1.tmp", "val1"},
+      {"section1", "name1", "default", 260, nullptr, "val1"},
+      {"section2", "DoesntExist", "", 260, nullptr, ""},               // a section without keys
+  };
+  for (const char* lineBreak : {"\r\n", "\r", "\n"}) {
+    std::string text;
+    for (const char* line : {"[section1]", "name1=val1", "name2=\"val2\"", "name3", "name4=a", "[section2]"})
+      text += std::string(line) + lineBreak;
+    WriteFile("C:\\winetest.ini", text);
+    WriteFile("C:\\Windows\\pre1.tmp", text);
+    for (const auto& c : cases) {
+      std::string buffer = "kumquat";
+      const uint32_t n = GetPrivateProfileString(c.section, c.key, c.def, buffer, c.size,
+                                                 c.file ? c.file : "C:\\winetest.ini");
+      EXPECT_EQ(buffer, c.expected) << c.section << "/" << c.key << " size " << c.size << " break "
+                                    << (lineBreak[0] == '\r' ? lineBreak[1] ? "CR LF" : "CR" : "LF");
+      EXPECT_EQ(n, c.size == 0 ? 0u : std::string(c.expected).size()) << c.key;
+    }
+  }
+}
+
 TEST_F(IniTest, ResultsAreCutToTheBuffer) {
   WriteFile("C:\\lang.ini", "[S]\nLong=" + std::string(300, 'a') + "\nShort=abc\n");
   EXPECT_EQ(Read("S", "Long"), std::string(254, 'a'));  // size 255 leaves 254 characters
   EXPECT_EQ(Read("S", "Short", "", 3), "ab");
-  EXPECT_EQ(Read("S", "Short", "", 0), "");
+  EXPECT_EQ(Read("S", "Short", "", 0), "");  // and a buffer given no room is left as it was
   EXPECT_EQ(Read("S", "Missing", std::string(260, 'd')), std::string(254, 'd'));
   // The default loses its trailing blanks.
   EXPECT_EQ(Read("S", "Missing", "dflt  "), "dflt");

@@ -20,6 +20,25 @@ double Ole(int y, int mo, int d, int h = 0, int mi = 0) {
 
 std::string Text(double ole) { return sim::civil::FormatIso(sim::civil::FromMillis(sim::civil::OleToMillis(ole))); }
 
+TEST(ClockText, TakesWholeTimesAndRefusesEverythingElse) {
+  const std::pair<const char*, const char*> good[] = {
+      {"2026-12-14T09:30:00", "2026-12-14T09:30:00"}, {"2026-12-14 09:30:00", "2026-12-14T09:30:00"},
+      {"2026-12-14T09:30", "2026-12-14T09:30:00"},    {"2026-12-14", "2026-12-14T00:00:00"},
+      {"2024-02-29T23:59:59", "2024-02-29T23:59:59"}, {"2026-12-14T09:30:00.250", "2026-12-14T09:30:00.250"},
+  };
+  for (const auto& [text, read] : good) {
+    auto t = sim::civil::ParseIso(text);
+    ASSERT_TRUE(t) << text;
+    EXPECT_EQ(sim::civil::FormatIso(*t), read);
+  }
+  for (const char* bad :
+       {"2026-12-14T09:-5:00", "2026-12-14T09:30:00Z", "2026-12-14T09:30:00.5", "2026-12-14T09:30:00 x",
+        "2026-12-14T9:30:00", "2026-12-14T09:30:", "2026-12-14T24:00:00", "2026-12-14T09:60:00",
+        "2026-02-29", "2026-13-01", "2026-00-10", "+026-12-14", "2026-12-14x", " 2026-12-14", "2026/12/14",
+        "2026-12-14T09:30:00.2500", "", "abc"})
+    EXPECT_FALSE(sim::civil::ParseIso(bad)) << bad;
+}
+
 class TimeTest : public testsupport::SandboxTest {
  protected:
   void TearDown() override {
