@@ -24,6 +24,29 @@ void ShellOpen(const std::string& target) {
   win::ShellExecute("Open", target, "", "", win::SW_SHOWNORMAL);
 }
 
+bool IsWebAddress(const std::string& address) {
+  for (const std::string scheme : {"http://", "https://"}) {
+    if (address.size() <= scheme.size() || !platform::vb::EqualsText(address.substr(0, scheme.size()), scheme)) continue;
+    if (address[scheme.size()] == '/') return false;
+    for (unsigned char c : address)
+      if (c <= ' ' || c == '"') return false;
+    return true;
+  }
+  return false;
+}
+
+void FileCopy(const std::string& from, const std::string& to) {
+  if (win::CopyFile(from, to, false)) return;
+  switch (win::GetLastError()) {
+    case win::ERROR_FILE_NOT_FOUND:
+      throw platform::ComError::Vb(platform::errnum::FileNotFound);
+    case win::ERROR_PATH_NOT_FOUND:
+      throw platform::ComError::Vb(platform::errnum::PathNotFound);
+    default:
+      throw platform::ComError::Vb(platform::errnum::PermissionDenied);
+  }
+}
+
 std::string GetFilePath(const std::string& path) {
   std::string result;
   quorvel::Guard g("modSystem.GetFilePath");

@@ -16,6 +16,15 @@ std::string GetSpecialFolder(int code);
 // normally); the result is ignored. Not guarded.
 void ShellOpen(const std::string& target);
 
+// VB's FileCopy: copies a file, replacing an existing one. Raises 53 (File not found) for a
+// missing source, 76 (Path not found) for a missing folder, 70 (Permission denied) otherwise,
+// as for a target that is in use. Not guarded.
+void FileCopy(const std::string& from, const std::string& to);
+
+// Whether the text is an http or https address with a host and nothing the shell could take
+// for a command (no blank, control character or quote): what may be given to ShellOpen.
+bool IsWebAddress(const std::string& address);
+
 // The path up to and including its last backslash; "" for an empty path or one without a
 // backslash. Guarded ("modSystem.GetFilePath").
 std::string GetFilePath(const std::string& path);

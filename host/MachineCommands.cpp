@@ -167,6 +167,20 @@ void AddMachineCommands(CommandTable& t) {
              sim::Sandbox::Transcript("  " + line);
            }
          }});
+  // The user edits the registry as an administrator would with regedit.
+  t.Add({"registry", 3, 3, "registry KEY NAME TEXT       (writes a REG_SZ value, as regedit)",
+         [](Runner&, const std::vector<std::string>& a) {
+           std::string subKey, hiveName;
+           auto hive = ParseHive(a[0], subKey, hiveName);
+           const bool admin = sim::Sandbox::IsAdministrator();
+           sim::Sandbox::SetAdministrator(true);
+           win::HKEY key;
+           long rc = win::RegCreateKeyEx(hive, subKey, win::KEY_ALL_ACCESS, key);
+           if (rc == win::ERROR_SUCCESS) rc = win::RegSetValueEx(key, a[1], win::REG_SZ, win::RegSzBytes(a[2]));
+           win::RegCloseKey(key);
+           sim::Sandbox::SetAdministrator(admin);
+           if (rc != win::ERROR_SUCCESS) throw std::runtime_error("cannot write " + a[0] + "\\" + a[1]);
+         }});
 }
 
 }  // namespace host

@@ -188,6 +188,8 @@ struct OpenFileName {
   uint32_t Flags = 0;
   std::string DefExt;
 };
+// Flags: the save dialog asks before it replaces an existing file.
+constexpr uint32_t OFN_OVERWRITEPROMPT = 0x00000002;
 // Nonzero when the user chose a file; 0 on cancel or failure (a chosen path longer than
 // MaxFile-1 characters fails).
 int GetOpenFileName(OpenFileName& ofn);

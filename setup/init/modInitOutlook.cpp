@@ -66,20 +66,6 @@ bool IsPlainAbsolutePath(const std::string& path) {
   return true;
 }
 
-// An http or https address with a host, and nothing the shell could take for a command.
-bool IsWebAddress(const std::string& address) {
-  for (const char* scheme : {"http://", "https://"}) {
-    const std::string s = scheme;
-    if (address.size() > s.size() && platform::vb::EqualsText(address.substr(0, s.size()), s)) {
-      if (address[s.size()] == '/') return false;
-      for (unsigned char c : address)
-        if (c <= ' ' || c == '"') return false;
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 bool TerminateOutlook() {
@@ -178,7 +164,7 @@ void Feedback() {
     g([&] {
       const std::string page =
           modRegistry::GetSetting(win::Hive::LocalMachine, FeedbackPageSetting);
-      if (IsWebAddress(page)) modSystem::ShellOpen(page + "?of=" + code);
+      if (modSystem::IsWebAddress(page)) modSystem::ShellOpen(page + "?of=" + code);
     });
   }
   app.reset();

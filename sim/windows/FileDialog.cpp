@@ -7,8 +7,9 @@
 //
 // TITLE is the system's "Open" or "Save As" when the caller gives none; FOLDER is the initial
 // folder, the add-in's installation folder when none is given. A relative answer is taken
-// from that folder. No flags are honoured: the save dialog does not confirm an overwrite and
-// the open dialog accepts a file that does not exist.
+// from that folder. Of the flags only OFN_OVERWRITEPROMPT is honoured: the save dialog asks
+// before it replaces an existing file (a message box of its own), and on No stays open for the
+// next answer. The open dialog accepts a file that does not exist.
 #include "platform/Windows.h"
 #include "sim/windows/Machine.h"
 #include "sim/windows/Sandbox.h"
@@ -50,12 +51,9 @@ std::string FullPathOf(const std::string& answer, const std::string& folder,
   return sim::ResolveParts(*m, full.parts).windows;
 }
 
-int ShowFileDialog(OpenFileName& ofn, const char* kind, const char* systemTitle) {
-  std::string folder = ofn.InitialDir.empty() ? GetModuleFolder() : ofn.InitialDir;
-  std::string line = std::string(kind) + " " +
-                     sim::Quoted(ofn.Title.empty() ? systemTitle : ofn.Title) + " in " +
-                     sim::Quoted(folder) + " filter " + sim::Quoted(FilterText(ofn.Filter)) +
-                     " name " + sim::Quoted(ofn.File.substr(0, ofn.File.find('\0'))) + " -> ";
+// One answer of the queue: 1 a path was chosen (ofn filled), 0 cancelled or failed, -1 the user
+// declined to replace an existing file and the dialog stays open.
+int TakeFileAnswer(OpenFileName& ofn, const std::string& line, const std::string& folder, bool save) {
   std::optional<std::string> answer;
   try {
     sim::MachineRef m;
@@ -81,10 +79,28 @@ int ShowFileDialog(OpenFileName& ofn, const char* kind, const char* systemTitle)
     sim::Sandbox::Transcript(line + sim::Quoted(path) + " (does not fit)");
     return 0;
   }
-  ofn.File = path;
-  ofn.FileTitle = path.substr(path.find_last_of('\\') + 1);
   sim::Sandbox::Transcript(line + sim::Quoted(path));
+  const std::string title = path.substr(path.find_last_of('\\') + 1);
+  // Windows' own question before a save replaces a file; No returns to the dialog.
+  if (save && (ofn.Flags & OFN_OVERWRITEPROMPT) && FileExists(path) &&
+      MsgBox(title + " already exists.\nDo you want to replace it?", vbYesNo | vbExclamation, "Confirm Save As") != vbYes)
+    return -1;
+  ofn.File = path;
+  ofn.FileTitle = title;
   return 1;
+}
+
+int ShowFileDialog(OpenFileName& ofn, const char* kind, const char* systemTitle) {
+  std::string folder = ofn.InitialDir.empty() ? GetModuleFolder() : ofn.InitialDir;
+  std::string line = std::string(kind) + " " +
+                     sim::Quoted(ofn.Title.empty() ? systemTitle : ofn.Title) + " in " +
+                     sim::Quoted(folder) + " filter " + sim::Quoted(FilterText(ofn.Filter)) +
+                     " name " + sim::Quoted(ofn.File.substr(0, ofn.File.find('\0'))) + " -> ";
+  const bool save = std::string(kind) == "file-save";
+  int result;
+  while ((result = TakeFileAnswer(ofn, line, folder, save)) < 0) {
+  }
+  return result;
 }
 
 }  // namespace

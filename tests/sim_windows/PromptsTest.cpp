@@ -96,6 +96,31 @@ TEST_F(PromptsTest, FileDialogCancelAndFailure) {
   EXPECT_NE(GetSaveFileName(ofn), 0);
 }
 
+TEST_F(PromptsTest, SaveDialogAsksBeforeReplacingAFileWhenTheCallerWantsIt) {
+  WriteFile("C:\\Users\\user\\old.pst", "old");
+  // OFN_OVERWRITEPROMPT: Windows asks "... already exists. Do you want to replace it?" (Yes and
+  // No, warning icon, titled "Confirm Save As"); No keeps the dialog open for another choice.
+  sim::Sandbox::QueueFileAnswer("C:\\Users\\user\\old.pst");
+  sim::Sandbox::QueueAnswer("No");
+  sim::Sandbox::QueueFileAnswer("C:\\Users\\user\\new.pst");
+  auto ofn = Dialog("quorvel_backup.pst", "C:\\Users\\user");
+  ofn.Flags = OFN_OVERWRITEPROMPT;
+  ASSERT_NE(GetSaveFileName(ofn), 0);
+  EXPECT_EQ(ofn.File, "C:\\Users\\user\\new.pst");
+  ASSERT_EQ(transcript().size(), 3u);
+  EXPECT_EQ(transcript()[1], "msgbox \"Confirm Save As\" \"old.pst already exists.\\nDo you want to replace it?\" [YesNo "
+                             "Exclamation] -> No");
+  // Yes takes the existing file; without the flag nothing is asked.
+  sim::Sandbox::QueueFileAnswer("C:\\Users\\user\\old.pst");
+  sim::Sandbox::QueueAnswer("Yes");
+  ASSERT_NE(GetSaveFileName(ofn), 0);
+  EXPECT_EQ(ofn.File, "C:\\Users\\user\\old.pst");
+  ofn.Flags = 0;
+  sim::Sandbox::QueueFileAnswer("C:\\Users\\user\\old.pst");
+  ASSERT_NE(GetSaveFileName(ofn), 0);
+  EXPECT_EQ(transcript().size(), 6u);
+}
+
 TEST_F(PromptsTest, ShellAndHelpAreRecorded) {
   EXPECT_GT(ShellExecute("Open", "https://example.com", "", "", SW_SHOWNORMAL), 32);
   EXPECT_GT(ShellExecute("Open", "mailto:info@example.com", "", "", SW_SHOWNORMAL), 32);
