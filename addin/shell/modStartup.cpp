@@ -1,0 +1,294 @@
+#include "addin/shell/modStartup.h"
+
+#include "addin/datafile/modTools.h"
+#include "addin/shell/frmAssistant.h"
+#include "common/Deref.h"
+#include "common/Guard.h"
+#include "common/clsDlg.h"
+#include "common/modCommon.h"
+#include "common/modGlobals.h"
+#include "common/modLogs.h"
+#include "common/modRegistry.h"
+#include "common/modSystem.h"
+#include "platform/Outlook.h"
+#include "platform/Vb.h"
+#include "platform/Windows.h"
+
+namespace modStartup {
+
+namespace ol = platform::outlook;
+namespace win = platform::win;
+using quorvel::Deref;
+using quorvel::Guard;
+
+namespace {
+
+constexpr const char* kTitle = "Quorvel";
+constexpr const char* kStoreName = "Quorvel";
+constexpr const char* kStoreFile = "\\quorvel.pst";
+
+// What InstallFolder gathers once before it decides.
+struct Facts {
+  std::string backup;   // "quorvel_backup_yyyymmdd-hhnn"
+  std::string common;   // CommonDataFolder
+  std::string data;     // UserDataFolder & "\data"
+  std::string appData;  // the per-user application-data folder itself
+  std::string update;
+  bool sameVersion = false;
+  bool olderLayout = false;
+  bool filePresent = false;
+  bool storeOpen = false;
+};
+
+std::string CommonDataFolder() { return modSystem::GetSpecialFolder(win::CSIDL_COMMON_APPDATA) + "\\Nordavex\\Quorvel"; }
+std::string DataFolder() { return modSystem::GetSpecialFolder(win::CSIDL_APPDATA) + "\\Nordavex\\Quorvel\\data"; }
+
+// A per-user value under the product key, overwriting.
+void Write(const std::string& name, const std::string& value) {
+  modRegistry::RegSetValue(win::Hive::CurrentUser, modRegistry::ProductKey, name, value, false, modRegistry::TypeString);
+}
+std::string Read(const std::string& name) {
+  return modRegistry::RegGetString(win::Hive::CurrentUser, modRegistry::ProductKey, name);
+}
+
+// Whether a directory listing of that path finds anything (folders included when asked).
+bool Listed(const std::string& path, bool folders) {
+  for (const auto& entry : win::FindFiles(path))
+    if (folders || !(entry.Attributes & win::FILE_ATTRIBUTE_DIRECTORY)) return true;
+  return false;
+}
+
+void Message(const std::string& text, int icon) { win::MsgBox(text, icon | win::vbOKOnly, kTitle); }
+
+// Whether a store's root folder named exactly "Quorvel" is in the profile.
+bool StoreOpen() {
+  auto roots = Deref(modGlobals::MapiNameSpace)->Folders();
+  for (int32_t i = 1; i <= roots->Count(); ++i)
+    if (roots->Item(i)->Name() == kStoreName) return true;
+  return false;
+}
+
+// Gathers the facts; false when one of the tests could not be made, so that no decision is
+// taken on a guess (a file taken for missing would be replaced).
+bool GatherFacts(Facts& f, Guard& g) {
+  bool complete = true;
+  complete &= g([&] { f.backup = "quorvel_backup_" + platform::vb::FormatDate(platform::vb::Now(), "yyyymmdd-hhnn"); });
+  complete &= g([&] { f.common = CommonDataFolder(); });
+  complete &= g([&] { f.data = DataFolder(); });
+  complete &= g([&] { f.appData = modSystem::GetSpecialFolder(win::CSIDL_APPDATA); });
+  std::string previous;
+  complete &= g([&] { f.update = Read("Update"); });
+  complete &= g([&] { previous = Read("Version_Previous"); });
+  f.sameVersion = previous == CurrentVersion;
+  complete &= g([&] {
+    const std::string older = modRegistry::RegGetString(win::Hive::LocalMachine, modRegistry::OldProductKey, "Version");
+    f.olderLayout = !older.empty() && f.update.empty();
+  });
+  complete &= g([&] { f.filePresent = Listed(f.data + kStoreFile, false); });
+  complete &= g([&] { f.storeOpen = StoreOpen(); });
+  return complete;
+}
+
+// The automatic copy of the old store file before it is replaced. When it fails the file is not
+// replaced: the user is told so and the caller stops.
+bool BackupStore(const Facts& f, Guard& g) {
+  const std::string file = f.data + kStoreFile;
+  if (g([&] { modSystem::FileCopy(file, f.data + "\\" + f.backup + ".pst"); })) return true;
+  g([&] {
+    Message("The data file " + file + " could not be backed up, so it was not replaced. It stays as it was.",
+            win::vbExclamation);
+  });
+  return false;
+}
+
+// Steps 2 to 4 of a new install: the blank store copied to the data path, the copy logged, the
+// file added to the profile. True when the store was installed.
+bool InstallStore(const std::string& common, const std::string& data, Guard& g) {
+  const std::string blank = common + "\\blank.pst", file = data + kStoreFile;
+  const bool copied = g([&] { modSystem::FileCopy(blank, file); });
+  // An informational line, with no error pending: number 0, empty description and source.
+  platform::Err().Clear();
+  modLogs::LogError("Copy the new file from " + blank + " to " + file);
+  const bool added = g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); });
+  return copied && added;
+}
+
+// The home page of the store's root folder: quorvel.html in the installation folder. Without a
+// known installation folder the page would be a file name relative to the current folder, so
+// nothing is set and the call is logged.
+void SetHomePage(Guard& g) {
+  g([&] {
+    const std::string appPath = modRegistry::GetSetting(win::Hive::LocalMachine, "AppPath");
+    if (appPath.empty())
+      throw platform::ComError(platform::errnum::InvalidProcedureCall,
+                               "The installation folder (AppPath) is not set; no home page was set");
+    auto root = Deref(modGlobals::MapiNameSpace)->Folders()->Item(kStoreName);
+    root->SetWebViewURL(appPath + "quorvel.html");
+    root->SetWebViewOn(true);
+  });
+}
+
+// Path_TimeEntries: the store's time-entry folder, then the user's default calendar.
+void WriteTimeEntryPaths(Guard& g) {
+  std::string calendar;
+  g([&] {
+    auto folder = Deref(modGlobals::MapiNameSpace)->GetDefaultFolder(ol::olFolderCalendar);
+    if (folder) calendar = modCommon::GetFolderPath(folder);
+  });
+  std::string paths = "\\Quorvel\\Time Entries";
+  if (!calendar.empty()) paths += modCommon::PathListSeparator + calendar;
+  g([&] { Write("Path_TimeEntries", paths); });
+}
+
+void RecordVersion(Guard& g) {
+  g([&] { Write("Version_Previous", CurrentVersion); });
+  g([&] { Write("Update", ""); });
+}
+
+// The closing message: success only when the store is in place.
+void ReportInstalled(bool installed, const std::string& data, Guard& g) {
+  g([&] {
+    if (installed)
+      Message("Quorvel is successfully installed!", win::vbInformation);
+    else
+      Message("The data file " + data + kStoreFile + " could not be installed.", win::vbExclamation);
+  });
+}
+
+void PrepareUser() {
+  SetupUserSettings(false);
+  SetupUserFiles();
+}
+
+void UpgradeFirstHalf(const Facts& f, Guard& g) {
+  int answer = win::vbNo;
+  g([&] {
+    answer = win::MsgBox("To upgrade the previous database of Quorvel, press 'Yes'.\r\n To install the blank database, press 'No'.",
+                         win::vbQuestion | win::vbYesNo, kTitle);
+  });
+  if (answer == win::vbYes) {
+    const std::string exportName = f.backup + ".txt";
+    if (f.olderLayout || f.update.empty()) {
+      g([&] {
+        if (f.olderLayout)
+          modTools::SaveDataToFile2(exportName);
+        else
+          modTools::SaveDataToFile(exportName);
+      });
+      // The second half runs at a later start and cannot form this name again.
+      g([&] { Write(UpdateFileSetting, f.common + "\\" + exportName); });
+    }
+    g([&] { Write("Update", "1"); });
+  }
+  g([&] {
+    auto roots = Deref(modGlobals::MapiNameSpace)->Folders();
+    // From the last: removing a store moves the ones after it up.
+    for (int32_t i = roots->Count(); i >= 1; --i) {
+      auto root = roots->Item(i);
+      if (root->Name() == kStoreName) modGlobals::MapiNameSpace->RemoveStore(root);
+    }
+  });
+  g([&] { Message("In order to continue installing Quorvel close Outlook and restart your computer.", win::vbInformation); });
+  g([&] { Deref(modGlobals::OutlookApp)->Quit(); });
+}
+
+// The user's own backup copy, to a file chosen in the save dialog.
+void OfferBackup(const Facts& f, Guard& g) {
+  int answer = win::vbNo;
+  g([&] {
+    answer = win::MsgBox("Do you want to create a backup during the update process?", win::vbQuestion | win::vbYesNo, kTitle);
+  });
+  if (answer != win::vbYes) return;
+  clsDlg dialog;
+  g([&] {
+    dialog.SetDialogTitle("Backup the data file");
+    dialog.SetCancelError(false);
+    dialog.SetInitDir(f.appData);
+    dialog.SetFileName("quorvel_backup.pst");
+    dialog.SetFilter("Outlook data files|*.pst|All files|*.*");
+    dialog.Setflags(win::OFN_OVERWRITEPROMPT);
+    dialog.ShowSave();
+  });
+  // A cancelled dialog leaves the bare proposed name, without a folder.
+  g([&] {
+    if (!modSystem::GetFilePath(dialog.FileName()).empty()) modSystem::FileCopy(f.data + kStoreFile, dialog.FileName());
+  });
+}
+
+void UpgradeSecondHalf(const Facts& f, Guard& g) {
+  PrepareUser();
+  if (!BackupStore(f, g)) return;
+  OfferBackup(f, g);
+  const bool installed = InstallStore(f.common, f.data, g);
+  SetHomePage(g);
+  g([&] {
+    // The file lies in CommonDataFolder, where the import looks for it by its bare name.
+    const std::string exported = Read(UpdateFileSetting);
+    if (exported.empty()) throw platform::ComError(platform::errnum::FileNotFound, "No exported database file is recorded");
+    modTools::LoadDataFromFile(false, exported.substr(exported.rfind('\\') + 1));
+  });
+  WriteTimeEntryPaths(g);
+  RecordVersion(g);
+  ReportInstalled(installed, f.data, g);
+}
+
+}  // namespace
+
+bool IsFirstStart() {
+  Guard g("modStartup.IsFirstStart");
+  std::string startup;
+  g([&] { startup = modRegistry::GetSetting(win::Hive::CurrentUser, "Startup"); });
+  return startup != CurrentVersion;
+}
+
+void FinishStart() {
+  Guard g("modStartup.FinishStart");
+  g([] { modRegistry::SaveSetting(win::Hive::CurrentUser, "Startup", CurrentVersion); });
+}
+
+bool InstallFolder() {
+  Guard g("modStartup.InstallFolder");
+  Facts f;
+  if (!GatherFacts(f, g)) return true;
+  if (!f.filePresent && !f.storeOpen) {  // fresh install
+    PrepareUser();
+    NewInstall(true);
+  } else if (f.update != "1" && f.filePresent && !f.storeOpen) {  // reinstall without the store
+    PrepareUser();
+    if (BackupStore(f, g)) NewInstall(true);
+  } else if (f.filePresent && f.storeOpen && f.sameVersion) {  // repeated first run
+    SetupUserSettings(true);
+    SetupUserFiles();
+    NewInstall(false);
+  } else if (f.filePresent && f.storeOpen) {
+    UpgradeFirstHalf(f, g);
+  } else if (f.update == "1" && f.filePresent && !f.storeOpen) {
+    UpgradeSecondHalf(f, g);
+  }
+  // Otherwise a store named "Quorvel" is open but kept elsewhere: nothing to do.
+  return true;
+}
+
+bool NewInstall(bool installStore) {
+  Guard g("modStartup.NewInstall");
+  std::string common, data;
+  g([&] { common = CommonDataFolder(); });
+  g([&] { data = DataFolder(); });
+  const bool installed = installStore ? InstallStore(common, data, g) : true;
+  SetHomePage(g);
+  if (installStore) {
+    g([&] {
+      frmAssistant assistant;
+      assistant.Show(platform::ui::vbModal);
+    });
+    int answer = win::vbNo;
+    g([&] { answer = win::MsgBox("Do you want to install the demo database?", win::vbQuestion | win::vbYesNo, kTitle); });
+    if (answer == win::vbYes) g([&] { modTools::LoadDataFromFile(true, "sample_db.txt"); });
+    WriteTimeEntryPaths(g);
+  }
+  RecordVersion(g);
+  ReportInstalled(installed, data, g);
+  return true;
+}
+
+}  // namespace modStartup

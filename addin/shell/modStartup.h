@@ -1,0 +1,41 @@
+// The first run: whether its steps are due, and the installation, reinstallation or upgrade of
+// the user's data store ("quorvel.pst" in the per-user data folder) with the per-user settings
+// and files around it. Called only while the add-in initialises, before the first explorer is
+// wrapped; may show message boxes, the first-run assistant and a file-save dialog. Every
+// procedure guards itself and logs under "modStartup.<procedure>".
+#pragma once
+
+#include <string>
+
+namespace modStartup {
+
+// First-run state under the product key (per user) and the constant that marks it complete.
+inline constexpr const char* CurrentVersion = "3015";
+// The full path of the database text file that an upgrade's first half exported, kept for the
+// second half, which imports it at a later start.
+inline constexpr const char* UpdateFileSetting = "Update_File";
+
+// True unless the per-user Startup value is exactly "3015".
+bool IsFirstStart();
+
+// Tells the five situations apart (fresh install, reinstall without the store, repeated first
+// run, the two halves of an upgrade) and carries out the first that holds. True in every case.
+bool InstallFolder();
+
+// Marks the first run complete: Startup = "3015".
+void FinishStart();
+
+// Installs the blank store (installStore) or keeps the one in place, sets the home page of the
+// store's root folder, runs the assistant and the demo offer (installStore), records the
+// installed version and reports success. Always true.
+bool NewInstall(bool installStore);
+
+// The default settings under the product key (only the missing ones when keepExisting) and the
+// two Outlook settings of the running Outlook version.
+void SetupUserSettings(bool keepExisting);
+
+// The per-user folder tree under the application-data folder, and fresh copies of the shipped
+// report databases and templates.
+void SetupUserFiles();
+
+}  // namespace modStartup

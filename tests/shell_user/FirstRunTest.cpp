@@ -1,0 +1,203 @@
+// The first-run check: the five situations it tells apart, the per-user settings and files it
+// writes, and what it does when a step fails.
+#include <gtest/gtest.h>
+
+#include "addin/shell/modStartup.h"
+#include "common/modGlobals.h"
+#include "platform/Windows.h"
+#include "sim/outlook/OutlookHost.h"
+#include "sim/windows/Sandbox.h"
+#include "tests/shell_user/ShellUserFixture.h"
+
+namespace shelltest {
+namespace {
+
+namespace win = platform::win;
+
+constexpr const char* kStoreFile = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst";
+constexpr const char* kBackupFile =
+    "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930.pst";
+constexpr const char* kSuccess = "msgbox \"Quorvel\" \"Quorvel is successfully installed!\" [OK Information]";
+constexpr const char* kDemoQuestion = "msgbox \"Quorvel\" \"Do you want to install the demo database?\" [YesNo Question]";
+
+class FirstRunTest : public ShellUserTest {
+ protected:
+  void SetUp() override {
+    ShellUserTest::SetUp();
+    SetClock(2026, 12, 14, 9, 30);
+    SetUserValue("Startup", "");
+  }
+  // The user walks through the assistant to its end and finishes it.
+  void WalkAssistant() {
+    for (int i = 0; i < 3; ++i) Then(Click("frmAssistant.cmdNav(3)"));
+    Then(Click("frmAssistant.cmdNav(1)"));
+  }
+  // Runs the check as the add-in's initialisation does.
+  void RunFirstStart() {
+    if (modStartup::IsFirstStart() && modStartup::InstallFolder()) modStartup::FinishStart();
+  }
+  // Marks the file with an item, to tell it from a fresh copy of blank.pst.
+  void MarkStore() { AddItem("\\Quorvel\\Projects", "IPM.Activity.Project", "Kept", "K1"); }
+  bool Marked(const std::string& path) const {
+    return slurp(host(path)).find("Kept") != std::string::npos;
+  }
+};
+
+TEST_F(FirstRunTest, AFreshInstallSetsUpEverythingAndOffersTheDemo) {
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_TRUE(win::FileExists(kStoreFile));
+  auto root = app->GetNamespace("MAPI")->Folders()->Item("Quorvel");
+  EXPECT_EQ(root->WebViewURL(), "C:\\Program Files\\Nordavex\\Quorvel\\quorvel.html");
+  EXPECT_TRUE(root->WebViewOn());
+  // Settings: the defaults, then the user's calendar as a second time-entry folder.
+  EXPECT_EQ(UserValue("Default_Rate"), "<By Project>");
+  EXPECT_EQ(UserValue("Default_Billable"), "True");
+  EXPECT_EQ(UserValue("Default_Duration"), "0");
+  EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Personal Folders\\Calendar");
+  EXPECT_EQ(UserValue("Path_RatesData"), "\\Quorvel\\Rates");
+  EXPECT_FALSE(UserValueExists("Path_Invoices"));
+  EXPECT_EQ(UserValue("Version_Previous"), "3015");
+  EXPECT_TRUE(UserValueExists("Update"));
+  EXPECT_EQ(UserValue("Update"), "");
+  EXPECT_EQ(UserValue("Startup"), "3015");
+  // The Outlook settings of the running version.
+  EXPECT_EQ(UserValueNames("SOFTWARE\\Microsoft\\Office\\14.0\\Outlook\\Options\\General"),
+            std::vector<std::string>{"PONT_STRING"});
+  EXPECT_EQ(UserValueNames("Software\\Microsoft\\Office\\14.0\\Outlook\\Security"),
+            std::vector<std::string>{"NonDefaultStoreScript"});
+  // The per-user files.
+  const std::string user = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\";
+  EXPECT_TRUE(win::FileExists(user + "reports.mdb"));
+  EXPECT_TRUE(win::FileExists(user + "temp.mdb"));
+  EXPECT_TRUE(win::FileExists(user + "templates\\blank.xlt"));
+  // The copy is logged as an informational line.
+  const auto log = LogLines();
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.front().find(" 0   Copy the new file from C:\\ProgramData\\Nordavex\\Quorvel\\blank.pst to "
+                             "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst 3.4.1 0"),
+            std::string::npos)
+      << log.front();
+  EXPECT_EQ(TranscriptLines("msgbox").size(), 2u);
+  EXPECT_EQ(TranscriptLines(kDemoQuestion).size(), 1u);
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_EQ(TranscriptLines("window open frmAssistant").size(), 1u);
+}
+
+TEST_F(FirstRunTest, ARepeatedFirstRunKeepsTheUsersSettingsAndShowsNoAssistant) {
+  OpenDataStore();
+  MarkStore();
+  SetUserValue("Version_Previous", "3015");
+  SetUserValue("Update", "1");
+  SetUserValue("Default_Duration", "480");
+  SetUserValue("Path_TimeEntries", "\\Quorvel\\Time Entries||\\Somewhere\\Else");
+  SetUserValue("Default_Project", "");
+  RunFirstStart();
+  EXPECT_EQ(UserValue("Default_Duration"), "480");
+  EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Somewhere\\Else");
+  EXPECT_EQ(UserValue("Default_Project"), "");      // an existing empty value stays
+  EXPECT_EQ(UserValue("Default_Rate"), "<By Project>");  // a missing one gets its default
+  EXPECT_EQ(UserValue("Update"), "");
+  EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 1u);
+  EXPECT_TRUE(TranscriptLines("window open frmAssistant").empty());
+  EXPECT_TRUE(TranscriptLines(kDemoQuestion).empty());
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Item("Quorvel")->WebViewURL(),
+            "C:\\Program Files\\Nordavex\\Quorvel\\quorvel.html");
+}
+
+TEST_F(FirstRunTest, AReinstallBacksTheOldFileUpAndInstallsTheBlankStore) {
+  OpenDataStore();
+  MarkStore();
+  app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+  SetUserValue("Path_TimeEntries", "\\Quorvel\\Time Entries||\\Somewhere\\Else");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_TRUE(Marked(kBackupFile));
+  EXPECT_FALSE(Marked(kStoreFile));
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Personal Folders\\Calendar");
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+}
+
+TEST_F(FirstRunTest, AFailedBackupKeepsTheOldFileAndSaysSo) {
+  OpenDataStore();
+  MarkStore();
+  app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+  win::CreateDirectory(kBackupFile);  // a folder where the backup copy should go
+  RunFirstStart();
+  EXPECT_TRUE(Marked(kStoreFile));
+  EXPECT_FALSE(DataStoreOpen());
+  EXPECT_EQ(Logged("modStartup.InstallFolder"), 1);
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                            " could not be backed up, so it was not replaced. It stays as it was.\" [OK Exclamation]")
+                .size(),
+            1u);
+  EXPECT_TRUE(TranscriptLines(kSuccess).empty());
+  EXPECT_EQ(UserValue("Startup"), "3015");
+}
+
+TEST_F(FirstRunTest, AStoreKeptElsewhereIsLeftAlone) {
+  OpenDataStore();
+  win::DeleteFile(kStoreFile);
+  RunFirstStart();
+  EXPECT_TRUE(transcript().empty());
+  EXPECT_FALSE(UserValueExists("Default_Rate"));
+  EXPECT_EQ(UserValue("Startup"), "3015");
+}
+
+TEST_F(FirstRunTest, NothingRunsOnceTheFirstRunIsComplete) {
+  SetUserValue("Startup", "3015");
+  EXPECT_FALSE(modStartup::IsFirstStart());
+  SetUserValue("Startup", "3015 ");
+  EXPECT_TRUE(modStartup::IsFirstStart());
+}
+
+TEST_F(FirstRunTest, AMissingBlankStoreIsReportedInsteadOfSuccess) {
+  win::DeleteFile(std::string(kCommonFolder) + "\\blank.pst");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_TRUE(TranscriptLines(kSuccess).empty());
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                            " could not be installed.\" [OK Exclamation]")
+                .size(),
+            1u);
+  EXPECT_GE(Logged("modStartup.NewInstall"), 1);
+}
+
+TEST_F(FirstRunTest, WithoutAnInstallationFolderNoHomePageIsSet) {
+  SetMachineValue("AppPath", "");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Item("Quorvel")->WebViewURL(), "");
+  EXPECT_EQ(Logged("modStartup.NewInstall"), 1);
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+}
+
+TEST_F(FirstRunTest, OutlookTwoThousandThreeGetsOnlyTheFontSetting) {
+  modGlobals::OutlookVersion = 11;
+  modStartup::SetupUserSettings(false);
+  EXPECT_EQ(UserValueNames("SOFTWARE\\Microsoft\\Office\\11.0\\Outlook\\Options\\General"),
+            std::vector<std::string>{"PONT_STRING"});
+  EXPECT_TRUE(UserValueNames("Software\\Microsoft\\Office\\11.0\\Outlook\\Security").empty());
+}
+
+TEST_F(FirstRunTest, UserTemplatesOfOtherNamesSurviveAndShippedOnesAreReplaced) {
+  const std::string templates = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\templates\\";
+  win::CreateDirectoryTree(templates);
+  win::WriteFile(templates + "mine.xlt", "user's own");
+  win::WriteFile(templates + "blank.xlt", "old copy");
+  modStartup::SetupUserFiles();
+  EXPECT_EQ(win::ReadFile(templates + "mine.xlt"), "user's own");
+  EXPECT_EQ(win::ReadFile(templates + "blank.xlt"), win::ReadFile(std::string(kCommonFolder) + "\\reports\\templates\\blank.xlt"));
+  EXPECT_EQ(Logged("modStartup.SetupUserFiles"), 0);
+}
+
+}  // namespace
+}  // namespace shelltest
