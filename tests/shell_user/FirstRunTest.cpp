@@ -87,6 +87,15 @@ TEST_F(FirstRunTest, AFreshInstallSetsUpEverythingAndOffersTheDemo) {
   EXPECT_EQ(TranscriptLines("window open frmAssistant").size(), 1u);
 }
 
+TEST_F(FirstRunTest, TheDemoDatabaseIsLoadedWhenTheUserWantsIt) {
+  Then(Click("frmAssistant.cmdNav(1)"));
+  sim::Sandbox::QueueAnswer("Yes");
+  RunFirstStart();
+  EXPECT_GT(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 0u);
+  EXPECT_EQ(TranscriptLines("window open frmProgressPrint").size(), 1u);
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+}
+
 TEST_F(FirstRunTest, ARepeatedFirstRunKeepsTheUsersSettingsAndShowsNoAssistant) {
   OpenDataStore();
   MarkStore();

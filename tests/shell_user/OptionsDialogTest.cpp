@@ -131,8 +131,11 @@ TEST_F(OptionsDialogTest, TheDemoLoadHidesTheDialogAndShowsItAgain) {
   Run();
   const auto windows = TranscriptLines("window ");
   const std::vector<std::string> expected = {"window open frmOptions \"Quorvel Options\" modal", "window hide frmOptions",
-                                             "window show frmOptions", "window close frmOptions"};
+                                             "window open frmProgressPrint \"Quorvel\" topmost",
+                                             "window close frmProgressPrint", "window show frmOptions",
+                                             "window close frmOptions"};
   EXPECT_EQ(windows, expected);
+  EXPECT_GT(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "addin/shell/modStartup.h"
+#include "common/modGlobals.h"
 #include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
 #include "sim/windows/Sandbox.h"
@@ -112,6 +113,28 @@ TEST_F(UpgradeTest, TheSecondHalfInstallsTheBlankStoreWithTheUsersBackup) {
   EXPECT_EQ(UserValue("Update"), "");
   EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Personal Folders\\Calendar");
   EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"Quorvel is successfully installed!\"").size(), 1u);
+}
+
+TEST_F(UpgradeTest, TheSecondHalfImportsWhatTheFirstHalfExportedAtAnEarlierMinute) {
+  OpenDataStore();
+  AddItem("\\Quorvel\\Projects", "IPM.Activity.Project", "Kept through the upgrade", "K1");
+  sim::Sandbox::QueueAnswer("Yes");
+  RunFirstStart();
+  ASSERT_TRUE(win::FileExists(kExport));
+  // A later start, after the setup program emptied Startup again.
+  SetClock(2026, 12, 15, 8, 5);
+  SetUserValue("Startup", "");
+  app = sim::outlook::StartOutlook();
+  modGlobals::OutlookApp = app;
+  modGlobals::MapiNameSpace = app->GetNamespace("MAPI");
+  sim::Sandbox::QueueAnswer("No");  // no backup of its own
+  RunFirstStart();
+  EXPECT_TRUE(DataStoreOpen());
+  const auto projects = sim::outlook::DumpFolder("\\Quorvel\\Projects");
+  ASSERT_EQ(projects.size(), 1u);
+  EXPECT_NE(projects[0].find("Kept through the upgrade"), std::string::npos);
+  EXPECT_EQ(UserValue("Update"), "");
+  EXPECT_EQ(Logged("modTools.LoadDataFromFile"), 0);
 }
 
 TEST_F(UpgradeTest, ACancelledBackupDialogCopiesNothing) {
