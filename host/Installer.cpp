@@ -9,6 +9,7 @@
 #include "host/SetupCommands.h"
 #include "platform/Windows.h"
 #include "setup/init/modInit.h"
+#include "sim/office/InprocServer.h"
 #include "sim/windows/Sandbox.h"
 
 namespace host {
@@ -20,6 +21,9 @@ namespace {
 constexpr const char* kProductKey = "SOFTWARE\\Nordavex\\Quorvel";
 constexpr const char* kInstallFolder = "C:\\Program Files\\Nordavex\\Quorvel\\";
 constexpr const char* kCommonFolder = "C:\\ProgramData\\Nordavex\\Quorvel";
+// The product's in-process COM libraries in the installation folder, registered by the
+// installer as regsvr32 does.
+constexpr const char* kServerLibraries[] = {"libquorvel.so", "libpanoril.so"};
 // The uninstall feedback page that the setup program offers (a setting of the product).
 constexpr const char* kFeedbackPage = "https://www.nordavex.com/feedback.shtml";
 
@@ -75,6 +79,15 @@ void Install(const std::string& root) {
   SetString(win::Hive::LocalMachine, "AppPath", kInstallFolder);
   SetString(win::Hive::CurrentUser, "Language", "english");
   SetString(win::Hive::LocalMachine, modInit::FeedbackPageSetting, kFeedbackPage);
+  for (const char* library : kServerLibraries) {
+    const std::string path = std::string(kInstallFolder) + library;
+    if (!win::FileExists(path)) continue;
+    try {
+      sim::office::RegisterServer(sim::Sandbox::HostPath(path));
+    } catch (const sim::office::ServerLoadError& e) {
+      throw std::runtime_error("cannot register " + path + ": " + e.Reason());
+    }
+  }
   // The installer's last step registers the add-in for the user.
   if (int code = RunSetupProgram("init", {"N"}); code != 0)
     throw std::runtime_error("the setup program ended with exit code " + std::to_string(code));

@@ -344,8 +344,38 @@ class ListView : public Control {
   virtual Event<std::shared_ptr<ListItem>>& ItemClick() = 0;
 };
 
+// ---- Windows that hold controls: forms and user controls ----
+class ControlContainer : public IDispatch {
+ public:
+  // Controls by name: a control outside any array, or a member of a control array. An
+  // unknown name raises 730; an array name without index, or an index with a plain name, 5;
+  // an index the array lacks, 340.
+  virtual std::shared_ptr<Control> ControlByName(const std::string& name) const = 0;
+  virtual std::shared_ptr<Control> ControlByName(const std::string& name, int16_t index) const = 0;
+  // The members of a control array in index order (730 for an unknown name).
+  virtual std::vector<std::shared_ptr<Control>> ControlArray(const std::string& name) const = 0;
+  virtual std::vector<std::shared_ptr<Control>> Controls() const = 0;
+
+  template <class T>
+  std::shared_ptr<T> ControlAs(const std::string& name) const {
+    return Typed<T>(ControlByName(name));
+  }
+  template <class T>
+  std::shared_ptr<T> ControlAs(const std::string& name, int16_t index) const {
+    return Typed<T>(ControlByName(name, index));
+  }
+
+ private:
+  template <class T>
+  static std::shared_ptr<T> Typed(const std::shared_ptr<Control>& c) {
+    auto t = std::dynamic_pointer_cast<T>(c);
+    if (!t) throw ComError(errnum::TypeMismatch, "Type mismatch");
+    return t;
+  }
+};
+
 // ---- Forms ----
-class Form : public IDispatch {
+class Form : public ControlContainer {
  public:
   virtual std::string Name() const = 0;
   virtual bool IsLoaded() const = 0;
@@ -386,43 +416,46 @@ class Form : public IDispatch {
   virtual std::shared_ptr<Control> ActiveControl() const = 0;  // nullptr for none
   virtual void Refresh() = 0;
 
-  // Controls by name: a control outside any array, or a member of a control array. An
-  // unknown name raises 730; an array name without index, or an index with a plain name, 5;
-  // an index the array lacks, 340.
-  virtual std::shared_ptr<Control> ControlByName(const std::string& name) const = 0;
-  virtual std::shared_ptr<Control> ControlByName(const std::string& name, int16_t index) const = 0;
-  // The members of a control array in index order (730 for an unknown name).
-  virtual std::vector<std::shared_ptr<Control>> ControlArray(const std::string& name) const = 0;
-  virtual std::vector<std::shared_ptr<Control>> Controls() const = 0;
-
-  template <class T>
-  std::shared_ptr<T> ControlAs(const std::string& name) const {
-    return Typed<T>(ControlByName(name));
-  }
-  template <class T>
-  std::shared_ptr<T> ControlAs(const std::string& name, int16_t index) const {
-    return Typed<T>(ControlByName(name, index));
-  }
-
   virtual Event<>& OnLoad() = 0;
   virtual Event<>& OnActivate() = 0;
   virtual Event<>& OnDeactivate() = 0;
   // Cancel by reference; UnloadMode vbFormControlMenu (the close box), vbFormCode, ...
   virtual Event<int16_t&, int16_t>& OnQueryUnload() = 0;
   virtual Event<int16_t&>& OnUnload() = 0;
-
- private:
-  template <class T>
-  static std::shared_ptr<T> Typed(const std::shared_ptr<Control>& c) {
-    auto t = std::dynamic_pointer_cast<T>(c);
-    if (!t) throw ComError(errnum::TypeMismatch, "Type mismatch");
-    return t;
-  }
 };
 
 // A new instance of the form laid out under that name, not loaded yet. Raises 5 for a name
 // without a layout.
 std::shared_ptr<Form> CreateForm(const std::string& formName);
+
+// ---- User controls (VB's UserControl) ----
+// The surface of an ActiveX control that a library of the system implements: its child
+// controls, laid out at design time by a layout whose root is <usercontrol>, exist from the
+// moment it is made (the control's Initialize) until its last reference goes (Terminate). It
+// has no window of its own: its container (a custom task pane) shows it in the container's
+// window, and the user can act on it only while the container shows it.
+class UserControl : public ControlContainer {
+ public:
+  virtual std::string Name() const = 0;
+  // The design size, in twips; the children keep their places whatever the container's size.
+  virtual int32_t Width() const = 0;
+  virtual int32_t Height() const = 0;
+  // Whether its container shows it now.
+  virtual bool Shown() const = 0;
+};
+
+// A new user control laid out under that name. Raises 5 for a name without a layout or whose
+// layout is a form's.
+std::shared_ptr<UserControl> CreateUserControl(const std::string& layoutName);
+
+// What an ActiveX control offers the container that hosts it (IOleObject and its in-place
+// window in COM): the user control it draws on. A container asks the object it created from a
+// ProgID for this interface; an object without it is hosted without a surface.
+class ActiveXControl {
+ public:
+  virtual ~ActiveXControl() = default;
+  virtual std::shared_ptr<UserControl> HostedSurface() = 0;
+};
 
 // The Screen object: its size and the mouse pointer shown over every window of the process.
 class Screen : public IDispatch {

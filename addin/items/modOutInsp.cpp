@@ -6,6 +6,7 @@
 #include "common/Deref.h"
 #include "common/Guard.h"
 #include "platform/Office.h"
+#include "platform/OleDate.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
 
@@ -46,18 +47,41 @@ int32_t RoundHalfEven(double value) {
   return static_cast<int32_t>(std::fmod(floor, 2.0) == 0 ? floor : floor + 1);
 }
 
+// The id of one moment of the clock.
+std::string IdOf(const platform::SystemTime& t) {
+  return platform::vb::Chr(64 + t.Month) + TwoDigits(t.Day) +
+         platform::vb::Chr(static_cast<int32_t>(Windows1252(64 + t.Year % 100))) + "-" +
+         platform::vb::Chr(65 + t.Hour) + TwoDigits(t.Minute) + TwoDigits(t.Second);
+}
+
+// Whether an item of the folder already carries the id (exactly; the filter ignores case).
+bool IdTaken(const std::shared_ptr<ol::MAPIFolder>& folder, const std::string& id) {
+  if (!folder) return false;
+  auto items = folder->Items()->Restrict("[BillingInformation] = \"" + platform::vb::Replace(id, "\"", "\"\"") + "\"");
+  for (int32_t i = 1, n = items->Count(); i <= n; ++i)
+    if (items->Item(i)->BillingInformation() == id) return true;
+  return false;
+}
+
+// A new id for an item of the folder: DateID, or when an item of the folder holds it, the id
+// of the next second that none holds.
+std::string FreeId(const std::shared_ptr<ol::MAPIFolder>& folder) {
+  std::string id = DateID();
+  if (id.empty() || !IdTaken(folder, id)) return id;
+  const double now = platform::ole::FromSystemTime(platform::win::GetLocalTime());
+  for (int k = 1;; ++k) {
+    id = IdOf(platform::ole::ToSystemTime(now + k / 86400.0));
+    if (!IdTaken(folder, id)) return id;
+  }
+}
+
 }  // namespace
 
 std::string DateID() {
   Guard g("modOutInsp.DateID");
   std::string id;
-  g([&] {
-    // One reading of the clock for every part, so that an id never mixes two moments.
-    const platform::SystemTime now = platform::win::GetLocalTime();
-    id = platform::vb::Chr(64 + now.Month) + TwoDigits(now.Day) +
-         platform::vb::Chr(static_cast<int32_t>(Windows1252(64 + now.Year % 100))) + "-" +
-         platform::vb::Chr(65 + now.Hour) + TwoDigits(now.Minute) + TwoDigits(now.Second);
-  });
+  // One reading of the clock for every part, so that an id never mixes two moments.
+  g([&] { id = IdOf(platform::win::GetLocalTime()); });
   return id;
 }
 
@@ -81,7 +105,7 @@ void Item_Write(const std::shared_ptr<ol::Item>& item) {
     if (it.BillingInformation().empty() && !entryId.empty())
       it.SetBillingInformation(entryId);
     else if (entryId.empty())
-      it.SetBillingInformation(DateID());  // never saved: a new id, whatever it held
+      it.SetBillingInformation(FreeId(it.Parent()));  // never saved: a new id, whatever it held
   });
 }
 

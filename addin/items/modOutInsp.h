@@ -1,14 +1,57 @@
-// What every custom item window shares: the time-based reference id, giving an item its id
-// when it is saved, and sizing, centring and the two form menus of the window.
+// The item windows: which opened windows are watched (and registered in colInspWrap), the
+// return of a new reference item's id to the entries waiting for it, the reference lists of
+// the custom forms and the lookup of an id by name, and what every custom item window shares:
+// the time-based reference id, giving an item its id when it is saved, and sizing, centring
+// and the two form menus of the window.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/Office.h"
 #include "platform/Outlook.h"
+#include "platform/Ui.h"
 
 namespace modOutInsp {
+
+// ---- Watched windows (modOutInspWindows.cpp) ----
+
+// Decides from the new inspector's item and the folder the active explorer shows whether the
+// window is watched: a time entry (an appointment, or a journal item of class "IPM.Activity",
+// while a time-entry folder is shown) with the time pane made by the factory, an employee (a
+// contact in the employees folder or marked Companies "true"), or an expense or reference item
+// by its exact message class. Registers its wrapper under the next WrapperKeyCounter value.
+// Guarded ("modOutInsp.AddInsp").
+void AddInsp(const std::shared_ptr<platform::outlook::Inspector>& inspector,
+             const std::shared_ptr<platform::office::ICTPFactory>& factory);
+
+// Takes the wrapper registered under the key's decimal text out of colInspWrap. Unguarded: a
+// key that is not registered raises into the caller.
+void RemoveInsp(int32_t key);
+
+// Puts newId into every open entry window whose id property of the kind begins with "AddNew":
+// expenses (kinds 0, 2, 3; their list on page "Main" refilled) and time entries of class
+// exactly "IPM.Activity" or "IPM.Appointment" (kinds 0, 1, 2, 4). Saves nothing. Guarded
+// ("modOutInsp.UpdateEntry"); a failing window never ends the walk.
+void UpdateEntry(int32_t kind, const std::string& newId);
+
+// ---- Reference lists (modOutInspLists.cpp) ----
+
+// Refills a form's combo box (columns: id, name, code; expense types also unit name and the
+// estimate flag) with the kind's active items and the item the property refers to, in name
+// order (employees: every contact by full name); an expense's list ends with its add row.
+// Writes the property's value back so that the bound list shows its row. Guarded
+// ("modOutInsp.Item_LoadList").
+void Item_LoadList(const std::shared_ptr<platform::outlook::Item>& item,
+                   const std::shared_ptr<platform::ui::ComboBox>& list, int32_t kind, const std::string& property);
+
+// The CatalogId of the first item, in name order, of the kind's first folder whose Subject
+// (employees: FullName) is exactly the name; "" for an empty name or no match. Guarded
+// ("modOutInsp.GetReferenceID").
+std::string GetReferenceID(int32_t kind, const std::string& name);
+
+// ---- Common item-window handling (modOutInsp.cpp) ----
 
 // A new time-based id of ten characters from one reading of the local clock: month letter
 // (64 + month), day, year letter (64 + the year's last two digits), "-", hour letter
@@ -22,7 +65,9 @@ std::string AddLeadingZeroUnderTen(std::string& text);
 
 // Gives a reference item, data row or expense its CatalogId in BillingInformation when it is
 // written: a never-saved item (no EntryID) a new DateID, a saved item without an id its
-// EntryID; an item that has both keeps its id.
+// EntryID; an item that has both keeps its id. A new id that an item of the same folder
+// already holds (two items first saved within one second) gives way to the next free one,
+// that of the following second.
 void Item_Write(const std::shared_ptr<platform::outlook::Item>& item);
 
 // Sizes the item's window (pixels) and centres it on the screen, then hides the two menus.

@@ -1,7 +1,9 @@
 // Custom task panes (Office 2007 and later): the factory Office hands each add-in, and the
 // panes it makes. A pane hosts a new control made from its ProgID's registered library (the
 // COM-like loading of InprocServer.h) in an explorer or item window, starts hidden, and goes
-// away with its window. Showing and hiding a pane is printed in the transcript. Internal.
+// away with its window. Showing and hiding a pane is printed in the transcript. A control that
+// draws on a user control (platform::ui::ActiveXControl) is shown and hidden with its pane,
+// and scripts reach it as "pane" in the active item window. Internal.
 #pragma once
 
 #include <memory>
@@ -16,7 +18,8 @@ namespace sim::office {
 class CustomTaskPaneImpl final : public platform::office::CustomTaskPane,
                                  public std::enable_shared_from_this<CustomTaskPaneImpl> {
  public:
-  CustomTaskPaneImpl(std::string title, platform::ObjectRef window, platform::ObjectRef control);
+  CustomTaskPaneImpl(std::string title, platform::ObjectRef window, platform::ObjectRef control,
+                     std::weak_ptr<platform::outlook::Application> app);
 
   std::string Title() const override;
   platform::ObjectRef Window() const override;
@@ -35,6 +38,11 @@ class CustomTaskPaneImpl final : public platform::office::CustomTaskPane,
 
   // Follows its window: the pane is deleted when the window closes.
   void Attach();
+  // Sites a control that draws on a user control in the pane's window: the control is shown
+  // while the pane is, and scripts reach it as "pane" while its window is the active item
+  // window.
+  void SiteControl();
+  bool InActiveInspector() const;
 
  private:
   void RequireLive() const;
@@ -49,6 +57,7 @@ class CustomTaskPaneImpl final : public platform::office::CustomTaskPane,
   platform::office::MsoCTPDockPositionRestrict restrict_ = platform::office::msoCTPDockPositionRestrictNone;
   int32_t width_ = 250;
   int32_t height_ = 400;
+  std::weak_ptr<platform::outlook::Application> app_;
   platform::Connection windowClose_;
 };
 

@@ -324,36 +324,17 @@ void FormImpl::Refresh() { Touch(); }
 
 // ---- Controls ----
 
-std::shared_ptr<ui::Control> FormImpl::ControlByName(const std::string& name) const {
-  if (auto c = Find(name, -1)) return c->Interface();
-  if (IsArray(name))
-    Raise(platform::errnum::InvalidProcedureCall, "Invalid procedure call or argument: " + name + " is a control array");
-  Raise(ui::uierr::ControlNotFound, "Control '" + name + "' not found");
-}
+std::shared_ptr<ui::Control> FormImpl::ControlByName(const std::string& name) const { return ControlNamed(name); }
 
 std::shared_ptr<ui::Control> FormImpl::ControlByName(const std::string& name, int16_t index) const {
-  if (!HasName(name)) Raise(ui::uierr::ControlNotFound, "Control '" + name + "' not found");
-  if (!IsArray(name))
-    Raise(platform::errnum::InvalidProcedureCall, "Invalid procedure call or argument: " + name + " is not a control array");
-  if (auto c = Find(name, index)) return c->Interface();
-  Raise(ui::uierr::ControlArrayElementMissing,
-        "Control array element '" + std::to_string(index) + "' doesn't exist");
+  return ControlNamed(name, index);
 }
 
 std::vector<std::shared_ptr<ui::Control>> FormImpl::ControlArray(const std::string& name) const {
-  if (!HasName(name)) Raise(ui::uierr::ControlNotFound, "Control '" + name + "' not found");
-  if (!IsArray(name))
-    Raise(platform::errnum::InvalidProcedureCall, "Invalid procedure call or argument: " + name + " is not a control array");
-  std::vector<std::shared_ptr<ui::Control>> members;
-  for (auto& c : FindArray(name)) members.push_back(c->Interface());
-  return members;
+  return ArrayNamed(name);
 }
 
-std::vector<std::shared_ptr<ui::Control>> FormImpl::Controls() const {
-  std::vector<std::shared_ptr<ui::Control>> all;
-  for (auto& c : AllControls()) all.push_back(c->Interface());
-  return all;
-}
+std::vector<std::shared_ptr<ui::Control>> FormImpl::Controls() const { return EveryControl(); }
 
 // ---- User input ----
 

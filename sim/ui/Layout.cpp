@@ -441,6 +441,36 @@ std::vector<ControlLayout> ParseControls(const pugi::xml_node& parent, const std
   return controls;
 }
 
+namespace {
+
+// A user control's layout: its name and design size; it has no frame, caption or place.
+FormLayout ParseUserControl(const Where& where, const pugi::xml_node& root, const std::string& source,
+                            std::string_view xml) {
+  FormLayout control;
+  control.source = source;
+  control.userControl = true;
+  for (auto a : root.attributes()) {
+    const std::string n = a.name();
+    if (n == "name") {
+      control.name = a.value();
+    } else if (n == "width" || n == "height") {
+      (n == "width" ? control.width : control.height) = IntOf(where, root, a);
+    } else if (n == "backColor" || n == "note") {
+      control.attributes[n] = a.value();
+    } else {
+      where.Fail(root, "unknown attribute " + n + " of <usercontrol>");
+    }
+  }
+  if (control.name.empty()) where.Fail(root, "<usercontrol> without a name");
+  if (control.width < 0 || control.height < 0) where.Fail(root, "the control's size must not be negative");
+  control.clientWidth = control.width;
+  control.clientHeight = control.height;
+  control.controls = ParseControls(root, source, xml);
+  return control;
+}
+
+}  // namespace
+
 FormLayout ParseFormLayout(std::string_view xml, const std::string& source) {
   pugi::xml_document doc;
   auto result = doc.load_buffer(xml.data(), xml.size());
@@ -450,7 +480,9 @@ FormLayout ParseFormLayout(std::string_view xml, const std::string& source) {
     throw std::invalid_argument(source + ":" + std::to_string(line) + ": " + result.description());
   }
   auto root = doc.document_element();
-  if (std::string_view(root.name()) != "form") where.Fail(root, "the layout's root element must be <form>");
+  if (std::string_view(root.name()) == "usercontrol") return ParseUserControl(where, root, source, xml);
+  if (std::string_view(root.name()) != "form")
+    where.Fail(root, "the layout's root element must be <form> or <usercontrol>");
   FormLayout form;
   form.source = source;
   bool outerGiven = false, clientGiven = false;

@@ -51,8 +51,11 @@ struct ControlLayout {
   std::string TextAttribute(const std::string& name, const std::string& fallback = {}) const;
 };
 
+// A form's layout, or a user control's (userControl: no caption, frame or place; the size is
+// the design size of the control).
 struct FormLayout {
   std::string name;
+  bool userControl = false;
   std::string caption;
   int32_t left = 0, top = 0;
   int32_t width = 0, height = 0;              // outer size
@@ -69,7 +72,7 @@ struct FormLayout {
 constexpr int32_t kFrameWidth = 90;    // 3 pixels at each side
 constexpr int32_t kFrameHeight = 390;  // caption of 20 pixels and 3 pixels at top and bottom
 
-// Reads a form layout. Raises std::invalid_argument naming the source and line of the first
+// Reads a form or user control layout. Raises std::invalid_argument naming the source and line of the first
 // fault: XML that does not parse, an unknown element or attribute, a value of the wrong type,
 // a name used twice outside a control array, an array member without index.
 FormLayout ParseFormLayout(std::string_view xml, const std::string& source);

@@ -3,13 +3,24 @@
 #include "platform/Windows.h"
 #include "sim/ui/FormImpl.h"
 #include "sim/ui/LayoutCatalog.h"
+#include "sim/ui/UserControlImpl.h"
 #include "sim/ui/WindowManager.h"
 #include "sim/windows/Machine.h"
 
 namespace platform::ui {
 
 std::shared_ptr<Form> CreateForm(const std::string& formName) {
-  return sim::ui::FormImpl::Create(sim::ui::FindLayout(formName));
+  auto layout = sim::ui::FindLayout(formName);
+  if (layout->userControl)
+    throw ComError(errnum::InvalidProcedureCall, "The layout \"" + formName + "\" is a user control's, not a form's");
+  return sim::ui::FormImpl::Create(std::move(layout));
+}
+
+std::shared_ptr<UserControl> CreateUserControl(const std::string& layoutName) {
+  auto layout = sim::ui::FindLayout(layoutName);
+  if (!layout->userControl)
+    throw ComError(errnum::InvalidProcedureCall, "The layout \"" + layoutName + "\" is a form's, not a user control's");
+  return sim::ui::UserControlImpl::Create(std::move(layout));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ComError.h"
 #include "sim/ui/ControlFactory.h"
 #include "sim/ui/ControlImpl.h"
 
@@ -42,6 +43,41 @@ bool Surface::HasName(const std::string& name) const {
 bool Surface::IsArray(const std::string& name) const {
   return std::any_of(controls_.begin(), controls_.end(),
                      [&](auto& c) { return c->NameOf() == name && c->IndexOf() >= 0; });
+}
+
+std::shared_ptr<platform::ui::Control> Surface::ControlNamed(const std::string& name) const {
+  if (auto c = Find(name, -1)) return c->Interface();
+  if (IsArray(name))
+    throw platform::ComError(platform::errnum::InvalidProcedureCall,
+                             "Invalid procedure call or argument: " + name + " is a control array");
+  throw platform::ComError(platform::ui::uierr::ControlNotFound, "Control '" + name + "' not found");
+}
+
+void Surface::RequireArray(const std::string& name) const {
+  if (!HasName(name)) throw platform::ComError(platform::ui::uierr::ControlNotFound, "Control '" + name + "' not found");
+  if (!IsArray(name))
+    throw platform::ComError(platform::errnum::InvalidProcedureCall,
+                             "Invalid procedure call or argument: " + name + " is not a control array");
+}
+
+std::shared_ptr<platform::ui::Control> Surface::ControlNamed(const std::string& name, int16_t index) const {
+  RequireArray(name);
+  if (auto c = Find(name, index)) return c->Interface();
+  throw platform::ComError(platform::ui::uierr::ControlArrayElementMissing,
+                           "Control array element '" + std::to_string(index) + "' doesn't exist");
+}
+
+std::vector<std::shared_ptr<platform::ui::Control>> Surface::ArrayNamed(const std::string& name) const {
+  RequireArray(name);
+  std::vector<std::shared_ptr<platform::ui::Control>> members;
+  for (auto& c : FindArray(name)) members.push_back(c->Interface());
+  return members;
+}
+
+std::vector<std::shared_ptr<platform::ui::Control>> Surface::EveryControl() const {
+  std::vector<std::shared_ptr<platform::ui::Control>> all;
+  for (auto& c : controls_) all.push_back(c->Interface());
+  return all;
 }
 
 void Surface::MoveFocus(const std::shared_ptr<ControlImpl>& to) {

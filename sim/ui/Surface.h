@@ -43,6 +43,13 @@ class Surface : public std::enable_shared_from_this<Surface> {
   std::vector<std::shared_ptr<ControlImpl>> FindArray(const std::string& name) const;
   bool HasName(const std::string& name) const;
   bool IsArray(const std::string& name) const;
+  // The platform's lookups by name (ControlByName, ControlArray, Controls), with the errors VB
+  // raises: 730 for an unknown name, 5 for an array without index or an index without array,
+  // 340 for an index the array lacks.
+  std::shared_ptr<platform::ui::Control> ControlNamed(const std::string& name) const;
+  std::shared_ptr<platform::ui::Control> ControlNamed(const std::string& name, int16_t index) const;
+  std::vector<std::shared_ptr<platform::ui::Control>> ArrayNamed(const std::string& name) const;
+  std::vector<std::shared_ptr<platform::ui::Control>> EveryControl() const;
 
   // The keyboard focus: moving it raises LostFocus on the control that had it, then GotFocus.
   std::shared_ptr<ControlImpl> Focused() const { return focused_.lock(); }
@@ -61,6 +68,7 @@ class Surface : public std::enable_shared_from_this<Surface> {
   void DescribeControls(std::vector<std::string>& out) const;
 
  private:
+  void RequireArray(const std::string& name) const;
   void Add(const ControlLayout& layout, const std::shared_ptr<ControlImpl>& container);
 
   std::string name_;

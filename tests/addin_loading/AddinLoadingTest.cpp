@@ -19,6 +19,8 @@
 #include "sim/office/TaskPanes.h"
 #include "sim/outlook/Installation.h"
 #include "sim/outlook/OutlookHost.h"
+#include "sim/ui/ScriptActions.h"
+#include "platform/Ui.h"
 #include "tests/addin_loading/TestClasses.h"
 #include "tests/support/TestSandbox.h"
 
@@ -405,6 +407,60 @@ TEST_F(AddinLoading, OutlookRunsOnceWithItsAddins) {
   EXPECT_TRUE(Said("QTest: OnDisconnection mode 0"));
   EXPECT_TRUE(sim::office::ComAddIns().empty());
   app.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// A control that draws on a user control lives in its pane: shown with the pane, reachable by
+// scripts as "pane" while its window is the active item window, its events reaching the host,
+// and released (its Terminate) when the window closes and the host lets go of it.
+TEST_F(AddinLoading, ATaskPaneShowsItsControlsSurfaceWithItsWindow) {
+  Start("14");
+  auto item = sim::outlook::NewItemIn("\\Personal Folders\\Contacts");
+  sim::office::CTPFactoryImpl factory(app);
+  auto pane = factory.CreateCTP(qtest::kPaneProgId, "Pane", item->GetInspector());
+  auto control = std::dynamic_pointer_cast<qtest::IQTestPane>(pane->ContentControl());
+  ASSERT_TRUE(control);
+  auto surface = std::dynamic_pointer_cast<platform::ui::ActiveXControl>(pane->ContentControl())->HostedSurface();
+  std::vector<std::string> notes;
+  auto c = control->Noted.Connect([&](const std::string& text) { notes.push_back(text); });
+
+  // A pane starts hidden: its control cannot take input.
+  EXPECT_FALSE(surface->Shown());
+  try {
+    sim::ui::ScriptSet("pane.txtNote", "early");
+    ADD_FAILURE() << "a hidden pane took input: " << sim::ui::ScriptDumpWindow("pane").front();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("hidden"), std::string::npos) << e.what();
+  }
+  pane->SetVisible(true);
+  EXPECT_TRUE(surface->Shown());
+  sim::ui::ScriptSet("pane.txtNote", "hi");
+  EXPECT_EQ(notes.back(), "hi");
+  EXPECT_EQ(sim::ui::ScriptDumpWindow("pane").front(),
+            "usercontrol qtestPane 2940x1500 in task pane \"Pane\" of \"Untitled - IPM.Contact\"");
+
+  // Another item window without a pane is active: "pane" names nothing.
+  auto other = sim::outlook::NewItemIn("\\Personal Folders\\Contacts");
+  EXPECT_THROW(sim::ui::ScriptSet("pane.txtNote", "x"), std::runtime_error);
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  sim::ui::ScriptSet("pane.txtNote", "again");
+  EXPECT_EQ(notes.back(), "again");
+
+  // The window closes: the pane is deleted and the control leaves it, held only by the host.
+  pane->SetVisible(false);
+  EXPECT_FALSE(surface->Shown());
+  pane->SetVisible(true);
+  clearTranscript();
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  EXPECT_FALSE(surface->Shown());
+  EXPECT_FALSE(Said("QTest.Pane: destroyed"));
+  c.Disconnect();
+  control.reset();
+  surface.reset();
+  EXPECT_TRUE(Said("QTest.Pane: destroyed"));
 }
 
 }  // namespace

@@ -1,7 +1,19 @@
 // The classes the test server libraries serve, for the libraries and the tests alike.
 #pragma once
 
+#include <string>
+
+#include "platform/Events.h"
+#include "platform/Variant.h"
+
 namespace qtest {
+
+// The interface of QTest.Pane that its host binds to: its event reaches the host when the
+// user types a note into the pane.
+class IQTestPane : public platform::IDispatch {
+ public:
+  platform::Event<const std::string&> Noted;
+};
 
 // libqtest_addin.so
 constexpr const char* kConnectProgId = "QTest.Connect";

@@ -6,6 +6,8 @@
 
 #include "platform/ComServer.h"
 #include "platform/Office.h"
+#include "platform/Ui.h"
+#include "sim/ui/LayoutCatalog.h"
 #include "sim/windows/Sandbox.h"
 #include "tests/addin_loading/SharedCounter.h"
 #include "tests/addin_loading/TestClasses.h"
@@ -15,10 +17,26 @@ namespace {
 using platform::ObjectRef;
 using platform::Variant;
 
-class Pane final : public platform::IDispatch, public platform::office::IDispatchByName {
+// The pane's surface: a note field under a label.
+const char* kLayout = R"(<usercontrol name="qtestPane" width="2940" height="1500">
+  <label name="lblNote" caption="Note:" left="120" top="120" width="2700" height="255"/>
+  <textbox name="txtNote" left="120" top="420" width="2700" height="315"/>
+</usercontrol>)";
+
+class Pane final : public qtest::IQTestPane,
+                   public platform::office::IDispatchByName,
+                   public platform::ui::ActiveXControl {
  public:
-  Pane() { sim::Sandbox::Transcript("QTest.Pane: created"); }
+  Pane() {
+    sim::ui::RegisterLayout(kLayout, "qtestPane.xml");
+    surface_ = platform::ui::CreateUserControl("qtestPane");
+    auto note = surface_->ControlAs<platform::ui::TextBox>("txtNote");
+    changed_ = note->Change().Connect([this, note] { Noted.Fire(note->Text()); });
+    sim::Sandbox::Transcript("QTest.Pane: created");
+  }
   ~Pane() override { sim::Sandbox::Transcript("QTest.Pane: destroyed"); }
+
+  std::shared_ptr<platform::ui::UserControl> HostedSurface() override { return surface_; }
 
   Variant InvokeByName(const std::string& name, const std::vector<Variant>& args) override {
     if (name == "CountShared") return qtest::NextSharedCount();
@@ -32,10 +50,13 @@ class Pane final : public platform::IDispatch, public platform::office::IDispatc
 
  private:
   std::string caption_ = "QTest pane";
+  std::shared_ptr<platform::ui::UserControl> surface_;
+  platform::Connection changed_;
 };
 
 platform::com::Server server({
-    {qtest::kPaneProgId, qtest::kPaneClsid, "QTest pane control", [] { return ObjectRef(std::make_shared<Pane>()); }},
+    {qtest::kPaneProgId, qtest::kPaneClsid, "QTest pane control",
+     [] { return ObjectRef(std::static_pointer_cast<qtest::IQTestPane>(std::make_shared<Pane>())); }},
 });
 
 }  // namespace

@@ -72,6 +72,46 @@ TEST_F(Events, CustomPropertyChangeIsRaisedAtOnceAndReentrantly) {
   EXPECT_FALSE(item->Saved());
 }
 
+// Outlook raises CustomPropertyChange for a property set inside the item's own Write, at once
+// and inside that Write; what Write sets is stored by the save that raised it.
+TEST_F(Events, PropertiesSetInWriteRaiseTheirChangeInsideItAndAreSaved) {
+  auto item = folder->Items()->Add();
+  Watch(item);
+  auto c = item->Write.Connect([&](bool&) {
+    item->UserProperties()->Add("time subject", ol::olText)->SetValue("plain");
+    item->SetSubject("plain - Project: A");
+    log.push_back("write done");
+  });
+  item->Save();
+  EXPECT_EQ(log, (Log{"item Write", "change time subject", "write done"}));
+  Restart();
+  auto again = Root()->Folders()->Item(std::string("Time Entries"))->Items()->Item(1);
+  EXPECT_EQ(again->Subject(), "plain - Project: A");
+  EXPECT_EQ(again->UserProperties()->Find("time subject")->Value().CStr(), "plain");
+}
+
+// A window opened from inside another window's event is a window of its own: NewInspector and
+// its Open run inside that event, it becomes the active window, and the first stays open.
+TEST_F(Events, AWindowOpenedInsideAnEventOpensAtOnceAndBecomesActive) {
+  auto entry = folder->Items()->Add();
+  auto reference = folder->Items()->Add("IPM.Activity.Project");
+  Watch(reference);
+  auto c = entry->CustomPropertyChange.Connect([&](const std::string&) {
+    log.push_back("entry change");
+    reference->Display(false);
+    log.push_back("entry change done");
+  });
+  entry->Display(false);
+  entry->UserProperties()->Add("project id", ol::olText)->SetValue("AddNew");
+  EXPECT_EQ(log, (Log{"entry change", "item Open", "entry change done"}));
+  EXPECT_EQ(app->Inspectors()->Count(), 2);
+  EXPECT_EQ(app->ActiveInspector()->CurrentItem().get(), reference.get());
+  // Adding a property the item has takes the existing one, unchanged and without an event.
+  log.clear();
+  EXPECT_EQ(entry->UserProperties()->Add("project id", ol::olText)->Value().CStr(), "AddNew");
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(Events, DisplayRaisesNewInspectorThenOpen) {
   auto item = folder->Items()->Add();
   Watch(item);

@@ -1,0 +1,166 @@
+#include "addin/items/clsInspWrap.h"
+
+#include "addin/items/modOutInsp.h"
+#include "common/Deref.h"
+#include "common/Guard.h"
+#include "common/modCommon.h"
+
+namespace ol = platform::outlook;
+using quorvel::Deref;
+using quorvel::Guard;
+
+quorvel::WrapperCollection<clsInspWrap> colInspWrap;
+
+clsInspWrap::clsInspWrap() = default;
+
+// Releases every member, the pane and its control included (errors ignored).
+clsInspWrap::~clsInspWrap() { ClearMembers(); }
+
+void clsInspWrap::ClearMembers() noexcept {
+  objInsp.Clear();
+  objApptItem.Clear();
+  objJournalItem.Clear();
+  objEmployeeItem.Clear();
+  objExpenseItem.Clear();
+  objActivityItem.Clear();
+  objProjectItem.Clear();
+  objProjectTypeItem.Clear();
+  objExpenseTypeItem.Clear();
+  objExpenseTypeDataItem.Clear();
+  objRateItem.Clear();
+  objRateDataItem.Clear();
+  objPane.reset();
+  objTimePane.Clear();
+}
+
+// A sink that keeps the wrapper alive while its handler runs and does nothing once the
+// wrapper is gone.
+template <class Ev, class H>
+platform::Connection clsInspWrap::Sink(Ev& event, H handler) {
+  std::weak_ptr<clsInspWrap> weak = weak_from_this();
+  return event.Connect([weak, handler](auto&&... args) {
+    if (auto self = weak.lock()) ((*self).*handler)(std::forward<decltype(args)>(args)...);
+  });
+}
+
+template <class T>
+void clsInspWrap::Hook(Source<T>& member, const std::shared_ptr<T>& v, void (clsInspWrap::*hook)(Source<T>&)) noexcept {
+  try {
+    member.Clear();
+    member.obj = v;
+    if (v) (this->*hook)(member);
+  } catch (...) {
+  }
+}
+
+void clsInspWrap::HookInspector(Source<ol::Inspector>& m) {
+  m.sinks.push_back(Sink(m.obj->ActivateEvent, &clsInspWrap::objInsp_Activate));
+  m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objInsp_Close));
+}
+
+void clsInspWrap::HookAppt(Source<ol::AppointmentItem>& m) {
+  m.sinks.push_back(Sink(m.obj->Open, &clsInspWrap::objApptItem_Open));
+  m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objApptItem_Write));
+  m.sinks.push_back(Sink(m.obj->CustomPropertyChange, &clsInspWrap::objApptItem_CustomPropertyChange));
+}
+
+void clsInspWrap::HookJournal(Source<ol::JournalItem>& m) {
+  m.sinks.push_back(Sink(m.obj->Open, &clsInspWrap::objJournalItem_Open));
+  m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objJournalItem_Write));
+  m.sinks.push_back(Sink(m.obj->CustomPropertyChange, &clsInspWrap::objJournalItem_CustomPropertyChange));
+}
+
+void clsInspWrap::HookActivity(Source<ol::JournalItem>& m) {
+  m.sinks.push_back(Sink(m.obj->Open, &clsInspWrap::objActivityItem_Open));
+  m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objActivityItem_Write));
+  m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objActivityItem_Close));
+}
+
+void clsInspWrap::HookEmployee(Source<ol::ContactItem>& m) {
+  m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objEmployeeItem_Write));
+}
+
+void clsInspWrap::SetInspector(const std::shared_ptr<ol::Inspector>& v) noexcept {
+  Hook(objInsp, v, &clsInspWrap::HookInspector);
+}
+void clsInspWrap::SetAppointmentItem(const std::shared_ptr<ol::AppointmentItem>& v) noexcept {
+  Hook(objApptItem, v, &clsInspWrap::HookAppt);
+}
+void clsInspWrap::SetJournalItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
+  Hook(objJournalItem, v, &clsInspWrap::HookJournal);
+}
+void clsInspWrap::SetEmployeeItem(const std::shared_ptr<ol::ContactItem>& v) noexcept {
+  Hook(objEmployeeItem, v, &clsInspWrap::HookEmployee);
+}
+void clsInspWrap::SetActivityItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
+  Hook(objActivityItem, v, &clsInspWrap::HookActivity);
+}
+// The windows below are held and registered; their own handling belongs to their windows.
+void clsInspWrap::SetExpenseItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
+  Hook(objExpenseItem, v, &clsInspWrap::HookNothing);
+}
+void clsInspWrap::SetProjectItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
+  Hook(objProjectItem, v, &clsInspWrap::HookNothing);
+}
+void clsInspWrap::SetProjectTypeItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
+  Hook(objProjectTypeItem, v, &clsInspWrap::HookNothing);
+}
+void clsInspWrap::SetExpenseTypeItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
+  Hook(objExpenseTypeItem, v, &clsInspWrap::HookNothing);
+}
+void clsInspWrap::SetExpenseTypeDataItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
+  Hook(objExpenseTypeDataItem, v, &clsInspWrap::HookNothing);
+}
+void clsInspWrap::SetRateItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
+  Hook(objRateItem, v, &clsInspWrap::HookNothing);
+}
+void clsInspWrap::SetRateDataItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
+  Hook(objRateDataItem, v, &clsInspWrap::HookNothing);
+}
+
+void clsInspWrap::objInsp_Close() {
+  if (closed_) return;
+  closed_ = true;
+  Guard g("clsInspWrap.objInsp_Close");
+  g([&] { modOutInsp::RemoveInsp(key_); });
+  objApptItem.Clear();
+  objJournalItem.Clear();
+  objExpenseItem.Clear();
+  objProjectTypeItem.Clear();
+  objExpenseTypeDataItem.Clear();
+  objRateDataItem.Clear();
+  // A closing reference item hands its id (its BillingInformation, empty when never saved)
+  // to every entry that waits for one of its kind.
+  const auto handBack = [&](auto& member, int32_t kind) {
+    if (!member.obj) return false;
+    std::string id;
+    g([&] { id = member.obj->BillingInformation(); });
+    g([&] { modOutInsp::UpdateEntry(kind, id); });
+    member.Clear();
+    return true;
+  };
+  handBack(objEmployeeItem, modCommon::FolderKind::Employees) || handBack(objActivityItem, modCommon::FolderKind::Activities) ||
+      handBack(objProjectItem, modCommon::FolderKind::Projects) || handBack(objExpenseTypeItem, modCommon::FolderKind::ExpenseTypes) ||
+      handBack(objRateItem, modCommon::FolderKind::Rates);
+  objInsp.Clear();
+}
+
+void clsInspWrap::objActivityItem_Open(bool&) {
+  Guard g("clsInspWrap.objActivityItem_Open");
+  g([&] { modOutInsp::Item_Open(objActivityItem.obj, 700, 495); });
+}
+
+void clsInspWrap::objActivityItem_Write(bool&) {
+  Guard g("clsInspWrap.objActivityItem_Write");
+  g([&] { modOutInsp::Item_Write(objActivityItem.obj); });
+}
+
+void clsInspWrap::objActivityItem_Close(bool&) {
+  Guard g("clsInspWrap.objActivityItem_Close");
+  g([&] { modOutInsp::Item_Close(objActivityItem.obj); });
+}
+
+void clsInspWrap::objEmployeeItem_Write(bool&) {
+  Guard g("clsInspWrap.objEmployeeItem_Write");
+  g([&] { modOutInsp::Item_Write(objEmployeeItem.obj); });
+}

@@ -1,0 +1,144 @@
+// The item-window wrapper: watches one item window that the add-in cares about (a time entry,
+// an expense, a reference item) and receives the events of its inspector, its item and, for a
+// time entry, its time pane. modOutInsp::AddInsp makes and registers one per watched window in
+// colInspWrap; the inspector's close takes it out again.
+//
+// Each member is an event source: setting it connects the wrapper to that object's events,
+// replacing or clearing it ends the connection. Handlers hold the wrapper alive while they
+// run, so a handler that takes the wrapper out of colInspWrap finishes its work.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "addin/items/WrapperCollection.h"
+#include "platform/Events.h"
+#include "platform/Office.h"
+#include "platform/Outlook.h"
+#include "timepane/_ctlTimePane.h"
+
+class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
+ public:
+  clsInspWrap();
+  ~clsInspWrap();
+  clsInspWrap(const clsInspWrap&) = delete;
+  clsInspWrap& operator=(const clsInspWrap&) = delete;
+
+  // ---- Properties: the read gives the member, the set replaces it; errors are ignored ----
+  std::shared_ptr<platform::outlook::AppointmentItem> AppointmentItem() const { return objApptItem.obj; }
+  void SetAppointmentItem(const std::shared_ptr<platform::outlook::AppointmentItem>& v) noexcept;
+  std::shared_ptr<platform::outlook::JournalItem> JournalItem() const { return objJournalItem.obj; }
+  void SetJournalItem(const std::shared_ptr<platform::outlook::JournalItem>& v) noexcept;
+  std::shared_ptr<platform::office::CustomTaskPane> Pane() const { return objPane; }
+  void SetPane(const std::shared_ptr<platform::office::CustomTaskPane>& v) noexcept { objPane = v; }
+  std::shared_ptr<platform::outlook::ContactItem> EmployeeItem() const { return objEmployeeItem.obj; }
+  void SetEmployeeItem(const std::shared_ptr<platform::outlook::ContactItem>& v) noexcept;
+  std::shared_ptr<platform::outlook::JournalItem> ExpenseItem() const { return objExpenseItem.obj; }
+  void SetExpenseItem(const std::shared_ptr<platform::outlook::JournalItem>& v) noexcept;
+  std::shared_ptr<platform::outlook::JournalItem> ActivityItem() const { return objActivityItem.obj; }
+  void SetActivityItem(const std::shared_ptr<platform::outlook::JournalItem>& v) noexcept;
+  std::shared_ptr<platform::outlook::JournalItem> ProjectItem() const { return objProjectItem.obj; }
+  void SetProjectItem(const std::shared_ptr<platform::outlook::JournalItem>& v) noexcept;
+  std::shared_ptr<platform::outlook::JournalItem> ProjectTypeItem() const { return objProjectTypeItem.obj; }
+  void SetProjectTypeItem(const std::shared_ptr<platform::outlook::JournalItem>& v) noexcept;
+  std::shared_ptr<platform::outlook::JournalItem> ExpenseTypeItem() const { return objExpenseTypeItem.obj; }
+  void SetExpenseTypeItem(const std::shared_ptr<platform::outlook::JournalItem>& v) noexcept;
+  std::shared_ptr<platform::outlook::JournalItem> ExpenseTypeDataItem() const { return objExpenseTypeDataItem.obj; }
+  void SetExpenseTypeDataItem(const std::shared_ptr<platform::outlook::JournalItem>& v) noexcept;
+  std::shared_ptr<platform::outlook::JournalItem> RateItem() const { return objRateItem.obj; }
+  void SetRateItem(const std::shared_ptr<platform::outlook::JournalItem>& v) noexcept;
+  std::shared_ptr<platform::outlook::JournalItem> RateDataItem() const { return objRateDataItem.obj; }
+  void SetRateDataItem(const std::shared_ptr<platform::outlook::JournalItem>& v) noexcept;
+  std::shared_ptr<platform::outlook::Inspector> Inspector() const { return objInsp.obj; }
+  void SetInspector(const std::shared_ptr<platform::outlook::Inspector>& v) noexcept;
+  // The registration key, kept whole (32 bits): keys stay unique however many windows open.
+  int32_t Key() const { return key_; }
+  void SetKey(int32_t v) { key_ = v; }
+  // The time pane bound at the time entry's Open (nothing before, or without a pane).
+  std::shared_ptr<Panoril::_ctlTimePane> TimePane() const { return objTimePane.obj; }
+
+  // ---- Inspector ----
+  void objInsp_Activate() {}
+  // Once per wrapper: leaves colInspWrap, releases the item, hands a reference item's id to
+  // the entries waiting for one, releases the inspector. The pane stays until destruction.
+  void objInsp_Close();
+
+  // ---- Time entries ----
+  void objApptItem_Open(bool& Cancel);
+  void objApptItem_Write(bool& Cancel);
+  void objApptItem_CustomPropertyChange(const std::string& Name);
+  void objJournalItem_Open(bool& Cancel);
+  void objJournalItem_Write(bool& Cancel);
+  void objJournalItem_CustomPropertyChange(const std::string& Name);
+  // The pane asks for a new reference item: the entry waits with "AddNew" in the property.
+  void objTimePane_AddNewProject();
+  void objTimePane_AddNewActivity();
+  void objTimePane_AddNewEmployee();
+  void objTimePane_AddNewRate();
+
+  // ---- Activities and employees: ids when saved, sizes and menus ----
+  void objActivityItem_Open(bool& Cancel);
+  void objActivityItem_Write(bool& Cancel);
+  void objActivityItem_Close(bool& Cancel);
+  void objEmployeeItem_Write(bool& Cancel);
+
+ private:
+  template <class T>
+  struct Source {
+    std::shared_ptr<T> obj;
+    std::vector<platform::Connection> sinks;
+    void Clear() noexcept {
+      sinks.clear();
+      obj.reset();
+    }
+  };
+  template <class Ev, class H>
+  platform::Connection Sink(Ev& event, H handler);
+  template <class T>
+  void Hook(Source<T>& member, const std::shared_ptr<T>& v, void (clsInspWrap::*hook)(Source<T>&)) noexcept;
+  void HookAppt(Source<platform::outlook::AppointmentItem>& m);
+  void HookJournal(Source<platform::outlook::JournalItem>& m);
+  void HookActivity(Source<platform::outlook::JournalItem>& m);
+  void HookEmployee(Source<platform::outlook::ContactItem>& m);
+  void HookNothing(Source<platform::outlook::JournalItem>&) {}
+  void HookInspector(Source<platform::outlook::Inspector>& m);
+  void BindTimePane();
+  void ClearMembers() noexcept;
+
+  // The time entries' shared handling (TimeEntry.cpp).
+  std::shared_ptr<platform::outlook::Item> Entry() const;
+  void TimeEntry_Open(const std::shared_ptr<platform::outlook::Item>& item, bool journal, const std::string& text);
+  void TimeEntry_Write(const std::shared_ptr<platform::outlook::Item>& item, const std::string& text);
+  void TimeEntry_PropertyChange(const std::shared_ptr<platform::outlook::Item>& item, const std::string& name,
+                                const std::string& text);
+  void TimePane_Request(int32_t kind, const char* property, const std::string& text);
+  std::string ComposedParts();
+  void WriteReference(const std::shared_ptr<platform::outlook::Item>& item, int32_t kind, const std::string& text);
+
+  Source<platform::outlook::Inspector> objInsp;
+  Source<platform::outlook::AppointmentItem> objApptItem;
+  Source<platform::outlook::JournalItem> objJournalItem;
+  Source<platform::outlook::ContactItem> objEmployeeItem;
+  Source<platform::outlook::JournalItem> objExpenseItem;
+  Source<platform::outlook::JournalItem> objActivityItem;
+  Source<platform::outlook::JournalItem> objProjectItem;
+  Source<platform::outlook::JournalItem> objProjectTypeItem;
+  Source<platform::outlook::JournalItem> objExpenseTypeItem;
+  Source<platform::outlook::JournalItem> objExpenseTypeDataItem;
+  Source<platform::outlook::JournalItem> objRateItem;
+  Source<platform::outlook::JournalItem> objRateDataItem;
+  std::shared_ptr<platform::office::CustomTaskPane> objPane;
+  Source<Panoril::_ctlTimePane> objTimePane;
+
+  int32_t key_ = 0;
+  bool closed_ = false;
+  // The subject this wrapper composed at its last save and the plain subject it came from, so
+  // that a further save of the open entry composes from the plain subject again.
+  std::string composedSubject_, plainSubject_;
+  bool composed_ = false;
+};
+
+// The process's watched item windows, under the decimal text of their keys.
+extern quorvel::WrapperCollection<clsInspWrap> colInspWrap;

@@ -1,0 +1,113 @@
+// A missing reference item made from inside a time entry: the entry waits with "AddNew", the
+// new item's window opens, and when it closes its id lands in every waiting entry.
+#include <gtest/gtest.h>
+
+#include "addin/items/modOutInsp.h"
+#include "sim/outlook/OutlookHost.h"
+#include "tests/items_windows/TimeEntryFixture.h"
+#include "tests/support/ReferenceItems.h"
+
+namespace {
+
+namespace ol = platform::outlook;
+
+using itemstest::TimeEntryTest;
+using namespace testsupport;
+
+class Request : public TimeEntryTest {
+ protected:
+  void SetUp() override {
+    TimeEntryTest::SetUp();
+    SetClock(2026, 12, 14, 9, 30, 0);
+    AddActivity("Design", "A-D");
+    AddEmployee("Ann Lee", "E-A");
+  }
+  std::shared_ptr<ol::Item> NewEntry() { return sim::outlook::NewItemIn("\\Quorvel\\Time Entries"); }
+};
+
+TEST_F(Request, ANewActivitySavedInItsWindowLandsInTheWaitingEntry) {
+  auto entry = NewEntry();
+  auto pane = Pane();
+  Choose("cboActivity", "<Add a new Activity>");
+  EXPECT_EQ(Prop(entry, "activity id"), "AddNew");
+  EXPECT_EQ(entry->BillingInformation(), "");
+  auto activity = sim::outlook::ActiveItem();
+  EXPECT_EQ(activity->MessageClass(), "IPM.Activity.Activity");
+  activity->SetSubject("Gamma");
+  activity->UserProperties()->Add("status id", ol::olText)->SetValue("Active");
+  sim::outlook::SaveActiveItem();
+  EXPECT_EQ(activity->BillingInformation(), "L14Z-J3000");
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  EXPECT_EQ(Prop(entry, "activity id"), "L14Z-J3000");
+  EXPECT_EQ(pane->ActivityID(), "Gamma");
+  // The next save stores it from the pane.
+  entry->Save();
+  EXPECT_EQ(Prop(entry, "activity id"), "L14Z-J3000");
+  EXPECT_EQ(Prop(entry, "activity name"), "Gamma");
+}
+
+TEST_F(Request, ANewEmployeeReachesEveryWaitingEntryAndALaterWindowFindsNoneWaiting) {
+  auto first = NewEntry();
+  Choose("cboEmployee", "<Add a new Employee>");
+  sim::outlook::CloseActiveItem(ol::olDiscard);  // a first employee window, never saved
+  EXPECT_EQ(Prop(first, "employee id"), "");
+  EXPECT_EQ(Pane()->EmployeeID(), "");
+
+  Choose("cboEmployee", "<Add a new Employee>");
+  auto firstEmployee = sim::outlook::ActiveItem();
+  auto second = NewEntry();
+  Choose("cboEmployee", "<Add a new Employee>");
+  auto secondEmployee = std::dynamic_pointer_cast<ol::ContactItem>(sim::outlook::ActiveItem());
+  EXPECT_EQ(secondEmployee->Companies(), "true");
+  secondEmployee->SetFullName("Bo Chen");
+  sim::outlook::SaveActiveItem();
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  EXPECT_EQ(Prop(first, "employee id"), "L14Z-J3000");
+  EXPECT_EQ(Prop(second, "employee id"), "L14Z-J3000");
+  EXPECT_EQ(Pane()->EmployeeID(), "Bo Chen");
+  // The other employee window closes later: nothing waits any more.
+  firstEmployee->Close(ol::olDiscard);
+  EXPECT_EQ(Prop(first, "employee id"), "L14Z-J3000");
+}
+
+TEST_F(Request, AnEntrySavedWhileWaitingOrSetToAnotherRowKeepsItsChoice) {
+  auto entry = NewEntry();
+  Choose("cboActivity", "<Add a new Activity>");
+  auto activity = sim::outlook::ActiveItem();
+  entry->Display(false);
+  Choose("cboActivity", "Design");
+  entry->Save();
+  EXPECT_EQ(Prop(entry, "activity id"), "A-D");
+  activity->SetSubject("Late");
+  activity->Save();
+  activity->Close(ol::olDiscard);
+  EXPECT_EQ(Prop(entry, "activity id"), "A-D");
+  EXPECT_EQ(Pane()->ActivityID(), "Design");
+}
+
+TEST_F(Request, ClosingAWindowWithoutAnEntryWaitingChangesNothing) {
+  auto entry = NewEntry();
+  Choose("cboActivity", "Design");
+  sim::outlook::OpenItemIn("\\Quorvel\\Activities", "Design");
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  EXPECT_EQ(Pane()->ActivityID(), "Design");
+  EXPECT_EQ(entry->UserProperties()->Find("activity id"), nullptr);
+  // Every open window is visited; the entry's form has no page "Main", which is logged.
+  EXPECT_EQ(Logged("modOutInsp.UpdateEntry"), 1);
+}
+
+TEST_F(Request, OnlyAValueBeginningWithThePlaceholderWaits) {
+  auto entry = NewEntry();
+  entry->UserProperties()->Add("activity id", ol::olText)->SetValue("AddNewActivity");
+  auto other = sim::outlook::NewItemIn("\\Quorvel\\Time Entries");
+  other->UserProperties()->Add("activity id", ol::olText)->SetValue("xAddNew");
+  modOutInsp::UpdateEntry(1, "N-1");
+  EXPECT_EQ(Prop(entry, "activity id"), "N-1");
+  EXPECT_EQ(Prop(other, "activity id"), "xAddNew");
+  // A kind that time entries never wait for leaves them alone.
+  entry->UserProperties()->Find("activity id")->SetValue("AddNew");
+  modOutInsp::UpdateEntry(3, "T-1");
+  EXPECT_EQ(Prop(entry, "activity id"), "AddNew");
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Time-entry windows: the pane filled at Open, the properties and the composed subject stored
+// at each save, the pane following ids that arrive in the entry.
+#include <gtest/gtest.h>
+
+#include "addin/items/modOutInsp.h"
+#include "sim/outlook/OutlookHost.h"
+#include "sim/ui/ScriptActions.h"
+#include "tests/items_windows/TimeEntryFixture.h"
+#include "tests/support/ReferenceItems.h"
+
+namespace {
+
+namespace ol = platform::outlook;
+
+using itemstest::TimeEntryTest;
+using namespace testsupport;
+
+class TimeEntryWindow : public TimeEntryTest {
+ protected:
+  void SetUp() override {
+    TimeEntryTest::SetUp();
+    AddProject("Alpha", "P-A");
+    AddProject("Beta", "P-B");
+    AddActivity("Design", "A-D");
+    AddEmployee("Ann Lee", "E-A");
+    AddRate("Standard", "R-S");
+  }
+  std::shared_ptr<ol::JournalItem> NewEntry() {
+    return std::dynamic_pointer_cast<ol::JournalItem>(sim::outlook::NewItemIn("\\Quorvel\\Time Entries"));
+  }
+};
+
+TEST_F(TimeEntryWindow, ANewEntryTakesTheStoredDefaults) {
+  SetDefault("Default_Project", "P-B");
+  SetDefault("Default_Activity", "A-D");
+  SetDefault("Default_Employee", "E-A");
+  SetDefault("Default_Rate", "<Fixed Amount>");
+  SetDefault("Default_Billable", "True");
+  SetDefault("Default_Duration", "90");
+  auto entry = NewEntry();
+  auto pane = Pane();
+  ASSERT_TRUE(pane);
+  EXPECT_EQ(pane->ProjectID(), "Beta");
+  EXPECT_EQ(pane->ActivityID(), "Design");
+  EXPECT_EQ(pane->EmployeeID(), "Ann Lee");
+  EXPECT_EQ(pane->RateID(), "<Fixed Amount>");
+  EXPECT_TRUE(pane->Billable());
+  EXPECT_EQ(entry->Duration(), 90);
+  EXPECT_EQ(entry->Type(), "Task");
+  EXPECT_TRUE(Said("Outlook: task pane \"Quorvel\" shown, docked right, in \"Untitled - IPM.Activity\""));
+  EXPECT_EQ(Logged("clsInspWrap.objJournalItem_Open"), 0);
+}
+
+TEST_F(TimeEntryWindow, OnlyTheExactTextTrueChecksTheBillableBox) {
+  for (const auto& [text, checked] : std::vector<std::pair<std::string, bool>>{
+           {"True", true}, {"true", false}, {"TRUE", false}, {"", false}}) {
+    SetDefault("Default_Billable", text);
+    NewEntry();
+    EXPECT_EQ(Pane()->Billable(), checked) << text;
+    sim::outlook::CloseActiveItem(ol::olDiscard);
+  }
+}
+
+TEST_F(TimeEntryWindow, ASaveStoresEveryPropertyAndComposesTheSubjectOnce) {
+  auto entry = NewEntry();
+  entry->SetSubject("Review");
+  Choose("cboProject", "Alpha");
+  Choose("cboActivity", "Design");
+  Choose("cboRate", "<Fixed Amount>");
+  sim::ui::ScriptSet("pane.txtAmount", "12.5");
+  sim::ui::ScriptSet("pane.chkBillable", "checked");
+  entry->Save();
+  EXPECT_EQ(entry->Subject(), "Review - Project: Alpha, Activity: Design");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"project id", "P-A"},       {"project name", "Alpha"}, {"activity id", "A-D"},
+      {"activity name", "Design"}, {"employee id", ""},       {"employee name", ""},
+      {"rate id", "<Fixed Amount>"}, {"rate name", "<Fixed Amount>"}, {"billable", "True"},
+      {"amount", "12.5"},          {"time subject", "Review"}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(Prop(entry, name), value) << name;
+  // A second save of the open entry composes from the plain subject again.
+  Choose("cboEmployee", "Ann Lee");
+  entry->Save();
+  EXPECT_EQ(entry->Subject(), "Review - Project: Alpha, Activity: Design, Employee: Ann Lee");
+  EXPECT_EQ(Prop(entry, "time subject"), "Review");
+  EXPECT_EQ(Prop(entry, "employee id"), "E-A");
+}
+
+TEST_F(TimeEntryWindow, ReopeningShowsTheStoredChoicesAndThePlainSubject) {
+  auto entry = NewEntry();
+  entry->SetSubject("Review");
+  Choose("cboProject", "Beta");
+  Choose("cboRate", "Standard");
+  entry->Save();
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  auto again = sim::outlook::OpenItemIn("\\Quorvel\\Time Entries", "Review - Project: Beta");
+  auto pane = Pane();
+  EXPECT_EQ(again->Subject(), "Review");
+  EXPECT_EQ(pane->ProjectID(), "Beta");
+  EXPECT_EQ(pane->RateID(), "Standard");
+  EXPECT_EQ(pane->ActivityID(), "");
+  EXPECT_FALSE(pane->Billable());
+}
+
+TEST_F(TimeEntryWindow, SubjectsAreComposedFromThePlainSubjectAndTheChosenNames) {
+  struct Case {
+    std::string plain, project, subject;
+  };
+  for (const Case& c : {Case{"Review", "", "Review"}, Case{"", "Alpha", "Project: Alpha"}, Case{"", "", ""},
+                        Case{"Review", "Alpha", "Review - Project: Alpha"}}) {
+    auto entry = NewEntry();
+    entry->SetSubject(c.plain);
+    if (!c.project.empty()) Choose("cboProject", c.project);
+    entry->Save();
+    EXPECT_EQ(entry->Subject(), c.subject) << c.plain << "/" << c.project;
+    sim::outlook::CloseActiveItem(ol::olDiscard);
+  }
+}
+
+TEST_F(TimeEntryWindow, ASaveKeepsStoredIdsThatThePaneCouldNotShow) {
+  auto entry = NewEntry();
+  entry->SetSubject("Kept");
+  Choose("cboProject", "Alpha");
+  entry->Save();
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  SetDefault("Path_Projects", "\\Quorvel\\Gone");
+  SetDefault("Path_Employees", "\\Quorvel\\Gone");
+  auto again = sim::outlook::OpenItemIn("\\Quorvel\\Time Entries", "Kept - Project: Alpha");
+  again->Save();
+  EXPECT_EQ(Prop(again, "project id"), "P-A");
+  EXPECT_EQ(Prop(again, "project name"), "Alpha");
+  EXPECT_EQ(again->Subject(), "Kept");
+}
+
+TEST_F(TimeEntryWindow, WithoutAPaneTheEntryIsWatchedAndStoresOnlyItsPlainSubject) {
+  WithoutFactory();
+  SetDefault("Default_Duration", "30");
+  auto entry = NewEntry();
+  EXPECT_EQ(Logged("modOutInsp.AddInsp"), 4);
+  EXPECT_FALSE(LastWrapper()->Pane());
+  EXPECT_EQ(entry->Duration(), 30);
+  entry->SetSubject("Plain");
+  entry->Save();
+  EXPECT_EQ(entry->Subject(), "Plain");
+  EXPECT_EQ(Prop(entry, "time subject"), "Plain");
+  EXPECT_TRUE(entry->UserProperties()->Find("project id"));
+  EXPECT_EQ(Prop(entry, "project id"), "");
+}
+
+TEST_F(TimeEntryWindow, AnIdArrivingWhileThePaneStandsOnTheAddRowIsTakenIntoIt) {
+  auto entry = NewEntry();
+  auto pane = Pane();
+  Choose("cboProject", "<Add a new Project>");
+  EXPECT_EQ(Prop(entry, "project id"), "AddNew");
+  EXPECT_EQ(entry->BillingInformation(), "");
+  entry->UserProperties()->Find("project id")->SetValue("P-B");
+  EXPECT_EQ(pane->ProjectID(), "Beta");
+  // A marker anywhere in BillingInformation keeps the pane as it is and is cleared.
+  entry->Display(false);
+  Choose("cboProject", "<Add a new Project>");
+  entry->SetBillingInformation("xAddNewx");
+  entry->UserProperties()->Find("project id")->SetValue("P-A");
+  EXPECT_EQ(pane->ProjectID(), "<Add a new Project>");
+  EXPECT_EQ(entry->BillingInformation(), "");
+  // Another property changes nothing.
+  entry->SetBillingInformation("marker");
+  entry->UserProperties()->Add("project name", ol::olText)->SetValue("x");
+  EXPECT_EQ(entry->BillingInformation(), "marker");
+}
+
+}  // namespace
