@@ -1,5 +1,7 @@
 #include "tests/items_windows/TimeEntryFixture.h"
 
+#include <filesystem>
+
 #include "addin/items/modOutInsp.h"
 #include "common/modGlobals.h"
 #include "sim/office/InprocServer.h"
@@ -12,7 +14,11 @@ namespace itemstest {
 
 void TimeEntryTest::SetUp() {
   ItemWindowTest::SetUp();
-  sim::office::RegisterServer(PANORIL_LIBRARY);
+  // The control library is installed on the machine and registered, as the installer does.
+  const std::string installed = "C:\\Program Files\\Nordavex\\Quorvel\\libpanoril.so";
+  std::filesystem::create_directories(std::filesystem::path(host(installed)).parent_path());
+  std::filesystem::copy_file(PANORIL_LIBRARY, host(installed));
+  sim::office::RegisterServer(installed);
   modGlobals::OutlookApp = app;
   factory = std::make_shared<sim::office::CTPFactoryImpl>(app);
   newInspector = app->Inspectors()->NewInspector.Connect(
