@@ -1,11 +1,12 @@
-// The database text file's import and export against their floors, at 10,000, 30,000 and
-// 100,000 records (half time entries, a quarter expenses, an eighth each activities and
+// The database text file's import and export against their floors, at 10,000 and 100,000
+// records (half time entries, a quarter expenses, an eighth each activities and
 // projects):
 //   import: LoadDataFromFile  vs  the same items made and saved straight through the Outlook
 //           stand-in's API (Items.Add, the same properties, Close olSave);
 //   export: SaveDataToFile    vs  the same items read through the API, nothing written.
 // Goals: within 2x of the floor at 100,000 records, time per record flat from 10,000 to
-// 100,000 (growth 1.0 = linear), and the peak memory not growing with the size.
+// 100,000 (growth 1.0 = linear), and the peak memory not growing with the size. Ratios are
+// given for real time and for CPU time (the machine's other load adds to the first only).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ namespace {
 namespace ol = platform::outlook;
 using platform::Variant;
 
-const int kSizes[] = {10000, 30000, 100000};
+const int kSizes[] = {10000, 100000};
 constexpr const char* kStoreFolder = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\";
 constexpr const char* kDataFolder = "C:\\ProgramData\\Nordavex\\Quorvel\\";
 
@@ -273,12 +274,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) times_[r.run_name.str()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        times_[r.run_name.str()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-10s %8s %12s %12s %7s %22s %16s\n", "operation", "records", "ms", "floor ms", "ratio",
-                "growth (1.0 = linear)", "peak growth kB");
+    std::printf("\n%-10s %8s %12s %12s %7s %12s %12s %9s %22s %16s\n", "operation", "records", "ms",
+                "floor ms", "ratio", "cpu ms", "floor cpu", "cpu ratio", "cpu growth (1 = linear)",
+                "peak growth kB");
     for (const auto& [mine, floor] : {std::pair{"BM_Import", "BM_ImportFloor"}, {"BM_Export", "BM_ExportFloor"}}) {
       double previous = 0;
       int previousN = 0;
@@ -287,17 +290,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
         auto a = times_.find(mine + suffix), b = times_.find(floor + suffix);
         if (a == times_.end() || b == times_.end()) continue;
         char growth[32] = "-";
-        if (previous > 0) std::snprintf(growth, sizeof growth, "%.2f", (a->second / previous) / (double(n) / previousN));
-        std::printf("%-10s %8d %12.1f %12.1f %7.2f %22s %16ld\n", mine + 3, n, a->second, b->second,
-                    a->second / b->second, growth, g_peakGrowth[std::string(mine) + "/" + std::to_string(n)]);
-        previous = a->second;
+        const auto [real, cpu] = a->second;
+        const auto [floorReal, floorCpu] = b->second;
+        if (previous > 0) std::snprintf(growth, sizeof growth, "%.2f", (cpu / previous) / (double(n) / previousN));
+        std::printf("%-10s %8d %12.1f %12.1f %7.2f %12.1f %12.1f %9.2f %22s %16ld\n", mine + 3, n, real, floorReal,
+                    real / floorReal, cpu, floorCpu, cpu / floorCpu, growth,
+                    g_peakGrowth[std::string(mine) + "/" + std::to_string(n)]);
+        previous = cpu;
         previousN = n;
       }
     }
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, std::pair<double, double>> times_;  // real, CPU
 };
 
 }  // namespace

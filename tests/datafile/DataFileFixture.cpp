@@ -64,7 +64,10 @@ std::vector<std::string> DataFileTest::FullDump(const std::string& folderPath) {
     auto item = items->Item(i);
     std::string line = sim::outlook::DumpItem(*item) + " bi=" + item->BillingInformation() + " code=" + item->Mileage();
     if (auto contact = std::dynamic_pointer_cast<ol::ContactItem>(item)) line += " name=" + contact->FullName();
-    if (auto journal = std::dynamic_pointer_cast<ol::JournalItem>(item))
+    // A journal item's start, duration and type are a time entry's data; other items' are the
+    // times they were made at, which the format does not carry.
+    auto journal = std::dynamic_pointer_cast<ol::JournalItem>(item);
+    if (journal && item->MessageClass() == "IPM.Activity")
       line += " start=" + platform::Variant::Date(journal->Start()).CStr() + " minutes=" +
               std::to_string(journal->Duration()) + " type=" + journal->Type();
     lines.push_back(line);
