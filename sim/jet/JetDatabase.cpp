@@ -12,6 +12,7 @@
 #include "sim/jet/JetFunctions.h"
 #include "sim/jet/JetLexer.h"
 #include "sim/jet/JetParser.h"
+#include "sim/jet/JetWriteDelay.h"
 
 namespace sim::jet {
 
@@ -58,6 +59,9 @@ JetDatabase::JetDatabase(sqlite3* db, std::string shownPath)
     : db_(db), shownPath_(std::move(shownPath)), conv_(platform::CurrentRegionalSettings()) {}
 
 JetDatabase::~JetDatabase() {
+  writedelay::Unregister(this);
+  std::lock_guard lock(mutex_);
+  CommitDeferred();
   cache_.clear();
   if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db_);
@@ -81,6 +85,8 @@ std::unique_ptr<JetDatabase> JetDatabase::Open(const std::string& hostPath,
   }
   std::unique_ptr<JetDatabase> jd(new JetDatabase(db, shownPath));
   jd->Configure();
+  writedelay::Register(jd.get(), fs::weakly_canonical(hostPath, ec).string());
+  writedelay::FlushOthers(jd.get());
   return jd;
 }
 
@@ -105,6 +111,7 @@ std::unique_ptr<JetDatabase> JetDatabase::Create(const std::string& hostPath,
   jd->Configure();
   jd->Exec(JetCatalog::CreateCatalogSql());
   jd->ReloadCatalog();
+  writedelay::Register(jd.get(), fs::weakly_canonical(hostPath, ec).string());
   return jd;
 }
 
@@ -298,6 +305,39 @@ void JetDatabase::Step(sqlite3_stmt* st, const std::vector<OutputColumn>& column
 }
 
 Result JetDatabase::Execute(std::string_view sql) {
+  // Another connection's deferred writes are committed before this one reads or writes.
+  writedelay::FlushOthers(this);
+  std::lock_guard lock(mutex_);
+  return ExecuteLocked(sql);
+}
+
+void JetDatabase::DeferCommits() {
+  if (inTransaction_ || deferred_) return;
+  Exec("BEGIN");
+  deferred_ = true;
+  deferredSince_ = std::chrono::steady_clock::now();
+}
+
+void JetDatabase::CommitDeferred() noexcept {
+  if (!deferred_) return;
+  deferred_ = false;
+  if (sqlite3_get_autocommit(db_)) return;  // an error already ended the transaction
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void JetDatabase::FlushDeferred() noexcept {
+  std::lock_guard lock(mutex_);
+  CommitDeferred();
+}
+
+void JetDatabase::FlushIfDue(uint32_t delayMs) noexcept {
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock() || !deferred_) return;
+  if (std::chrono::steady_clock::now() - deferredSince_ >= std::chrono::milliseconds(delayMs)) CommitDeferred();
+}
+
+Result JetDatabase::ExecuteLocked(std::string_view sql) {
   if (staleCache_) {
     staleCache_ = false;
     ReloadCatalog();
@@ -315,6 +355,7 @@ Result JetDatabase::Execute(std::string_view sql) {
       return out;
     }
     case Plan::Kind::Action: {
+      DeferCommits();
       if (!cp.main) cp.main = Prepare(cp.plan.sql);
       sqlite3_clear_bindings(cp.main);
       Bind(cp.main, cp, lexed);
@@ -322,6 +363,8 @@ Result JetDatabase::Execute(std::string_view sql) {
       out.columns.clear();
       out.rows.clear();
       out.recordsAffected = sqlite3_changes64(db_);
+      if (std::chrono::steady_clock::now() - deferredSince_ >= std::chrono::milliseconds(writedelay::Delay()))
+        CommitDeferred();
       return out;
     }
     case Plan::Kind::Pivot: {
@@ -336,6 +379,7 @@ Result JetDatabase::Execute(std::string_view sql) {
       return out;
     }
     case Plan::Kind::Schema: {
+      CommitDeferred();
       Plan plan = cp.plan;  // the cache is emptied by the schema change
       RunSchema(plan);
       return out;
@@ -525,6 +569,8 @@ void JetDatabase::RunSchema(const Plan& plan) {
 }
 
 void JetDatabase::BeginTransaction() {
+  std::lock_guard lock(mutex_);
+  CommitDeferred();
   if (inTransaction_)
     throw error::Make(error::kUnspecified, "Cannot start more transactions on this session.");
   Exec("BEGIN");
@@ -532,12 +578,14 @@ void JetDatabase::BeginTransaction() {
 }
 
 void JetDatabase::CommitTransaction() {
+  std::lock_guard lock(mutex_);
   if (!inTransaction_) throw error::Make(static_cast<int32_t>(0x8004D00E), "No transaction is active.");
   Exec("COMMIT");
   inTransaction_ = false;
 }
 
 void JetDatabase::RollbackTransaction() {
+  std::lock_guard lock(mutex_);
   if (!inTransaction_) throw error::Make(static_cast<int32_t>(0x8004D00E), "No transaction is active.");
   Exec("ROLLBACK");
   inTransaction_ = false;

@@ -2,8 +2,10 @@
 // Jet types, and the plans of the statements run on it, cached by statement shape.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,8 +47,16 @@ class JetDatabase {
   JetDatabase(const JetDatabase&) = delete;
   JetDatabase& operator=(const JetDatabase&) = delete;
 
-  // Runs one Jet SQL statement; each statement is atomic.
+  // Runs one Jet SQL statement; each statement is atomic. Outside an explicit transaction its
+  // commit may be deferred (Jet's asynchronous write delay, JetWriteDelay.h).
   Result Execute(std::string_view sql);
+
+  // Commits what this connection deferred; FlushIfDue only when it waited that long and the
+  // connection is not busy. Both swallow failures (the deferred writes are then lost, as Jet's
+  // are when its background write fails).
+  void FlushDeferred() noexcept;
+  void FlushIfDue(uint32_t delayMs) noexcept;
+  bool HasDeferred() const { return deferred_; }
 
   void BeginTransaction();
   void CommitTransaction();
@@ -77,6 +87,10 @@ class JetDatabase {
   void RunSchema(const Plan& plan);
   void Exec(const std::string& sql);
   [[noreturn]] void RaiseSqlite(int rc, const std::string& message);
+  Result ExecuteLocked(std::string_view sql);
+  // Opens the transaction that gathers deferred commits, when none is open.
+  void DeferCommits();
+  void CommitDeferred() noexcept;
 
   sqlite3* db_ = nullptr;
   std::string shownPath_;
@@ -86,6 +100,9 @@ class JetDatabase {
   std::unordered_map<std::string, std::unique_ptr<CachedPlan>> cache_;
   bool inTransaction_ = false;
   bool staleCache_ = false;
+  std::mutex mutex_;  // the background commit runs on another thread
+  bool deferred_ = false;
+  std::chrono::steady_clock::time_point deferredSince_;
 };
 
 }  // namespace sim::jet

@@ -1,0 +1,84 @@
+#include "sim/jet/JetWriteDelay.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "sim/jet/JetDatabase.h"
+
+namespace sim::jet::writedelay {
+
+namespace {
+
+std::atomic<uint32_t> delayMs{kDefaultDelayMs};
+
+class Registry {
+ public:
+  void Add(JetDatabase* db, const std::string& key) {
+    std::lock_guard lock(m_);
+    files_[db] = key;
+    if (!started_) {
+      started_ = true;
+      thread_ = std::thread([this] { Run(); });
+      std::atexit([] { Instance().Stop(); });
+    }
+  }
+  void Remove(JetDatabase* db) {
+    std::lock_guard lock(m_);
+    files_.erase(db);
+  }
+  void FlushOthers(JetDatabase* db) {
+    std::lock_guard lock(m_);
+    auto it = files_.find(db);
+    if (it == files_.end()) return;
+    for (auto& [other, key] : files_)
+      if (other != db && key == it->second) other->FlushDeferred();
+  }
+  static Registry& Instance() {
+    // Never destroyed: databases may close after the library's static objects are gone.
+    static Registry* registry = new Registry;
+    return *registry;
+  }
+
+ private:
+  // The background commit: what waited for the delay is committed.
+  void Run() {
+    std::unique_lock lock(m_);
+    while (!stop_) {
+      wake_.wait_for(lock, std::chrono::milliseconds(std::clamp<uint32_t>(Delay() / 4, 5, 50)));
+      for (auto& [db, key] : files_) db->FlushIfDue(Delay());
+    }
+  }
+  void Stop() {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+      for (auto& [db, key] : files_) db->FlushDeferred();
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::mutex m_;
+  std::condition_variable wake_;
+  std::map<JetDatabase*, std::string> files_;
+  std::thread thread_;
+  bool started_ = false;
+  bool stop_ = false;
+};
+
+}  // namespace
+
+uint32_t Delay() { return delayMs.load(); }
+void SetDelay(uint32_t ms) { delayMs.store(ms); }
+
+void Register(JetDatabase* db, const std::string& fileKey) { Registry::Instance().Add(db, fileKey); }
+void Unregister(JetDatabase* db) { Registry::Instance().Remove(db); }
+void FlushOthers(JetDatabase* db) { Registry::Instance().FlushOthers(db); }
+
+}  // namespace sim::jet::writedelay

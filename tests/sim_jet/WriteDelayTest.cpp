@@ -1,0 +1,99 @@
+// Jet's asynchronous write delay: statements outside a transaction are atomic at once, their
+// commits are deferred and made before another connection uses the file, at close, and by
+// Jet's background thread shortly after.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/Com.h"
+#include "sim/jet/JetConnection.h"
+#include "sim/jet/JetDatabase.h"
+#include "sim/jet/JetWriteDelay.h"
+#include "tests/sim_jet/JetTestSupport.h"
+
+namespace jettest {
+namespace {
+
+class WriteDelayTest : public JetTest {
+ protected:
+  void SetUp() override {
+    JetTest::SetUp();
+    Exec("CREATE TABLE t (n LONG NOT NULL, s TEXT(50))");
+  }
+  // The committed row count, as a reader outside this process sees the file.
+  int CommittedRows() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(host(kPath).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    int n = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+  }
+  ado::ConnectionPtr Second() {
+    auto other = platform::CreateObjectAs<ado::Connection>("ADODB.Connection");
+    other->Open(kConnection);
+    return other;
+  }
+  sim::jet::JetDatabase* Engine() { return std::dynamic_pointer_cast<sim::jet::JetConnection>(cn)->Database(); }
+};
+
+TEST_F(WriteDelayTest, CommitsAreDeferredUntilTheBackgroundWrite) {
+  sim::jet::writedelay::SetDelay(60'000);  // long enough to look at the file meanwhile
+  Exec("INSERT INTO t (n) VALUES (1)");
+  EXPECT_TRUE(Engine()->HasDeferred());
+  EXPECT_EQ(CommittedRows(), 0);  // not yet written to the file
+  EXPECT_EQ(Text("SELECT Count(*) FROM t"), "1");  // the connection sees its own writes
+  // Jet's background thread commits once the delay has passed.
+  sim::jet::writedelay::SetDelay(sim::jet::writedelay::kDefaultDelayMs);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (CommittedRows() != 1 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(CommittedRows(), 1);
+  EXPECT_FALSE(Engine()->HasDeferred());
+}
+
+TEST_F(WriteDelayTest, AnotherConnectionSeesEveryWriteAtOnce) {
+  Exec("INSERT INTO t (n) VALUES (1)");
+  Exec("INSERT INTO t (n) VALUES (2)");
+  auto other = Second();
+  EXPECT_EQ(other->Execute("SELECT Count(*) FROM t")->Fields()->Item(0)->Value().CLng(), 2);
+  // ... and writes after it, also when the other connection is the one that writes.
+  other->Execute("INSERT INTO t (n) VALUES (3)");
+  EXPECT_EQ(Text("SELECT Sum(n) FROM t"), "6");
+  other->Close();
+}
+
+TEST_F(WriteDelayTest, ClosingCommitsWhatWasDeferred) {
+  for (int i = 0; i < 100; ++i) Exec("INSERT INTO t (n) VALUES (" + std::to_string(i) + ")");
+  cn->Close();
+  EXPECT_EQ(CommittedRows(), 100);
+  cn->Open(kConnection);
+}
+
+TEST_F(WriteDelayTest, EachStatementIsAtomic) {
+  Exec("INSERT INTO t (n, s) VALUES (1, 'kept')");
+  Exec("INSERT INTO t (n, s) VALUES (2, 'kept')");
+  // One statement that fails on its second row writes none of its rows; the earlier ones stay.
+  ErrorOf("INSERT INTO t (n, s) SELECT IIf(n = 2, Null, n), 'lost' FROM t");
+  EXPECT_EQ(Text("SELECT s FROM t ORDER BY n"), "kept;kept");
+  cn->Close();
+  EXPECT_EQ(CommittedRows(), 2);
+  cn->Open(kConnection);
+}
+
+TEST_F(WriteDelayTest, AnExplicitTransactionCommitsTheDeferredWritesFirst) {
+  Exec("INSERT INTO t (n) VALUES (1)");
+  cn->BeginTrans();
+  Exec("INSERT INTO t (n) VALUES (2)");
+  cn->RollbackTrans();
+  EXPECT_EQ(Text("SELECT n FROM t"), "1");
+  EXPECT_EQ(CommittedRows(), 1);
+}
+
+}  // namespace
+}  // namespace jettest
