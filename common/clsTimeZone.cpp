@@ -1,5 +1,7 @@
 #include "common/clsTimeZone.h"
 
+#include <cmath>
+
 namespace win = platform::win;
 
 void clsTimeZone::Refresh() {
@@ -25,5 +27,29 @@ int32_t clsTimeZone::Bias() const {
       return tzi_.Bias + tzi_.DaylightBias;
     default:
       return 0;
+  }
+}
+
+namespace {
+
+int32_t Minutes(double days) { return static_cast<int32_t>(std::lround(days * 1440.0)); }
+
+}  // namespace
+
+int32_t clsTimeZone::BiasAt(double oleLocal) const {
+  if (currentRange_ == win::TIME_ZONE_ID_INVALID) return 0;
+  try {
+    return Minutes(win::LocalToUtc(oleLocal) - oleLocal);
+  } catch (...) {
+    return Bias();
+  }
+}
+
+int32_t clsTimeZone::BiasAtUtc(double oleUtc) const {
+  if (currentRange_ == win::TIME_ZONE_ID_INVALID) return 0;
+  try {
+    return Minutes(oleUtc - win::UtcToLocal(oleUtc));
+  } catch (...) {
+    return Bias();
   }
 }

@@ -39,6 +39,7 @@ const CommandTable& Commands() {
     AddSetupCommands(t);
     AddUiCommands(t);
     AddOutlookCommands(t);
+    AddJetCommands(t);
     return t;
   }();
   return table;

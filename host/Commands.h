@@ -63,6 +63,7 @@ void AddUiCommands(CommandTable& table);     // set, select, click, check, dismi
 // start, quit, add-store, folder, new, open, field, prop, save, close, menu, ribbon, dump folder,
 // dump workbook, register, unregister
 void AddOutlookCommands(CommandTable& table);
+void AddJetCommands(CommandTable& table);  // jet
 // Ends the Outlook that `start` began, as `quit` does, when it still runs (end of a script).
 void QuitOutlookAtEnd();
 

@@ -5,7 +5,8 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config
           libsqlite3-dev libxlsxwriter-dev libminizip-dev libpugixml-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev
+          libreoffice-calc-nogui)  # the workbook tests open every written .xlsx in LibreOffice
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -5,9 +5,11 @@
 #include <limits>
 
 #include "platform/OleDate.h"
+#include "platform/Regional.h"
 #include "sim/excel/ExcelCellFormat.h"
 #include "sim/excel/ExcelWorksheet.h"
 #include "sim/excel/Formula.h"
+#include "sim/excel/TypedInput.h"
 
 namespace sim::excel {
 
@@ -162,7 +164,17 @@ void ExcelRange::SetCell(WorkbookModel& wb, int sheetIndex, int32_t r, int32_t c
         return;
       }
       if (CharCount(s) > kMaxCellChars) RaiseAppDefined();
-      sheet.SetText(r, c, s);  // texts stay texts, also "=..." and "123"
+      // Taken as typed input: "'0012" stays the text "0012", "12" is a number, "TRUE" a Boolean.
+      const Variant typed = TypedValue(s, platform::CurrentRegionalSettings());
+      if (typed.IsString()) {
+        const std::string& text = std::get<std::string>(typed.Raw());
+        if (text.empty())
+          sheet.ClearValue(r, c);
+        else
+          sheet.SetText(r, c, text);
+        return;
+      }
+      SetCell(wb, sheetIndex, r, c, typed);
       return;
     }
     case platform::VarType::Date: {
@@ -196,6 +208,11 @@ void ExcelRange::SetCell(WorkbookModel& wb, int sheetIndex, int32_t r, int32_t c
 }
 
 void ExcelRange::SetValue(const Variant& v) {
+  // A text beginning with "=" is typed in as a formula.
+  if (v.IsString()) {
+    const std::string& s = std::get<std::string>(v.Raw());
+    if (s.size() > 1 && s[0] == '=') return SetFormula(s);
+  }
   const Area a = Current();
   WorkbookModel& wb = *book_.wb;
   const int s = SheetIndex();
@@ -239,21 +256,10 @@ void ExcelRange::SetFormula(const std::string& v) {
     wb.Touch();
     return;
   }
-  // Anything else is entered as if typed: numbers and TRUE/FALSE convert, the rest is text.
-  Variant value;
-  if (v.empty()) {
-  } else if (v[0] == '\'') {
-    value = Variant(v.substr(1));
-  } else if (EqualsNoCase(v, "TRUE") || EqualsNoCase(v, "FALSE")) {
-    value = Variant(EqualsNoCase(v, "TRUE"));
-  } else {
-    char* end = nullptr;
-    double d = std::strtod(v.c_str(), &end);
-    if (end == v.c_str() + v.size() && std::isfinite(d) && v.find_first_not_of(" ") == 0)
-      value = Variant(d);
-    else
-      value = Variant(v);
-  }
+  // Anything else is entered as if typed, numbers in Excel's own (US) form. A text result is
+  // given on with its apostrophe, so that Value's typed input keeps it as text.
+  Variant value = TypedValue(v, platform::RegionalSettings{});
+  if (value.IsString() && !v.empty()) value = Variant("'" + std::get<std::string>(value.Raw()));
   for (int32_t r = a.r1; r <= a.r2; ++r)
     for (int32_t c = a.c1; c <= a.c2; ++c) SetCell(wb, s, r, c, value);
   wb.Touch();

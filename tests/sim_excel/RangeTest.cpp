@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/OleDate.h"
+#include "sim/excel/TypedInput.h"
 
 using namespace excel_test;
 using platform::Variant;
@@ -36,19 +37,50 @@ TEST_F(ExcelTest, BlankWorkbooksAreNumberedPerExcel) {
   EXPECT_EQ(other->Workbooks()->Add()->Name(), "Book1");
 }
 
-TEST_F(ExcelTest, StringsStayStrings) {
+TEST_F(ExcelTest, TextsAreTakenAsTypedInput) {
   auto ws = NewSheet();
-  // Real Excel would parse these as typed input; this Excel keeps every text as it is given.
-  for (const char* text : {"=1+2", "0012", "5/3/2010", "TRUE", "  spaced  "}) {
+  // Excel takes a text given to Value as if the user had typed it into the cell.
+  struct Case {
+    const char* typed;
+    VarType type;
+    const char* shown;  // the value read back, as text
+  };
+  const Case cases[] = {
+      {"0012", VarType::Double, "12"},             // a number: leading zeros go
+      {"1,234.5", VarType::Double, "1234.5"},      // regional grouping and decimal point
+      {" -3 ", VarType::Double, "-3"},             // blanks around a number are dropped
+      {"2E3", VarType::Double, "2000"},
+      {"true", VarType::Boolean, "True"},          // TRUE and FALSE in any case
+      {"'0012", VarType::String, "0012"},          // a leading apostrophe keeps the rest as text
+      {"'=1+2", VarType::String, "=1+2"},
+      {"'TRUE", VarType::String, "TRUE"},
+      {"12 apples", VarType::String, "12 apples"},
+      {"1.2.3", VarType::String, "1.2.3"},
+      {"  spaced  ", VarType::String, "  spaced  "},
+  };
+  for (const Case& c : cases) {
     auto cell = ws->Range("A1");
-    cell->SetValue(Variant(text));
-    Variant v = cell->Value();
-    EXPECT_EQ(v.Type(), VarType::String) << text;
-    EXPECT_EQ(v.CStr(), text);
+    cell->SetValue(Variant(c.typed));
+    const Variant v = cell->Value();
+    EXPECT_EQ(v.Type(), c.type) << c.typed;
+    EXPECT_EQ(v.CStr(), c.shown) << c.typed;
   }
-  // Only Formula makes a formula.
-  ws->Range("A2")->SetFormula("=1+2");
+  // A text beginning with "=" is a formula, as typed.
+  ws->Range("A2")->SetValue(Variant("=1+2"));
+  EXPECT_EQ(ws->Range("A2")->Formula(), "=1+2");
   EXPECT_EQ(ws->Range("A2")->Value().CDbl(), 3);
+}
+
+TEST_F(ExcelTest, TypedNumbersFollowTheRegionalFormat) {
+  // A German Windows: "," is the decimal separator and "." groups thousands.
+  platform::RegionalSettings de;
+  de.sDecimal = ",";
+  de.sThousand = ".";
+  EXPECT_EQ(sim::excel::ParseRegionalNumber("1.234,5", de), 1234.5);
+  EXPECT_EQ(sim::excel::ParseRegionalNumber("12,25", de), 12.25);
+  EXPECT_FALSE(sim::excel::ParseRegionalNumber("12,2,5", de).has_value());
+  EXPECT_FALSE(sim::excel::ParseRegionalNumber("", de).has_value());
+  EXPECT_EQ(sim::excel::TypedValue("1,5", platform::RegionalSettings{}).Type(), VarType::Double);
 }
 
 TEST_F(ExcelTest, ValuesKeepTheirTypes) {

@@ -1,0 +1,143 @@
+// The group rows of a plain report: below one group row, the rows of the next level, each
+// statement restricted to the values of all group rows above it.
+#include "addin/reports/modReports.h"
+#include "addin/reports/modReportsInternal.h"
+#include "common/Guard.h"
+#include "common/modGlobals.h"
+#include "platform/OleDate.h"
+#include "platform/Vb.h"
+
+namespace ado = platform::ado;
+namespace xl = platform::excel;
+namespace vb = platform::vb;
+using platform::Variant;
+
+namespace modReports {
+
+namespace detail {
+
+PlainQuery& Plain() {
+  static PlainQuery query;
+  return query;
+}
+
+namespace {
+
+bool Skipped(const Variant& v) { return v.IsNull() || v.IsEmpty() || (v.IsString() && v.CStr() == " "); }
+
+std::string Flattened(const std::string& text) { return vb::Replace(vb::Replace(text, "\t", " "), "\r", " "); }
+
+void CheckMark(const xl::RangePtr& cell, const Variant& v) {
+  if (v.CBool()) cell->SetValue(Variant("a"));
+}
+
+// A count in a check-mark column shows as digits.
+void UnmarkCount(const xl::RangePtr& cell, int32_t type) {
+  if (type == ado::adInteger && cell->Font()->Name() == "Marlett") cell->Font()->SetName("Arial");
+}
+
+}  // namespace
+
+void WritePlainCell(const xl::RangePtr& cell, const ado::FieldPtr& field) {
+  const Variant v = field->Value();
+  if (Skipped(v)) return;
+  const int32_t type = field->Type();
+  if (type == ado::adBoolean) return CheckMark(cell, v);
+  if (v.IsString()) return WriteText(cell, type == ado::adVarWChar ? Flattened(v.CStr()) : v.CStr());
+  UnmarkCount(cell, type);
+  cell->SetValue(v);
+}
+
+void WriteGroupCell(const xl::RangePtr& cell, const ado::FieldPtr& field) {
+  const Variant v = field->Value();
+  if (Skipped(v)) return;
+  const int32_t type = field->Type();
+  if (type == ado::adDate || type == ado::adDouble) return cell->SetValue(v);
+  if (type == ado::adBoolean) return CheckMark(cell, v);
+  if (type == ado::adInteger && cell->Font()->Name() == "Marlett") {
+    cell->Font()->SetName("Arial");
+    return cell->SetValue(v);
+  }
+  // Everything else is written as text: data texts stay texts, numbers are typed in.
+  if (v.IsString()) return WriteText(cell, Flattened(v.CStr()));
+  cell->SetValue(Variant(Flattened(v.CStr())));
+}
+
+void InsertBodyRow(const xl::RangePtr& anchor, int32_t k) {
+  anchor->Offset(k, 0)->EntireRow()->Insert();
+  anchor->Select();
+}
+
+}  // namespace detail
+
+namespace {
+
+// The condition on one outer group: a date literal for entry_date, empty or Null for an
+// empty value, else the quoted text.
+std::string GroupCondition(const std::string& field, const std::string& value) {
+  if (vb::EqualsText(field, "entry_date")) {
+    const double d = Variant(value).CDate();
+    return " ((" + field + ")=#" + std::to_string(platform::ole::Month(d)) + "/" +
+           std::to_string(platform::ole::Day(d)) + "/" + std::to_string(platform::ole::Year(d)) + "#)";
+  }
+  if (value.empty()) return " ((" + field + " = \"\" ) OR ( (" + field + " IS NULL )))";
+  return " (" + field + " = \"" + vb::Replace(value, "\"", "\"\"") + "\")";
+}
+
+}  // namespace
+
+std::string detail::GroupSql(const detail::PlainQuery& q, int32_t level, const std::string& conditions) {
+  std::string text = conditions;
+  for (int32_t k = 1; k < level; ++k) {
+    const auto& p = q.levels[static_cast<size_t>(k)];
+    const std::string c = GroupCondition(p.groupField, p.groupValue);
+    text = text.empty() ? c : text + " AND " + c;
+  }
+  const std::string where = text.empty() ? std::string() : " WHERE (" + text + ")";
+  if (q.groupLevels < level)
+    return "SELECT " + q.levels[0].selectList + " FROM expenses " + where + q.levels[0].orderClause;
+  const auto& p = q.levels[static_cast<size_t>(level)];
+  return "SELECT " + p.selectList + " FROM expenses " + where + p.groupList + p.orderClause;
+}
+
+void InsertGroup(const xl::RangePtr& anchor, int32_t& rowCounter, int16_t level, int16_t fieldCount,
+                 const std::string& conditions) {
+  quorvel::Guard g("modReports.InsertGroup");
+  auto& q = detail::Plain();
+  if (level < 2 || level > 5) return;
+  ado::ConnectionPtr conn;
+  g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); });
+  std::string sql;
+  g([&] { sql = detail::GroupSql(q, level, conditions); });
+  ado::RecordsetPtr rs;
+  if (!g([&] { rs = detail::OpenRecordset(sql, conn); })) {
+    detail::CloseQuietly(conn);
+    return;
+  }
+  bool more = false;
+  g([&] { more = !rs->Eof(); });
+  while (more) {
+    ++rowCounter;
+    for (int32_t i = 1; i <= fieldCount; ++i)
+      g([&] { detail::WriteGroupCell(anchor->Cells(rowCounter + 1, i), rs->Fields()->Item("F" + std::to_string(i))); });
+    if (q.groupLevels + q.detailFlag > level) {
+      auto& p = q.levels[static_cast<size_t>(level)];
+      g([&] {
+        const Variant v = detail::FieldValue(rs, p.groupAlias);
+        p.groupValue = v.IsNull() ? std::string() : v.CStr();
+      });
+      InsertGroup(anchor, rowCounter, static_cast<int16_t>(level + 1), fieldCount, conditions);
+      g([&] { detail::InsertBodyRow(anchor, rowCounter + 1); });
+    }
+    if (!g([&] {
+          rs->MoveNext();
+          more = !rs->Eof();
+        }))
+      more = false;
+    if (more) g([&] { detail::InsertBodyRow(anchor, rowCounter + 1); });
+  }
+  detail::CloseQuietly(rs);
+  detail::CloseQuietly(conn);
+}
+
+}  // namespace modReports

@@ -1,0 +1,312 @@
+// A plain report grouped by project with sums, and a cross report (projects down, employees
+// across, amounts summed, totals column and row), over one month of a store of a year's time
+// entries and expenses; each against its floor, measured in the same run: the same rows read
+// by one SQLite query from the store file, inserted into a SQLite table in one transaction,
+// grouped by one SQLite query and written by libxlsxwriter. Prints the ratios; the goal is at
+// most 3. QUORVEL_BENCH_ENTRIES sets the number of time entries (100000; a tenth as expenses).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "addin/reports/modReports.h"
+#include "common/modGlobals.h"
+#include "platform/Ado.h"
+#include "platform/Com.h"
+#include "platform/OleDate.h"
+#include "platform/Outlook.h"
+#include "resources/tools/StoreBuilder.h"
+#include "sim/outlook/OutlookHost.h"
+#include "sim/windows/Sandbox.h"
+
+namespace fs = std::filesystem;
+namespace ol = platform::outlook;
+using platform::Variant;
+
+namespace {
+
+const std::string kUser = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel";
+const std::string kStore = kUser + "\\data\\quorvel.pst";
+constexpr int kProjects = 50, kActivities = 10, kEmployees = 20, kRates = 5;
+
+double Day(int dayOfYear) { return platform::ole::DateSerial(2010, 1, 1) + dayOfYear; }
+const double kFrom = platform::ole::DateSerial(2010, 5, 1), kTo = platform::ole::DateSerial(2010, 5, 31);
+
+void Prop(const std::shared_ptr<ol::Item>& item, const std::string& name, const Variant& v, ol::OlUserPropertyType t) {
+  item->UserProperties()->Add(name, t)->SetValue(v);
+}
+
+std::shared_ptr<ol::MAPIFolder> Folder(const std::string& path) {
+  auto f = modGlobals::OutlookApp->GetNamespace("MAPI")->Folders()->Item("Quorvel");
+  size_t at = 0;
+  for (size_t next; at <= path.size(); at = next + 1) {
+    next = path.find('\\', at);
+    if (next == std::string::npos) next = path.size();
+    f = f->Folders()->Item(path.substr(at, next - at));
+  }
+  return f;
+}
+
+void Reference(const std::string& path, const std::string& cls, const std::string& id, const std::string& name,
+               const std::string& client = {}) {
+  auto item = Folder(path)->Items()->Add(cls);
+  item->SetSubject(name);
+  item->SetBillingInformation(id);
+  item->SetMileage("C-" + id);
+  Prop(item, "status id", Variant("Active"), ol::olText);
+  if (cls == "IPM.Activity.Rate") Prop(item, "rate indicator", Variant(true), ol::olYesNo);
+  if (!client.empty()) std::dynamic_pointer_cast<ol::JournalItem>(item)->SetContactNames(client);
+  item->Save();
+}
+
+void Fill(int entries) {
+  for (int p = 0; p < kProjects; ++p)
+    Reference("Projects", "IPM.Activity.Project", "P" + std::to_string(p), "Project " + std::to_string(p),
+              "Client " + std::to_string(p % 7));
+  for (int a = 0; a < kActivities; ++a)
+    Reference("Activities", "IPM.Activity.Activity", "A" + std::to_string(a), "Activity " + std::to_string(a));
+  for (int r = 0; r < kRates; ++r) {
+    Reference("Rates", "IPM.Activity.Rate", "R" + std::to_string(r), "Rate " + std::to_string(r));
+    auto data = Folder("Rates")->Items()->Add("IPM.Activity.RateData");
+    Prop(data, "rate id", Variant("R" + std::to_string(r)), ol::olText);
+    Prop(data, "activity id", Variant(""), ol::olText);
+    Prop(data, "employee id", Variant(""), ol::olText);
+    Prop(data, "begin date", Variant::Date(platform::ole::DateSerial(2009, 1, 1)), ol::olDateTime);
+    Prop(data, "rate amount", Variant(50.0 + 10 * r), ol::olNumber);
+    Prop(data, "rate indicator", Variant(false), ol::olYesNo);
+    data->Save();
+  }
+  auto employees = Folder("Employees")->Items();
+  for (int e = 0; e < kEmployees; ++e) {
+    auto c = std::dynamic_pointer_cast<ol::ContactItem>(employees->Add(ol::olContactItem));
+    c->SetFullName("Employee " + std::to_string(e));
+    c->SetBillingInformation("E" + std::to_string(e));
+    c->Save();
+  }
+  auto times = Folder("Time Entries")->Items();
+  for (int i = 0; i < entries; ++i) {
+    auto item = times->Add("IPM.Activity");
+    auto j = std::dynamic_pointer_cast<ol::JournalItem>(item);
+    item->SetSubject("Entry " + std::to_string(i));
+    j->SetStart(Day(i * 365 / entries) + (8 + i % 9) / 24.0);
+    j->SetDuration(15 * (1 + i % 8));
+    Prop(item, "project id", Variant("P" + std::to_string(i % kProjects)), ol::olText);
+    Prop(item, "activity id", Variant("A" + std::to_string(i % kActivities)), ol::olText);
+    Prop(item, "employee id", Variant("E" + std::to_string(i % kEmployees)), ol::olText);
+    Prop(item, "rate id", Variant("R" + std::to_string(i % kRates)), ol::olText);
+    Prop(item, "billable", Variant(i % 3 != 0), ol::olYesNo);
+    item->Save();
+  }
+  auto expenses = Folder("Expenses")->Items();
+  for (int i = 0; i < entries / 10; ++i) {
+    auto item = expenses->Add("IPM.Activity.Expense");
+    item->SetSubject("Expense " + std::to_string(i));
+    Prop(item, "expense date", Variant::Date(Day(i * 365 / (entries / 10))), ol::olDateTime);
+    Prop(item, "project id", Variant("P" + std::to_string(i % kProjects)), ol::olText);
+    Prop(item, "employee id", Variant("E" + std::to_string(i % kEmployees)), ol::olText);
+    Prop(item, "expense amount", Variant(10.0 + i % 90), ol::olNumber);
+    item->Save();
+  }
+}
+
+// One machine for the run: Outlook with the store (built once per size and kept in the temp
+// folder), the report files, the process globals and two report definitions.
+struct Machine {
+  std::string root;
+  int16_t plainId = 0, crossId = 0;
+  std::string storeFile;
+  Machine() {
+    const char* env = std::getenv("QUORVEL_BENCH_ENTRIES");
+    const int entries = env ? std::atoi(env) : 100000;
+    root = (fs::temp_directory_path() / "quorvel-bench-reports").string();
+    fs::remove_all(root);
+    sim::Sandbox::Create(root);
+    sim::Sandbox::SetTranscriptSink([](const std::string&) {});
+    fs::create_directories(sim::Sandbox::HostPath(kUser + "\\logs"));
+    fs::create_directories(sim::Sandbox::HostPath(kUser + "\\data"));
+    fs::copy(QUORVEL_REPORT_FILES_DIR, sim::Sandbox::HostPath(kUser + "\\reports"), fs::copy_options::recursive);
+    sim::outlook::LoadForms(std::string(QUORVEL_SOURCE_DIR) + "/resources/forms");
+    modGlobals::OutlookApp = sim::outlook::StartOutlook();
+    storeFile = sim::Sandbox::HostPath(kStore);
+    const fs::path cached = fs::temp_directory_path() / ("quorvel-bench-store-" + std::to_string(entries) + ".pst");
+    if (fs::exists(cached)) {
+      fs::copy_file(cached, storeFile);
+      modGlobals::OutlookApp->GetNamespace("MAPI")->AddStore(kStore);
+    } else {
+      storebuilder::BuildStore(*modGlobals::OutlookApp->GetNamespace("MAPI"),
+                               storebuilder::ReadHostFile(std::string(QUORVEL_SOURCE_DIR) + "/resources/store/blank-store.xml"),
+                               kStore);
+      std::cerr << "building a store of " << entries << " time entries (kept as " << cached << ")\n";
+      Fill(entries);
+      sim::outlook::QuitOutlook();
+      fs::copy_file(storeFile, cached);
+      modGlobals::OutlookApp = sim::outlook::StartOutlook();
+      modGlobals::OutlookApp->GetNamespace("MAPI")->AddStore(kStore);
+    }
+    sim::outlook::OpenExplorer();
+    modGlobals::ReportsConnection = "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=" + kUser + "\\reports\\reports.mdb;";
+    modGlobals::TempConnection = "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=" + kUser + "\\reports\\temp.mdb;";
+    plainId = Define("Bench plain", 0, {"'project_name', 0, 1, 1, 1, 1, 0", "'entry_date', 0, 2, 0, 0, 1, 0",
+                                        "'employee_name', 0, 3, 0, 0, 0, 0", "'purpose', 0, 4, 0, 0, 0, 0",
+                                        "'duration', 0, 5, 0, 0, 0, 1", "'Amount', 0, 6, 0, 0, 0, 1"});
+    crossId = Define("Bench cross", 1, {"'project_name', 0, 1, 1, 0, 1, 0", "'employee_name', 1, 0, 0, 0, 0, 0",
+                                        "'Amount', 2, 0, 0, 0, 0, 3"});
+  }
+  // fields: name, location, position, grouping, grouping position, sorting, total
+  int16_t Define(const std::string& name, int type, const std::vector<std::string>& fields) {
+    auto cn = platform::CreateObjectAs<platform::ado::Connection>("ADODB.Connection");
+    cn->Open(modGlobals::ReportsConnection);
+    cn->Execute("INSERT INTO reports (report_name, source_code, type_code, template_name, sorting_indicator, "
+                "selected_field_code, billable_indicator, report_summary) VALUES ('" + name + "', 6, " +
+                std::to_string(type) + ", 'blank.xlt', 99, -1, 0, False)");
+    const int16_t id = static_cast<int16_t>(
+        cn->Execute("SELECT report_id FROM reports WHERE report_name = '" + name + "'")->Fields()->Item(0)->Value().CInt());
+    for (const auto& f : fields)
+      cn->Execute("INSERT INTO report_fields (field_name, field_location_indicator, field_position, "
+                  "field_grouping_indicator, field_grouping_position, field_sorting_indicator, field_total_indicator, "
+                  "report_id, field_filter_indicator, field_sorting_position) VALUES (" + f + ", " +
+                  std::to_string(id) + ", 0, 0)");
+    cn->Close();
+    return id;
+  }
+};
+
+Machine& TheMachine() {
+  static Machine m;
+  return m;
+}
+
+// ---- The floor ----
+
+sqlite3* Open(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  return db;
+}
+
+// The month's time entries and expenses with their project, employee and amount, read by one
+// query from the store file.
+const char* kRowsSql = R"(
+WITH pn(name, id) AS (SELECT name, id FROM propnames),
+f(name, id) AS (SELECT name, id FROM folders),
+v AS (SELECT p.item_id, n.name, COALESCE(p.text, p.value) AS value FROM props p JOIN pn n ON n.id = p.pid)
+SELECT 0, i.start_time, i.duration, i.subject,
+  (SELECT pr.subject FROM items pr WHERE pr.folder_id = (SELECT id FROM f WHERE name = 'Projects')
+     AND pr.billing_information = (SELECT value FROM v WHERE v.item_id = i.id AND v.name = 'project id')),
+  (SELECT e.full_name FROM items e WHERE e.folder_id = (SELECT id FROM f WHERE name = 'Employees')
+     AND e.billing_information = (SELECT value FROM v WHERE v.item_id = i.id AND v.name = 'employee id')),
+  i.duration / 60.0 * (SELECT rv.value FROM v rv WHERE rv.name = 'rate amount' AND rv.item_id IN
+     (SELECT r.item_id FROM v r WHERE r.name = 'rate id' AND r.value =
+        (SELECT value FROM v WHERE v.item_id = i.id AND v.name = 'rate id')))
+FROM items i WHERE i.folder_id = (SELECT id FROM f WHERE name = 'Time Entries') AND i.start_time >= ?1 AND i.start_time < ?2
+UNION ALL
+SELECT 1, d.value, NULL, x.subject,
+  (SELECT pr.subject FROM items pr WHERE pr.folder_id = (SELECT id FROM f WHERE name = 'Projects')
+     AND pr.billing_information = (SELECT value FROM v WHERE v.item_id = x.id AND v.name = 'project id')),
+  (SELECT e.full_name FROM items e WHERE e.folder_id = (SELECT id FROM f WHERE name = 'Employees')
+     AND e.billing_information = (SELECT value FROM v WHERE v.item_id = x.id AND v.name = 'employee id')),
+  (SELECT value FROM v WHERE v.item_id = x.id AND v.name = 'expense amount')
+FROM items x JOIN v d ON d.item_id = x.id AND d.name = 'expense date'
+WHERE x.folder_id = (SELECT id FROM f WHERE name = 'Expenses') AND d.value >= ?1 AND d.value < ?2)";
+
+void Floor(bool cross, const std::string& dir) {
+  sqlite3* store = Open(TheMachine().storeFile);
+  sqlite3* scratch = Open(dir + "/floor.db");
+  sqlite3_exec(scratch, "DROP TABLE IF EXISTS e; CREATE TABLE e(t, d, m, s, p, emp, a); BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* read = nullptr;
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(store, kRowsSql, -1, &read, nullptr);
+  sqlite3_bind_double(read, 1, kFrom);
+  sqlite3_bind_double(read, 2, kTo + 1);
+  sqlite3_prepare_v2(scratch, "INSERT INTO e VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)", -1, &ins, nullptr);
+  while (sqlite3_step(read) == SQLITE_ROW) {
+    for (int c = 0; c < 7; ++c) sqlite3_bind_value(ins, c + 1, sqlite3_column_value(read, c));
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(read);
+  sqlite3_finalize(ins);
+  sqlite3_exec(scratch, "COMMIT", nullptr, nullptr, nullptr);
+  lxw_workbook* wb = workbook_new((dir + "/floor.xlsx").c_str());
+  lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(scratch, cross ? "SELECT p, emp, sum(a) FROM e GROUP BY p, emp ORDER BY p, emp"
+                                    : "SELECT p, NULL, sum(m), sum(a), 1 FROM e GROUP BY p UNION ALL "
+                                      "SELECT p, d, m, a, 2 FROM e ORDER BY 1, 5, 2",
+                     -1, &q, nullptr);
+  int row = 7;
+  while (sqlite3_step(q) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(q); ++c) {
+      if (sqlite3_column_type(q, c) == SQLITE_TEXT)
+        worksheet_write_string(ws, row, c, reinterpret_cast<const char*>(sqlite3_column_text(q, c)), nullptr);
+      else if (sqlite3_column_type(q, c) != SQLITE_NULL)
+        worksheet_write_number(ws, row, c, sqlite3_column_double(q, c), nullptr);
+    }
+    ++row;
+  }
+  sqlite3_finalize(q);
+  workbook_close(wb);
+  sqlite3_close(scratch);
+  sqlite3_close(store);
+}
+
+std::map<std::string, double> seconds;
+
+void Record(const std::string& name, benchmark::State& state, double elapsed) {
+  state.SetIterationTime(elapsed);
+  auto& best = seconds[name];
+  if (best == 0 || elapsed < best) best = elapsed;
+}
+
+template <class F>
+double Timed(F f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_Floor(benchmark::State& state) {
+  const bool cross = state.range(0) == 1;
+  const std::string dir = TheMachine().root;
+  for (auto _ : state) Record(cross ? "cross floor" : "plain floor", state, Timed([&] { Floor(cross, dir); }));
+}
+
+void BM_Report(benchmark::State& state) {
+  const bool cross = state.range(0) == 1;
+  auto& m = TheMachine();
+  for (auto _ : state)
+    Record(cross ? "cross report" : "plain report", state, Timed([&] {
+             if (cross)
+               modReports::PrintCrossReport(kFrom, kTo, m.crossId, "Bench cross", 6, "blank.xlt", -1, "", "", 0, false);
+             else
+               modReports::PrintPlainReport(kFrom, kTo, m.plainId, "Bench plain", 6, "blank.xlt", -1, "", "", 0, false, false);
+           }));
+}
+
+BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Report)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TheMachine();
+  benchmark::RunSpecifiedBenchmarks();
+  for (const char* kind : {"plain", "cross"}) {
+    const double report = seconds[std::string(kind) + " report"], floor = seconds[std::string(kind) + " floor"];
+    std::printf("%s report: %.3f s, floor %.3f s, ratio %.2f (goal at most 3)\n", kind, report, floor,
+                floor > 0 ? report / floor : 0.0);
+  }
+  sim::outlook::QuitOutlook();
+  sim::Sandbox::Close();
+  fs::remove_all(TheMachine().root);
+  return 0;
+}

@@ -1,0 +1,205 @@
+// Loading the scratch table: time entries from journal and calendar folders, expenses, their
+// catalog columns and prices, the selections, and the queries sent to the MAPI table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "addin/reports/modReports.h"
+#include "common/clsTimeZone.h"
+#include "common/modCommon.h"
+#include "platform/Vb.h"
+#include "tests/reports/ReportsFixture.h"
+
+namespace reportstest {
+namespace {
+
+using platform::Variant;
+
+class LoadingTest : public ReportsTest {
+ protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    AddRate("R1", "Standard");
+    AddRateData("R1", "", "", Date(2010, 1, 1), 40);
+    AddProject("P1", "Office", "Acme", "R1");
+    AddProject("P2", "O'Brien \"Site\"", "Beta");
+    AddActivity("A1", "General");
+    AddEmployee("E1", "Ann Lee");
+  }
+  // The loaded rows of the period May 2010, one text per row.
+  std::vector<std::string> Load(int32_t source, int32_t code = -1, const std::string& id = {}, int32_t billable = 0) {
+    EXPECT_TRUE(modReports::LoadData(Date(2010, 5, 1), Date(2010, 5, 31), source, code, id, billable, true));
+    return Rows("temp.mdb",
+                "SELECT entry_type, entry_date, entry_time, billable_indicator, duration, project_name, customer, "
+                "project_status, activity_name, employee_name, rate_name, amount, rate_cost, notes, purpose "
+                "FROM expenses ORDER BY entry_type, entry_date, entry_time, purpose");
+  }
+};
+
+TEST_F(LoadingTest, TimeEntriesArePricedByTheirRate) {
+  AddTimeEntry(Date(2010, 5, 3, 9), 90, {{"project id", Variant("P1")}, {"activity id", Variant("A1")},
+                                         {"employee id", Variant("E1")}, {"rate id", Variant("R1")},
+                                         {"billable", Variant(true)}, {"time subject", Variant("Plans")}});
+  AddTimeEntry(Date(2010, 5, 4, 9), 60, {{"rate id", Variant("<Fixed Amount>")}, {"amount", Variant(12.5)}}, "Fixed");
+  AddTimeEntry(Date(2010, 5, 5, 9), 30, {{"project id", Variant("P1")}, {"rate id", Variant("<By Project>")}}, "ByProject");
+  AddTimeEntry(Date(2010, 5, 6, 9), 30, {{"project id", Variant("P2")}, {"rate id", Variant("<By Project>")}}, "NoRate");
+  AddTimeEntry(Date(2010, 5, 7, 9), 15, {}, "Plain \"quoted\"");
+  EXPECT_EQ(Load(4), (std::vector<std::string>{
+                         "0|5/3/2010|9:00:00 AM|True|1:30:00 AM|Office|Acme|True|General|Ann Lee|Standard|60|40||Plans",
+                         // a Yes/No column is never Null in Jet: without a project its status is False
+                         "0|5/4/2010|9:00:00 AM|False|1:00:00 AM|||False||||12.5|||Fixed",
+                         "0|5/5/2010|9:00:00 AM|False|12:30:00 AM|Office|Acme|True|||Standard|20|40||ByProject",
+                         "0|5/6/2010|9:00:00 AM|False|12:30:00 AM|O'Brien \"Site\"|Beta|True||||0|0||NoRate",
+                         "0|5/7/2010|9:00:00 AM|False|12:15:00 AM|||False|||||||Plain 'quoted'",
+                     }));
+}
+
+TEST_F(LoadingTest, ThePeriodEndsBeforeTheDayAfterItsLastDay) {
+  AddTimeEntry(Date(2010, 5, 1, 0), 10, {}, "first");
+  AddTimeEntry(Date(2010, 5, 31, 23, 59), 10, {}, "last");
+  AddTimeEntry(Date(2010, 6, 1, 0), 10, {}, "after");
+  AddTimeEntry(Date(2010, 4, 30, 23, 59), 10, {}, "before");
+  const auto rows = Load(4);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0].ends_with("first"));
+  EXPECT_TRUE(rows[1].ends_with("last"));
+}
+
+TEST_F(LoadingTest, SelectionsAndTheBillableChoiceFilterTheEntries) {
+  AddTimeEntry(Date(2010, 5, 3, 9), 60, {{"project id", Variant("P1")}, {"billable", Variant(true)}}, "p1");
+  AddTimeEntry(Date(2010, 5, 3, 10), 60, {{"project id", Variant("P2")}, {"employee id", Variant("E1")}}, "p2");
+  AddTimeEntry(Date(2010, 5, 3, 11), 60, {}, "none");
+  auto purposes = [](const std::vector<std::string>& rows) {
+    std::string all;
+    for (const auto& r : rows) all += r.substr(r.rfind('|') + 1) + " ";
+    return all;
+  };
+  EXPECT_EQ(purposes(Load(4, 0, "P1")), "p1 ");
+  EXPECT_EQ(purposes(Load(4, 2, "E1")), "p2 ");
+  EXPECT_EQ(purposes(Load(4, 0, "All")), "p1 p2 none ");
+  EXPECT_EQ(purposes(Load(4, 12, "Beta")), "p2 ");   // the project's client, exactly
+  EXPECT_EQ(purposes(Load(4, 12, "beta")), "");
+  EXPECT_EQ(purposes(Load(4, -1, {}, 1)), "p1 ");
+  EXPECT_EQ(purposes(Load(4, -1, {}, 2)), "p2 none ");  // no billable value counts as not billable
+  EXPECT_EQ(purposes(Load(4, 3, "X1")), "p1 p2 none ");  // journal entries have no expense type
+}
+
+TEST_F(LoadingTest, CalendarEntriesOverlappingThePeriodAreLoaded) {
+  // The calendar is the second folder of the time-entry list; its journal folder loads nothing here.
+  modCommon::SetDataFolderPath(modCommon::FolderKind::TimeEntries, "\\Quorvel\\Time Entries||\\Quorvel\\Calendar");
+  AddAppointment(Date(2010, 4, 30, 23), 120, {{"project id", Variant("P1")}, {"rate id", Variant("R1")}}, "overnight");
+  AddAppointment(Date(2010, 5, 10, 14), 45, {{"billable", Variant(true)}}, "meeting");
+  AddAppointment(Date(2010, 6, 1, 0), 30, {}, "june");
+  const auto rows = Load(1);
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "0|4/30/2010|11:00:00 PM|False|2:00:00 AM|Office|Acme|True|||Standard|80|40||overnight",
+                      "0|5/10/2010|2:00:00 PM|True|12:45:00 AM|||False|||||||meeting",
+                  }));
+  // An expense-type selection skips every calendar entry.
+  EXPECT_TRUE(Load(1, 3, "X1").empty());
+}
+
+TEST_F(LoadingTest, ExpensesAreLoadedWithTheirCatalogColumns) {
+  AddItem("Expenses\\Expense Types", "IPM.Activity.ExpenseType", "Travel", "X1",
+          {{"expense type indicator", Variant(true)}, {"status id", Variant("active")}}, "TRV");
+  AddExpense(Date(2010, 5, 12), {{"project id", Variant("P1")}, {"employee id", Variant("E1")},
+                                 {"expense type id", Variant("X1")}, {"expense amount", Variant(25.5)},
+                                 {"purchase order code", Variant("PO \"7\"")}, {"billable indicator", Variant(true)}},
+             "Taxi");
+  AddExpense(Date(2010, 5, 13), {}, "Bare");
+  EXPECT_TRUE(modReports::LoadData(Date(2010, 5, 1), Date(2010, 5, 31), 2, -1, {}, 0, true));
+  EXPECT_EQ(Rows("temp.mdb", "SELECT entry_type, entry_date, entry_time, billable_indicator, purchase_order_code, "
+                             "amount, markup_rate, project_name, employee_name, expense_type_name, "
+                             "expense_type_status, activity_id, purpose FROM expenses ORDER BY entry_date"),
+            (std::vector<std::string>{
+                "1|5/12/2010|12:00:00 AM|True|PO \"7\"|25.5|0|Office|Ann Lee|Travel|False||Taxi",
+                "1|5/13/2010|12:00:00 AM|False||0|0||||False||Bare",
+            }));
+}
+
+TEST_F(LoadingTest, ExpenseDatesMoveByTheBiasOfTheirOwnDate) {
+  // A report made in summer over January: the January expense keeps its day.
+  SetClock(2010, 7, 15);
+  AddExpense(Date(2010, 1, 31), {}, "January");
+  AddExpense(Date(2010, 2, 1), {}, "February");
+  EXPECT_TRUE(modReports::LoadData(Date(2010, 1, 1), Date(2010, 1, 31), 2, -1, {}, 0, true));
+  EXPECT_EQ(Rows("temp.mdb", "SELECT entry_date, entry_time, purpose FROM expenses"),
+            (std::vector<std::string>{"1/31/2010|12:00:00 AM|January"}));
+  clsTimeZone zone;
+  EXPECT_EQ(zone.BiasAt(Date(2010, 1, 31)), 300);  // Eastern standard time
+  EXPECT_EQ(zone.BiasAt(Date(2010, 7, 1)), 240);   // Eastern daylight time
+  EXPECT_EQ(zone.BiasAtUtc(Date(2010, 1, 31, 5)), 300);
+}
+
+TEST_F(LoadingTest, TheExpenseQueryBoundsAreInUtc) {
+  const std::string sql = modReports::ExpenseQuery(Date(2010, 11, 30, 23), Date(2010, 12, 30, 23), 0, "O'Neil", 2);
+  EXPECT_NE(sql.find(" FROM Folder  WHERE expense_date >= '2010-11-30 23:00:00' AND expense_date <= "
+                     "'2010-12-30 23:00:00' AND ((billable_indicator = 0) OR (billable_indicator IS NULL)) "
+                     "AND project_id = 'O''Neil'"),
+            std::string::npos)
+      << sql;
+  EXPECT_EQ(sql.rfind("SELECT \"urn:schemas:httpmail:subject\" AS expense_purpose,  "
+                      "\"urn:schemas:httpmail:textdescription\" AS expense_note, \"http://schemas.microsoft.com/"
+                      "mapi/string/{00020329-0000-0000-C000-000000000046}/expense date\" AS expense_date,", 0),
+            0u);
+  EXPECT_NE(sql.find("/tax 2 rate\" AS tax_2_rate  FROM Folder"), std::string::npos);
+}
+
+TEST_F(LoadingTest, TheJournalQueryFiltersPeriodBillableAndSelection) {
+  const std::string sql = modReports::JournalQuery(Date(2010, 5, 1), Date(2010, 5, 31), 2, "E'1", 1);
+  EXPECT_NE(sql.find("EntryID AS entry_id, Start, End FROM Folder  WHERE start >= '2010-05-01 00:00:00' AND "
+                     "start < '2010-06-01 00:00:00'  AND billable_indicator = 1 AND employee_id = 'E''1'"),
+            std::string::npos)
+      << sql;
+  EXPECT_EQ(modReports::CalendarFilter(Date(2010, 5, 1), Date(2010, 5, 31)),
+            "[Start] <= \"5/31/2010 11:59 PM\" AND [End] > \"5/1/2010 12:00 AM\"");
+}
+
+TEST_F(LoadingTest, AnEmptyJournalFolderLogsOnceAndLoadsNothing) {
+  modReports::LoadJournal(Folder("Time Entries"), Date(2010, 5, 1), Date(2010, 5, 31), -1, {}, 0, true);
+  EXPECT_EQ(Logged("modReports.LoadJournal"), 1);
+  EXPECT_TRUE(Rows("temp.mdb", "SELECT * FROM expenses").empty());
+}
+
+TEST_F(LoadingTest, ARunWhoseTableCannotBeEmptiedSaysSo) {
+  std::filesystem::remove(host("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\temp.mdb"));
+  EXPECT_FALSE(modReports::LoadData(Date(2010, 5, 1), Date(2010, 5, 31), 4, -1, {}, 0, true));
+  EXPECT_EQ(Logged("modReports.LoadData"), 1);
+}
+
+TEST_F(LoadingTest, RatesPreferTheLatestBeginDateThenTheMostSpecific) {
+  AddRate("R2", "Special");
+  AddRateData("R2", "A1", "E1", Date(2010, 1, 1), 80);
+  AddRateData("R2", "", "", Date(2010, 2, 1), 60);
+  AddRateData("R2", "A1", "", Date(2010, 2, 1), 70);
+  AddRateData("R2", "", "E1", Date(2010, 2, 1), 65);
+  AddRateData("R2", "", "", Date(2011, 1, 1), 99);
+  EXPECT_EQ(modReports::GetRateAmount(Date(2010, 3, 5), "R2", "A1", "E1"), 70);  // latest date, then activity
+  EXPECT_EQ(modReports::GetRateAmount(Date(2010, 3, 5), "R2", "", "E1"), 65);
+  EXPECT_EQ(modReports::GetRateAmount(Date(2010, 1, 15), "R2", "A1", "E1"), 80);
+  EXPECT_EQ(modReports::GetRateAmount(Date(2009, 12, 31), "R2", "A1", "E1"), 0);  // nothing begun yet
+  EXPECT_EQ(modReports::GetRateAmount(Date(2010, 3, 5), "", "A1", "E1"), 0);
+  EXPECT_EQ(modReports::GetRateByProject("P1"), "R1");
+  EXPECT_EQ(modReports::GetRateByProject("nope"), "");
+}
+
+TEST_F(LoadingTest, CatalogColumnsNameWhatTheItemHolds) {
+  std::string cols, vals;
+  modReports::GetItemInfoSQL(0, "P2", cols, vals);
+  EXPECT_EQ(cols, " project_id, project_code, project_name, project_status, customer, ");
+  EXPECT_EQ(vals, "\"P2\" AS ref_project_id, \"P-P2\" AS ref_project_code, \"O'Brien \"\"Site\"\"\" AS "
+                  "ref_project_name, True AS ref_project_status, \"Beta\" AS ref_project_customer, ");
+  // An employee without BillingInformation is known by its EntryID.
+  auto anon = AddEmployee("", "No Id");
+  modReports::GetItemInfoSQL(2, anon->EntryID(), cols, vals);
+  EXPECT_EQ(vals, "\"" + anon->EntryID() + "\" AS ref_employee_id, \"No Id\" AS ref_employee_name, ");
+  for (int kind : {5, -1}) {
+    modReports::GetItemInfoSQL(kind, "P1", cols, vals);
+    EXPECT_EQ(cols + vals, "");
+  }
+  modReports::GetItemInfoSQL(1, "missing", cols, vals);
+  EXPECT_EQ(cols + vals, "");
+}
+
+}  // namespace
+}  // namespace reportstest

@@ -1,0 +1,185 @@
+// The plain and the cross report writers end to end: loaded entries, the workbook they show,
+// the progress window, and runs that are abandoned.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "addin/reports/modReports.h"
+#include <map>
+
+#include "sim/excel/WorkbookDump.h"
+#include "tests/reports/ReportsFixture.h"
+
+namespace reportstest {
+namespace {
+
+using platform::Variant;
+
+class WritersTest : public ReportsTest {
+ protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    AddProject("P1", "Office", "Acme");
+    AddProject("P2", "=1+2", "Beta");  // a data text that looks like a formula
+    AddActivity("A1", "General");
+    AddActivity("A2", "0012");         // and one that looks like a number
+    AddEmployee("E1", "Ann");
+    AddEmployee("E2", "Bob");
+    auto entry = [&](int day, int hour, int minutes, const char* p, const char* a, const char* e, double amount) {
+      AddTimeEntry(Date(2010, 5, day, hour), minutes,
+                   {{"project id", Variant(p)}, {"activity id", Variant(a)}, {"employee id", Variant(e)},
+                    {"rate id", Variant("<Fixed Amount>")}, {"amount", Variant(amount)}, {"billable", Variant(true)}},
+                   std::string("T") + std::to_string(day) + "-" + std::to_string(hour));
+    };
+    entry(3, 9, 60, "P1", "A1", "E1", 10);
+    entry(3, 10, 30, "P1", "A2", "E2", 5);
+    entry(4, 9, 90, "P2", "A1", "E1", 20);
+    entry(4, 11, 120, "P1", "A1", "E2", 40);
+  }
+  // The cells of the workbook the run showed (the last "excel shows" line).
+  std::vector<std::string> Shown() {
+    for (auto it = transcript().rbegin(); it != transcript().rend(); ++it) {
+      const std::string head = "excel shows \"";
+      if (it->rfind(head, 0) == 0) return sim::excel::DumpWorkbook(it->substr(head.size(), it->size() - head.size() - 1));
+    }
+    ADD_FAILURE() << "no workbook was shown";
+    return {};
+  }
+  // The path of the workbook the run showed.
+  std::string ShownPath() {
+    for (auto it = transcript().rbegin(); it != transcript().rend(); ++it) {
+      const std::string head = "excel shows \"";
+      if (it->rfind(head, 0) == 0) return it->substr(head.size(), it->size() - head.size() - 1);
+    }
+    return {};
+  }
+  static bool Has(const std::vector<std::string>& cells, const std::string& line) {
+    return std::find(cells.begin(), cells.end(), line) != cells.end();
+  }
+  void Plain(int16_t id, bool summary = false) {
+    modReports::PrintPlainReport(Date(2010, 5, 1), Date(2010, 5, 31), id, "Plain", 4, "blank.xlt", 0, "", "All", 0,
+                                 false, summary);
+  }
+};
+
+TEST_F(WritersTest, APlainReportWithGroupsTotalsAndGrandTotal) {
+  // Grouped by project, then activity; purpose listed; duration and amount summed.
+  const int16_t id = AddDefinition("Plain", 0, 4, 0,
+                                   {"project_name:0:1:1:1:1:0:0", "activity_name:0:2:1:2:1:0:0",
+                                    "purpose:0:3:0:0:1:0:2", "Amount:0:4:0:0:0:0:1"});
+  Plain(id);
+  const auto cells = Shown();
+  for (const char* line : {
+           "Sheet1!A1 \"Report:\"", "Sheet1!B1 \"Plain\"", "Sheet1!A5 \"Project:\"", "Sheet1!B5 \"All\"",
+           "Sheet1!A7 \"Project\"", "Sheet1!B7 \"Activity\"", "Sheet1!C7 \"Purpose\"", "Sheet1!D7 \"Amount\"",
+           // the project "=1+2" stays its text; the activity "0012" too
+           "Sheet1!A8 \"=1+2\"", "Sheet1!C8 1", "Sheet1!D8 20 format \"#,##0.00\"",
+           "Sheet1!B9 \"General\"", "Sheet1!C10 \"T4-9\"", "Sheet1!D10 20 format \"#,##0.00\"",
+           "Sheet1!A11 \"Office\"", "Sheet1!C11 3", "Sheet1!D11 55 format \"#,##0.00\"",
+           "Sheet1!B12 \"0012\"", "Sheet1!B14 \"General\"", "Sheet1!C14 2",
+           "Sheet1!A18 \"Total:\"", "Sheet1!C18 4", "Sheet1!D18 75 format \"#,##0.00\"",
+       })
+    EXPECT_TRUE(Has(cells, line)) << line;
+  EXPECT_TRUE(Has(cells, "Sheet1!C13 \"T3-10\"") && Has(cells, "Sheet1!C15 \"T3-9\"") && Has(cells, "Sheet1!C16 \"T4-11\""));
+  EXPECT_EQ(std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return c.rfind("Sheet1!A17", 0) == 0; }), 0);
+  EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(WritersTest, SummaryOnlyLeavesOutTheDetailRows) {
+  const int16_t id = AddDefinition("Summary", 0, 4, 0,
+                                   {"project_name:0:1:1:1:1:0:0", "purpose:0:2:0:0:1:0:2", "Amount:0:3:0:0:0:0:1"}, true);
+  Plain(id, true);
+  const auto cells = Shown();
+  for (const char* line : {"Sheet1!A8 \"=1+2\"", "Sheet1!B8 1", "Sheet1!A9 \"Office\"", "Sheet1!B9 3",
+                           "Sheet1!C9 55 format \"#,##0.00\"", "Sheet1!A11 \"Total:\"", "Sheet1!B11 4"})
+    EXPECT_TRUE(Has(cells, line)) << line;
+  EXPECT_FALSE(Has(cells, "Sheet1!B10 \"T3-9\""));
+}
+
+TEST_F(WritersTest, ACrossReportWithTotalsColumnAndRow) {
+  const int16_t id = AddDefinition("Cross", 1, 4, -1,
+                                   {"project_name:0:1:1:0:1:0:0", "employee_name:1:0:0:0:0:0:0", "Amount:2:0:0:0:0:0:3"});
+  modReports::PrintCrossReport(Date(2010, 5, 1), Date(2010, 5, 31), id, "Cross", 4, "blank.xlt", -1, "", "", 0, false);
+  const auto cells = Shown();
+  for (const char* line : {
+           "Sheet1!A7 \"Project/Employee\"", "Sheet1!B7 \"Ann\"", "Sheet1!C7 \"Bob\"", "Sheet1!D7 \"Total\"",
+           "Sheet1!A8 \"=1+2\"", "Sheet1!B8 20 format \"#,##0.00\"", "Sheet1!C8 0 format \"#,##0.00\"",
+           "Sheet1!D8 20 formula \"=SUM($B$8:$C$8)\" format \"#,##0.00\"", "Sheet1!A9 \"Office\"",
+           "Sheet1!A10 \"Total:\"", "Sheet1!B10 30 formula \"=SUM($B$8:$B$9)\" format \"#,##0.00\"",
+           "Sheet1!D10 75 formula \"=SUM($D$8:$D$9)\" format \"#,##0.00\"",
+       })
+    EXPECT_TRUE(Has(cells, line)) << line;
+}
+
+TEST_F(WritersTest, AnEmptyPeriodWritesHeadingsOnly) {
+  const int16_t id = AddDefinition("Cross", 1, 4, -1,
+                                   {"project_name:0:1:1:0:1:0:0", "employee_name:1:0:0:0:0:0:0", "Amount:2:0:0:0:0:0:3"});
+  modReports::PrintCrossReport(Date(2011, 5, 1), Date(2011, 5, 31), id, "Cross", 4, "blank.xlt", -1, "", "", 0, false);
+  const auto cells = Shown();
+  EXPECT_TRUE(Has(cells, "Sheet1!A7 \"Project/Employee\""));
+  EXPECT_TRUE(Has(cells, "Sheet1!C7 \"Total\""));
+  EXPECT_EQ(std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return c.rfind("Sheet1!A8", 0) == 0; }), 0);
+}
+
+TEST_F(WritersTest, ADefinitionNamingABadFieldWritesNoReport) {
+  const int16_t id = AddDefinition("Bad", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
+  Exec("reports.mdb", "UPDATE report_fields SET field_name = 'Amount) FROM expenses; --' WHERE report_id = " +
+                          std::to_string(id) + " AND field_position = 2");
+  Plain(id);
+  EXPECT_EQ(Logged("modReports.PrintPlainReport"), 1);
+  for (const auto& line : transcript()) EXPECT_EQ(line.find("excel shows"), std::string::npos) << line;
+}
+
+// The cells of a CSV file by A1 address (plain CSV as LibreOffice writes it, no quoted commas).
+std::map<std::string, std::string> CsvCells(const std::string& text) {
+  std::map<std::string, std::string> cells;
+  std::istringstream in(text);
+  std::string line;
+  for (int row = 1; std::getline(in, line); ++row) {
+    std::istringstream fields(line);
+    std::string field;
+    for (int col = 0; std::getline(fields, field, ','); ++col) {
+      if (!field.empty() && field.front() == '"') field = field.substr(1, field.size() - 2);
+      cells[std::string(1, static_cast<char>('A' + col)) + std::to_string(row)] = field;
+    }
+  }
+  return cells;
+}
+
+// LibreOffice opens both written workbooks (a repair would fail the conversion) and computes
+// the same sums for their formula cells as Excel does.
+TEST_F(WritersTest, LibreOfficeOpensTheReportsAndAgreesWithTheirSums) {
+  if (std::system("command -v libreoffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  const int16_t plain = AddDefinition("Plain", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
+  Plain(plain);
+  const std::string plainPath = ShownPath();
+  const int16_t cross = AddDefinition("Cross", 1, 4, -1,
+                                      {"project_name:0:1:1:0:1:0:0", "employee_name:1:0:0:0:0:0:0", "Amount:2:0:0:0:0:0:3"});
+  modReports::PrintCrossReport(Date(2010, 5, 1), Date(2010, 5, 31), cross, "Cross", 4, "blank.xlt", -1, "", "", 0, false);
+  const std::string crossPath = ShownPath();
+  ASSERT_NE(plainPath, crossPath);
+  const std::string out = testsupport::MakeTempDir("quorvel-lo");
+  const std::string cmd = "cd '" + out + "' && HOME='" + out + "' timeout 240 libreoffice --headless --convert-to csv --outdir '" +
+                          out + "' '" + host(plainPath) + "' '" + host(crossPath) + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const auto stem = [](const std::string& p) { return p.substr(p.rfind('\\') + 1, p.size() - p.rfind('\\') - 6); };
+  const auto plainCsv = CsvCells(slurp(out + "/" + stem(plainPath) + ".csv"));
+  EXPECT_EQ(plainCsv.at("A1"), "Report:");
+  const auto crossCsv = CsvCells(slurp(out + "/" + stem(crossPath) + ".csv"));
+  int formulas = 0;
+  for (const auto& line : sim::excel::DumpWorkbook(crossPath)) {
+    if (line.find(" formula ") == std::string::npos) continue;
+    const std::string address = line.substr(7, line.find(' ') - 7);  // after "Sheet1!"
+    const std::string value = line.substr(line.find(' ') + 1, line.find(" formula ") - line.find(' ') - 1);
+    EXPECT_DOUBLE_EQ(std::stod(crossCsv.at(address)), std::stod(value)) << line;
+    ++formulas;
+  }
+  EXPECT_EQ(formulas, 5);  // two row sums, two column sums and the grand total
+  std::filesystem::remove_all(out);
+}
+
+}  // namespace
+}  // namespace reportstest
