@@ -1,0 +1,138 @@
+// The report dialog driven as a user drives it: the period, the report list, the selection
+// list that follows the chosen report, OK, Cancel and the wizard button.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+#include "addin/reports/frmReports.h"
+#include "addin/reports/modReports.h"
+#include "sim/ui/ScriptActions.h"
+#include "sim/ui/WindowManager.h"
+#include "tests/reports/ReportsFixture.h"
+
+namespace reportstest {
+namespace {
+
+namespace ui = platform::ui;
+using platform::Variant;
+
+class DialogTest : public ReportsTest {
+ protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    sim::ui::SetModalLoop([this] {
+      if (script_.empty()) return false;
+      auto action = std::move(script_.front());
+      script_.pop_front();
+      action();
+      return true;
+    });
+    AddProject("P1", "Office", "Acme");
+    AddProject("P2", "Garden", "Beta");
+    AddEmployee("E1", "Ann");
+  }
+  void TearDown() override {
+    // Every step ran inside the dialog's loop, and the dialog closed by itself.
+    EXPECT_TRUE(script_.empty());
+    EXPECT_FALSE(sim::ui::LoopFailurePending());
+    EXPECT_EQ(Logged("modReports.MenuReports"), 0);
+    sim::ui::SetModalLoop(nullptr);
+    sim::ui::TakeLoopFailure();
+    ReportsTest::TearDown();
+  }
+  void Then(std::function<void()> action) { script_.push_back(std::move(action)); }
+  static std::shared_ptr<ui::Form> Dialog() { return frmReports::Instance().Form(); }
+  template <class T>
+  static std::shared_ptr<T> Get(const std::string& name) {
+    return Dialog()->ControlAs<T>(name);
+  }
+  static std::vector<std::string> Items(const std::string& name) {
+    auto list = Get<ui::ComboBox>(name);
+    std::vector<std::string> items;
+    for (int32_t i = 0; i < list->ListCount(); ++i) items.push_back(list->List(i));
+    return items;
+  }
+  bool Shown() const {
+    for (const auto& line : transcript())
+      if (line.rfind("excel shows", 0) == 0) return true;
+    return false;
+  }
+
+ private:
+  std::deque<std::function<void()>> script_;
+};
+
+TEST_F(DialogTest, OpensOnTheCurrentMonthAndTheFirstReport) {
+  SetClock(2012, 2, 10);  // February of a leap year
+  Then([] {
+    EXPECT_EQ(Get<ui::DTPicker>("dtpFrom")->Value(), Date(2012, 2, 1));
+    EXPECT_EQ(Get<ui::DTPicker>("dtpTo")->Value(), Date(2012, 2, 29));
+    EXPECT_EQ(Items("cboReport"), (std::vector<std::string>{"Time by Project", "Hours by Project and Employee",
+                                                            "Expenses by Type", "Timesheet",
+                                                            "Billable Amounts by Client"}));
+    EXPECT_EQ(Get<ui::ComboBox>("cboReport")->Text(), "Time by Project");
+    EXPECT_EQ(Get<ui::Label>("lblSelectable")->Caption(), "Project:");
+    EXPECT_EQ(Items("cboSelectable"), (std::vector<std::string>{"All", "Garden", "Office"}));
+  });
+  Then([] { sim::ui::ScriptClick("frmReports.cmdCancel"); });
+  modReports::MenuReports();
+  EXPECT_FALSE(Dialog()->IsLoaded());
+  EXPECT_FALSE(Shown());
+}
+
+TEST_F(DialogTest, TheSelectionListFollowsTheChosenReport) {
+  Then([] { sim::ui::ScriptSelect("frmReports.cboReport", "Hours by Project and Employee"); });
+  Then([] {
+    EXPECT_EQ(Get<ui::Label>("lblSelectable")->Caption(), "");
+    EXPECT_FALSE(Get<ui::ComboBox>("cboSelectable")->Enabled());
+    EXPECT_TRUE(Items("cboSelectable").empty());
+    sim::ui::ScriptSelect("frmReports.cboReport", "Billable Amounts by Client");
+  });
+  Then([] {
+    EXPECT_EQ(Get<ui::Label>("lblSelectable")->Caption(), "Client:");
+    EXPECT_EQ(Items("cboSelectable"), (std::vector<std::string>{"All", "Acme", "Beta"}));
+    sim::ui::ScriptSelect("frmReports.cboReport", "Timesheet");
+  });
+  Then([] {
+    EXPECT_EQ(Get<ui::Label>("lblSelectable")->Caption(), "Employee:");
+    EXPECT_EQ(Items("cboSelectable"), (std::vector<std::string>{"All", "Ann"}));
+    sim::ui::ScriptClick("frmReports.cmbWizard");  // no wizard yet: logged, nothing opens
+  });
+  Then([] { sim::ui::ScriptClick("frmReports.cmdCancel"); });
+  modReports::MenuReports();
+  EXPECT_EQ(Logged("frmReports.cmbWizard_Click"), 1);
+}
+
+TEST_F(DialogTest, OkRunsTheChosenReportWithTheSelection) {
+  AddTimeEntry(Date(2010, 5, 3, 9), 60, {{"project id", Variant("P1")}}, "office work");
+  AddTimeEntry(Date(2010, 5, 3, 10), 60, {{"project id", Variant("P2")}}, "garden work");
+  Then([] {
+    Get<ui::DTPicker>("dtpFrom")->SetValue(Date(2010, 5, 1));
+    Get<ui::DTPicker>("dtpTo")->SetValue(Date(2010, 5, 31));
+    sim::ui::ScriptSelect("frmReports.cboSelectable", "Office");
+    sim::ui::ScriptClick("frmReports.cmdOk");
+  });
+  modReports::MenuReports();
+  EXPECT_FALSE(Dialog()->IsLoaded());
+  EXPECT_TRUE(Shown());
+  EXPECT_EQ(Rows("temp.mdb", "SELECT project_id, purpose FROM expenses"), (std::vector<std::string>{"P1|office work"}));
+  EXPECT_EQ(modReports::GetIDByName(0, "Garden"), "P2");
+  EXPECT_EQ(modReports::GetIDByName(12, "Acme"), "Acme");
+  EXPECT_EQ(modReports::GetIDByName(0, "nobody"), "");
+}
+
+TEST_F(DialogTest, WithoutReportsOkClosesTheDialogWithoutAReport) {
+  Exec("reports.mdb", "DELETE * FROM reports");
+  Then([] {
+    EXPECT_TRUE(Items("cboReport").empty());
+    EXPECT_EQ(Get<ui::Label>("lblSelectable")->Caption(), "Select:");
+    sim::ui::ScriptClick("frmReports.cmdOk");
+  });
+  modReports::MenuReports();
+  EXPECT_FALSE(Dialog()->IsLoaded());
+  EXPECT_FALSE(Shown());
+}
+
+}  // namespace
+}  // namespace reportstest
