@@ -90,8 +90,16 @@ void InspectorImpl::Show() {
     return;
   }
   sim::Sandbox::Transcript("Outlook: inspector opened " + Describe());
-  if (auto mail = std::dynamic_pointer_cast<MailItem>(item_); mail && !mail->Body().empty())
-    sim::Sandbox::Transcript("Outlook: mail body: " + mail->Body());
+  if (auto mail = std::dynamic_pointer_cast<MailItem>(item_); mail && !mail->Body().empty()) {
+    // One transcript line per line of the body (ended by CR LF, CR or LF), indented.
+    sim::Sandbox::Transcript("Outlook: mail body:");
+    const std::string body = mail->Body();
+    for (size_t from = 0; from < body.size();) {
+      const size_t end = std::min(body.find_first_of("\r\n", from), body.size());
+      sim::Sandbox::Transcript("  " + body.substr(from, end - from));
+      from = end + (body.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+  }
   Activate();
 }
 

@@ -69,4 +69,14 @@ TEST_F(HostApi, QuitClosesWindowsAndEndsOutlook) {
             transcript().end());
 }
 
+TEST_F(HostApi, AShownMailPrintsItsBodyLineByLine) {
+  auto mail = std::dynamic_pointer_cast<ol::MailItem>(app->CreateItem(ol::olMailItem));
+  mail->SetSubject("Report");
+  mail->SetBody("Outlook\r\nVersion: 14\r\n\r\nPaths\nlast\r\n");
+  clearTranscript();
+  mail->Display(false);
+  EXPECT_EQ(transcript(), (Names{"Outlook: inspector opened IPM.Note \"Report\" to \"\"", "Outlook: mail body:",
+                                 "  Outlook", "  Version: 14", "  ", "  Paths", "  last"}));
+}
+
 }  // namespace
