@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "addin/shell/frmAbout.h"
 #include "host/SetupCommands.h"
 #include "platform/Windows.h"
 #include "setup/init/modInit.h"
@@ -26,6 +27,9 @@ constexpr const char* kCommonFolder = "C:\\ProgramData\\Nordavex\\Quorvel";
 constexpr const char* kServerLibraries[] = {"libquorvel.so", "libpanoril.so"};
 // The uninstall feedback page that the setup program offers (a setting of the product).
 constexpr const char* kFeedbackPage = "https://www.nordavex.com/feedback.shtml";
+// The maker's web site and support mail address that the About box shows and mails to.
+constexpr const char* kWebSite = "https://www.nordavex.com/";
+constexpr const char* kSupportMail = "mailto:support@nordavex.com";
 
 // Copies a host folder tree onto a Windows folder of the sandbox, merging with what is there
 // (names are matched without regard to case, as on Windows).
@@ -74,6 +78,9 @@ void Install(const std::string& root) {
     if (fs::is_directory(image / top)) CopyTree(image / top, std::string("C:\\") + top);
   // The folder for all users' data exists even before any file is shipped into it.
   win::CreateDirectoryTree(kCommonFolder);
+  // The About box's addresses, per machine.
+  SetString(win::Hive::LocalMachine, frmAbout::WebSiteSetting, kWebSite);
+  SetString(win::Hive::LocalMachine, frmAbout::SupportMailSetting, kSupportMail);
 
   // What the installer writes: the installation folder per machine, the language per user.
   SetString(win::Hive::LocalMachine, "AppPath", kInstallFolder);
