@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -193,29 +194,36 @@ sqlite3* Open(const std::string& path) {
 }
 
 // The month's time entries and expenses with their project, employee and amount, read by one
-// query from the store file.
-const char* kRowsSql = R"(
-WITH pn(name, id) AS (SELECT name, id FROM propnames),
-f(name, id) AS (SELECT name, id FROM folders),
-v AS (SELECT p.item_id, n.name, COALESCE(p.text, p.value) AS value FROM props p JOIN pn n ON n.id = p.pid)
-SELECT 0, i.start_time, i.duration, i.subject,
-  (SELECT pr.subject FROM items pr WHERE pr.folder_id = (SELECT id FROM f WHERE name = 'Projects')
-     AND pr.billing_information = (SELECT value FROM v WHERE v.item_id = i.id AND v.name = 'project id')),
-  (SELECT e.full_name FROM items e WHERE e.folder_id = (SELECT id FROM f WHERE name = 'Employees')
-     AND e.billing_information = (SELECT value FROM v WHERE v.item_id = i.id AND v.name = 'employee id')),
-  i.duration / 60.0 * (SELECT rv.value FROM v rv WHERE rv.name = 'rate amount' AND rv.item_id IN
-     (SELECT r.item_id FROM v r WHERE r.name = 'rate id' AND r.value =
-        (SELECT value FROM v WHERE v.item_id = i.id AND v.name = 'rate id')))
-FROM items i WHERE i.folder_id = (SELECT id FROM f WHERE name = 'Time Entries') AND i.start_time >= ?1 AND i.start_time < ?2
-UNION ALL
-SELECT 1, d.value, NULL, x.subject,
-  (SELECT pr.subject FROM items pr WHERE pr.folder_id = (SELECT id FROM f WHERE name = 'Projects')
-     AND pr.billing_information = (SELECT value FROM v WHERE v.item_id = x.id AND v.name = 'project id')),
-  (SELECT e.full_name FROM items e WHERE e.folder_id = (SELECT id FROM f WHERE name = 'Employees')
-     AND e.billing_information = (SELECT value FROM v WHERE v.item_id = x.id AND v.name = 'employee id')),
-  (SELECT value FROM v WHERE v.item_id = x.id AND v.name = 'expense amount')
-FROM items x JOIN v d ON d.item_id = x.id AND d.name = 'expense date'
-WHERE x.folder_id = (SELECT id FROM f WHERE name = 'Expenses') AND d.value >= ?1 AND d.value < ?2)";
+// query from the store file. The named-property ids and folder ids are looked up first (in the
+// statement's text, as a prepared query of the store would hold them).
+std::string RowsSql(sqlite3* store) {
+  auto id = [&](const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string v = "0";
+    if (sqlite3_prepare_v2(store, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      v = std::to_string(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return v;
+  };
+  auto pid = [&](const char* name) { return id(std::string("SELECT id FROM propnames WHERE name = '") + name + "'"); };
+  auto folder = [&](const char* name) { return id(std::string("SELECT id FROM folders WHERE name = '") + name + "'"); };
+  auto prop = [&](const std::string& item, const char* name) {
+    return "(SELECT COALESCE(text, value) FROM props WHERE item_id = " + item + ".id AND pid = " + pid(name) + ")";
+  };
+  const std::string projects = folder("Projects"), employees = folder("Employees"), rates = folder("Rates");
+  auto names = [&](const std::string& item) {
+    return "(SELECT subject FROM items WHERE folder_id = " + projects + " AND billing_information = " +
+           prop(item, "project id") + "), (SELECT full_name FROM items WHERE folder_id = " + employees +
+           " AND billing_information = " + prop(item, "employee id") + ")";
+  };
+  return "SELECT 0, i.start_time, i.duration, i.subject, " + names("i") + ", i.duration / 60.0 * " +
+         "(SELECT COALESCE(a.text, a.value) FROM props r JOIN props a ON a.item_id = r.item_id AND a.pid = " +
+         pid("rate amount") + " WHERE r.folder_id = " + rates + " AND r.pid = " + pid("rate id") + " AND r.value = " +
+         prop("i", "rate id") + ") FROM items i WHERE i.folder_id = " + folder("Time Entries") +
+         " AND i.start_time >= ?1 AND i.start_time < ?2 UNION ALL SELECT 1, d.value, NULL, x.subject, " + names("x") +
+         ", " + prop("x", "expense amount") + " FROM props d JOIN items x ON x.id = d.item_id WHERE d.folder_id = " +
+         folder("Expenses") + " AND d.pid = " + pid("expense date") + " AND d.value >= ?1 AND d.value < ?2";
+}
 
 void Floor(bool cross, const std::string& dir) {
   sqlite3* store = Open(TheMachine().storeFile);
@@ -223,7 +231,7 @@ void Floor(bool cross, const std::string& dir) {
   sqlite3_exec(scratch, "DROP TABLE IF EXISTS e; CREATE TABLE e(t, d, m, s, p, emp, a); BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* read = nullptr;
   sqlite3_stmt* ins = nullptr;
-  sqlite3_prepare_v2(store, kRowsSql, -1, &read, nullptr);
+  sqlite3_prepare_v2(store, RowsSql(store).c_str(), -1, &read, nullptr);
   sqlite3_bind_double(read, 1, kFrom);
   sqlite3_bind_double(read, 2, kTo + 1);
   sqlite3_prepare_v2(scratch, "INSERT INTO e VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)", -1, &ins, nullptr);
@@ -258,37 +266,43 @@ void Floor(bool cross, const std::string& dir) {
   sqlite3_close(store);
 }
 
-std::map<std::string, double> seconds;
+// Wall and processor seconds of the best run of each; on a shared machine the processor time
+// (of the whole process: the Jet stand-in commits on a thread of its own) is the fairer measure.
+struct Times {
+  double wall = 0, cpu = 0;
+};
+std::map<std::string, Times> seconds;
 
-void Record(const std::string& name, benchmark::State& state, double elapsed) {
-  state.SetIterationTime(elapsed);
-  auto& best = seconds[name];
-  if (best == 0 || elapsed < best) best = elapsed;
-}
+double ProcessCpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 template <class F>
-double Timed(F f) {
+void Timed(const std::string& name, benchmark::State& state, F f) {
   const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = ProcessCpu();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const Times t{std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), ProcessCpu() - c0};
+  state.SetIterationTime(t.wall);
+  auto& best = seconds[name];
+  if (best.wall == 0 || t.wall < best.wall) best.wall = t.wall;
+  if (best.cpu == 0 || t.cpu < best.cpu) best.cpu = t.cpu;
 }
 
 void BM_Floor(benchmark::State& state) {
   const bool cross = state.range(0) == 1;
   const std::string dir = TheMachine().root;
-  for (auto _ : state) Record(cross ? "cross floor" : "plain floor", state, Timed([&] { Floor(cross, dir); }));
+  for (auto _ : state) Timed(cross ? "cross floor" : "plain floor", state, [&] { Floor(cross, dir); });
 }
 
 void BM_Report(benchmark::State& state) {
   const bool cross = state.range(0) == 1;
   auto& m = TheMachine();
   for (auto _ : state)
-    Record(cross ? "cross report" : "plain report", state, Timed([&] {
-             if (cross)
-               modReports::PrintCrossReport(kFrom, kTo, m.crossId, "Bench cross", 6, "blank.xlt", -1, "", "", 0, false);
-             else
-               modReports::PrintPlainReport(kFrom, kTo, m.plainId, "Bench plain", 6, "blank.xlt", -1, "", "", 0, false, false);
-           }));
+    Timed(cross ? "cross report" : "plain report", state, [&] {
+      if (cross)
+        modReports::PrintCrossReport(kFrom, kTo, m.crossId, "Bench cross", 6, "blank.xlt", -1, "", "", 0, false);
+      else
+        modReports::PrintPlainReport(kFrom, kTo, m.plainId, "Bench plain", 6, "blank.xlt", -1, "", "", 0, false, false);
+    });
 }
 
 BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -301,9 +315,11 @@ int main(int argc, char** argv) {
   TheMachine();
   benchmark::RunSpecifiedBenchmarks();
   for (const char* kind : {"plain", "cross"}) {
-    const double report = seconds[std::string(kind) + " report"], floor = seconds[std::string(kind) + " floor"];
-    std::printf("%s report: %.3f s, floor %.3f s, ratio %.2f (goal at most 3)\n", kind, report, floor,
-                floor > 0 ? report / floor : 0.0);
+    const Times report = seconds[std::string(kind) + " report"], floor = seconds[std::string(kind) + " floor"];
+    std::printf("%s report: %.3f s (processor %.3f s), floor %.3f s (processor %.3f s), ratio %.2f (processor %.2f; "
+                "goal at most 3)\n",
+                kind, report.wall, report.cpu, floor.wall, floor.cpu, floor.wall > 0 ? report.wall / floor.wall : 0.0,
+                floor.cpu > 0 ? report.cpu / floor.cpu : 0.0);
   }
   sim::outlook::QuitOutlook();
   sim::Sandbox::Close();
