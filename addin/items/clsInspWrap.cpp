@@ -76,6 +76,19 @@ void clsInspWrap::HookActivity(Source<ol::JournalItem>& m) {
   m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objActivityItem_Close));
 }
 
+void clsInspWrap::HookProject(Source<ol::JournalItem>& m) {
+  m.sinks.push_back(Sink(m.obj->Open, &clsInspWrap::objProjectItem_Open));
+  m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objProjectItem_Write));
+  m.sinks.push_back(Sink(m.obj->CustomPropertyChange, &clsInspWrap::objProjectItem_CustomPropertyChange));
+  m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objProjectItem_Close));
+}
+
+void clsInspWrap::HookProjectType(Source<ol::JournalItem>& m) {
+  m.sinks.push_back(Sink(m.obj->Open, &clsInspWrap::objProjectTypeItem_Open));
+  m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objProjectTypeItem_Write));
+  m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objProjectTypeItem_Close));
+}
+
 void clsInspWrap::HookEmployee(Source<ol::ContactItem>& m) {
   m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objEmployeeItem_Write));
 }
@@ -100,10 +113,10 @@ void clsInspWrap::SetExpenseItem(const std::shared_ptr<ol::JournalItem>& v) noex
   Hook(objExpenseItem, v, &clsInspWrap::HookNothing);
 }
 void clsInspWrap::SetProjectItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
-  Hook(objProjectItem, v, &clsInspWrap::HookNothing);
+  Hook(objProjectItem, v, &clsInspWrap::HookProject);
 }
 void clsInspWrap::SetProjectTypeItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
-  Hook(objProjectTypeItem, v, &clsInspWrap::HookNothing);
+  Hook(objProjectTypeItem, v, &clsInspWrap::HookProjectType);
 }
 void clsInspWrap::SetExpenseTypeItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
   Hook(objExpenseTypeItem, v, &clsInspWrap::HookNothing);

@@ -78,6 +78,15 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   void objTimePane_AddNewEmployee();
   void objTimePane_AddNewRate();
 
+  // ---- Projects and project types ----
+  void objProjectItem_Open(bool& Cancel);
+  void objProjectItem_Write(bool& Cancel);
+  void objProjectItem_CustomPropertyChange(const std::string& Name);
+  void objProjectItem_Close(bool& Cancel);
+  void objProjectTypeItem_Open(bool& Cancel);
+  void objProjectTypeItem_Write(bool& Cancel);
+  void objProjectTypeItem_Close(bool& Cancel);
+
   // ---- Activities and employees: ids when saved, sizes and menus ----
   void objActivityItem_Open(bool& Cancel);
   void objActivityItem_Write(bool& Cancel);
@@ -103,6 +112,8 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   void HookActivity(Source<platform::outlook::JournalItem>& m);
   void HookEmployee(Source<platform::outlook::ContactItem>& m);
   void HookNothing(Source<platform::outlook::JournalItem>&) {}
+  void HookProject(Source<platform::outlook::JournalItem>& m);
+  void HookProjectType(Source<platform::outlook::JournalItem>& m);
   void HookInspector(Source<platform::outlook::Inspector>& m);
   void BindTimePane();
   void ClearMembers() noexcept;

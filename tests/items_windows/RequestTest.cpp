@@ -111,3 +111,42 @@ TEST_F(Request, OnlyAValueBeginningWithThePlaceholderWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace ol = platform::outlook;
+using itemstest::TimeEntryTest;
+
+class ProjectRequest : public TimeEntryTest {};
+
+TEST_F(ProjectRequest, ANewProjectGetsItsDatesAndItsIdLandsInTheWaitingEntry) {
+  SetClock(2026, 12, 14, 9, 30, 0);
+  auto entry = sim::outlook::NewItemIn("\\Quorvel\\Time Entries");
+  Choose("cboProject", "<Add a new Project>");
+  auto project = sim::outlook::ActiveItem();
+  EXPECT_EQ(project->MessageClass(), "IPM.Activity.Project");
+  project->SetSubject("Gamma");
+  project->UserProperties()->Find("status id")->SetValue("Active");
+  sim::outlook::SaveActiveItem();
+  EXPECT_EQ(project->BillingInformation(), "L14Z-J3000");
+  // Made in December, due in January of the next year.
+  EXPECT_EQ(Prop(project, "assigned date"), "12/14/2026");
+  EXPECT_EQ(Prop(project, "due project date"), "1/14/2027");
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  EXPECT_EQ(Prop(entry, "project id"), "L14Z-J3000");
+  EXPECT_EQ(Pane()->ProjectID(), "Gamma");
+  entry->Save();
+  EXPECT_EQ(entry->Subject(), "Project: Gamma");
+}
+
+TEST_F(ProjectRequest, ADueDateBeyondTheNextMonthsEndIsItsLastDay) {
+  SetClock(2027, 1, 31, 8, 0, 0);
+  sim::outlook::NewItemIn("\\Quorvel\\Projects", "IPM.Activity.Project");
+  auto project = sim::outlook::ActiveItem();
+  sim::outlook::SaveActiveItem();
+  EXPECT_EQ(Prop(project, "due project date"), "2/28/2027");
+  EXPECT_EQ(Logged("clsInspWrap.objProjectItem_Open"), 0);
+  EXPECT_EQ(Logged("clsInspWrap.objProjectItem_Write"), 0);
+}
+
+}  // namespace
