@@ -141,6 +141,12 @@ void AddMachineCommands(CommandTable& t) {
          [](Runner&, const std::vector<std::string>& a) {
            sim::Sandbox::QueueFolderAnswer(platform::vb::EqualsText(a[0], "cancel") ? "" : a[0]);
          }});
+  t.Add({"answer-input", 1, 2, "answer-input ok TEXT | answer-input cancel",
+         [](Runner&, const std::vector<std::string>& a) {
+           if (a.size() == 1 && platform::vb::EqualsText(a[0], "cancel")) return sim::Sandbox::QueueInputAnswer(std::nullopt);
+           if (a.size() == 2 && platform::vb::EqualsText(a[0], "ok")) return sim::Sandbox::QueueInputAnswer(a[1]);
+           throw std::invalid_argument("answer-input takes ok TEXT or cancel");
+         }});
   t.Add({"dump registry", 1, 1, "dump registry KEY (HKLM\\..., HKCU\\..., HKCR\\...)",
          [](Runner&, const std::vector<std::string>& a) {
            std::string subKey, hiveName;

@@ -172,6 +172,9 @@ constexpr int vbDefaultButton2 = 256, vbDefaultButton3 = 512;
 constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7;
 // Shows a message box and returns the button pressed.
 int MsgBox(const std::string& prompt, int buttons, const std::string& title);
+// VB's InputBox: shows the prompt with a text field that proposes the default text; returns
+// the text as the user left it after OK, "" after Cancel.
+std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText);
 
 // ---- File dialogs (GetOpenFileName / GetSaveFileName) ----
 struct OpenFileName {

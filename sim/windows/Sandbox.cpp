@@ -165,6 +165,11 @@ void Sandbox::QueueFolderAnswer(const std::string& path) {
   std::lock_guard lock(MachineMutex());
   Require().PushAnswer("folder", path);
 }
+void Sandbox::QueueInputAnswer(const std::optional<std::string>& text) {
+  std::lock_guard lock(MachineMutex());
+  // "=" marks a text, so that an empty text and Cancel stay apart in the queue.
+  Require().PushAnswer("input", text ? "=" + *text : std::string());
+}
 
 std::optional<std::string> Sandbox::TakeAnswer() {
   MachineRef m;

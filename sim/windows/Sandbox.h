@@ -68,6 +68,8 @@ class Sandbox {
   static void QueueAnswer(const std::string& answer);
   static void QueueFileAnswer(const std::string& pathOrEmptyForCancel);
   static void QueueFolderAnswer(const std::string& pathOrEmptyForCancel);
+  // The next input box's answer: the text typed before OK, or nothing for Cancel.
+  static void QueueInputAnswer(const std::optional<std::string>& textOrCancel);
   static std::optional<std::string> TakeAnswer();
   static std::optional<std::string> TakeFileAnswer();
   static std::optional<std::string> TakeFolderAnswer();

@@ -1,0 +1,144 @@
+// Step 0: the report list, and Move Up, Move Down, Delete and Rename writing at once.
+#include <gtest/gtest.h>
+
+#include "addin/wizard/modWizReport.h"
+#include "sim/windows/Sandbox.h"
+#include "tests/wizard/WizardFixture.h"
+
+namespace wizardtest {
+namespace {
+
+namespace ui = platform::ui;
+
+const std::vector<std::string> kShipped = {"Time by Project", "Hours by Project and Employee", "Expenses by Type",
+                                           "Timesheet", "Billable Amounts by Client"};
+
+class ReportListTest : public WizardTest {
+ protected:
+  // The stored reports by position.
+  std::vector<std::string> Stored() {
+    std::vector<std::string> names;
+    for (const auto& row : Rows("SELECT sorting_indicator, report_name FROM reports ORDER BY sorting_indicator"))
+      names.push_back(row);
+    return names;
+  }
+  static std::vector<std::string> Numbered(const std::vector<std::string>& names) {
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < names.size(); ++i) rows.push_back(std::to_string(i) + "|" + names[i]);
+    return rows;
+  }
+  static int32_t Chosen() { return W().Ctl<ui::ListBox>("lstReports")->ListIndex(); }
+  static std::vector<std::string> WithNew(std::vector<std::string> names) {
+    names.push_back("New report");
+    return names;
+  }
+};
+
+TEST_F(ReportListTest, ListsTheStoredReportsThenNewReportChosen) {
+  Open();
+  EXPECT_EQ(Items("lstReports"), WithNew(kShipped));
+  EXPECT_EQ(Chosen(), 5);
+  EXPECT_EQ(modWizReport::Tables().storedReportCount, 5);
+  const auto& fresh = modWizReport::Tables().reports[5];
+  EXPECT_EQ(fresh.report_id, 0);
+  EXPECT_EQ(fresh.source_code, 5);
+  EXPECT_EQ(fresh.template_name, "blank.xlt");
+  EXPECT_EQ(modWizReport::Tables().reports[3].template_name, "timesheet.xlt");
+}
+
+TEST_F(ReportListTest, MovingSwapsTwoNeighboursAndKeepsTheMovedOneChosen) {
+  Open();
+  Select("lstReports", "Hours by Project and Employee");
+  Click("cmbMoveUp");
+  EXPECT_EQ(Stored(), Numbered({kShipped[1], kShipped[0], kShipped[2], kShipped[3], kShipped[4]}));
+  EXPECT_EQ(Items("lstReports"), WithNew({kShipped[1], kShipped[0], kShipped[2], kShipped[3], kShipped[4]}));
+  EXPECT_EQ(Chosen(), 0);
+  EXPECT_EQ(modWizReport::Tables().reports[0].report_name, kShipped[1]);
+  Click("cmbMoveDown");
+  Click("cmbMoveDown");
+  EXPECT_EQ(Stored(), Numbered({kShipped[0], kShipped[2], kShipped[1], kShipped[3], kShipped[4]}));
+  EXPECT_EQ(Chosen(), 2);
+}
+
+TEST_F(ReportListTest, MovesPastTheEndsAndOnNewReportDoNothing) {
+  Open();
+  Click("cmbMoveUp");  // "New report" chosen
+  Click("cmbMoveDown");
+  Select("lstReports", kShipped[0]);
+  Click("cmbMoveUp");
+  Select("lstReports", kShipped[4]);
+  Click("cmbMoveDown");
+  EXPECT_EQ(Stored(), Numbered(kShipped));
+  EXPECT_EQ(Chosen(), 4);
+}
+
+TEST_F(ReportListTest, DeleteAsksThenRemovesTheReportAndClosesTheGap) {
+  Open();
+  const auto id = Rows("SELECT report_id FROM reports WHERE report_name = 'Hours by Project and Employee'").at(0);
+  Exec("INSERT INTO report_conditions (field_id, condition_value) SELECT field_id, 'P-1' FROM report_fields "
+       "WHERE report_id = " + id + " AND field_name = 'project_name'");
+  Select("lstReports", kShipped[1]);
+  sim::Sandbox::QueueAnswer("Cancel");
+  Click("cmbDelete");
+  EXPECT_EQ(Stored(), Numbered(kShipped));
+  sim::Sandbox::QueueAnswer("OK");
+  Click("cmbDelete");
+  EXPECT_EQ(Stored(), Numbered({kShipped[0], kShipped[2], kShipped[3], kShipped[4]}));
+  EXPECT_TRUE(Rows("SELECT field_id FROM report_fields WHERE report_id = " + id).empty());
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM report_conditions"), std::vector<std::string>{"0"});
+  EXPECT_EQ(Items("lstReports"), WithNew({kShipped[0], kShipped[2], kShipped[3], kShipped[4]}));
+  EXPECT_EQ(Chosen(), 4);
+  EXPECT_EQ(transcript().at(transcript().size() - 1),
+            "msgbox \"Quorvel\" \"Do you want to delete the report 'Hours by Project and Employee' ?\" "
+            "[OKCancel Question] -> OK");
+}
+
+TEST_F(ReportListTest, RenameWritesTheAnswerAsTyped) {
+  Open();
+  Select("lstReports", kShipped[2]);
+  sim::Sandbox::QueueInputAnswer(std::string("Bob's expenses"));
+  Click("cmbRename");
+  EXPECT_EQ(Stored()[2], "2|Bob's expenses");
+  EXPECT_EQ(Items("lstReports")[2], "Bob's expenses");
+  EXPECT_EQ(Chosen(), 2);
+  EXPECT_EQ(transcript().back(),
+            "inputbox \"Quorvel\" \"Enter the new name:\" default \"Expenses by Type\" -> \"Bob's expenses\"");
+  // A change of letter case alone is written.
+  sim::Sandbox::QueueInputAnswer(std::string("BOB's expenses"));
+  Click("cmbRename");
+  EXPECT_EQ(Stored()[2], "2|BOB's expenses");
+}
+
+TEST_F(ReportListTest, RenameCancelledEmptyOrUnchangedWritesNothing) {
+  Open();
+  Select("lstReports", kShipped[3]);
+  sim::Sandbox::QueueInputAnswer(std::nullopt);
+  sim::Sandbox::QueueInputAnswer(std::string());
+  sim::Sandbox::QueueInputAnswer(kShipped[3]);
+  for (int i = 0; i < 3; ++i) Click("cmbRename");
+  EXPECT_EQ(Stored(), Numbered(kShipped));
+  EXPECT_EQ(sim::Sandbox::UnansweredPrompts(), 0);
+  Select("lstReports", "New report");
+  Click("cmbRename");  // asks nothing
+  EXPECT_EQ(sim::Sandbox::UnansweredPrompts(), 0);
+}
+
+TEST_F(ReportListTest, WithNoStoredReportOnlyNewReportIsListed) {
+  Exec("DELETE * FROM reports");
+  Open();
+  EXPECT_EQ(Items("lstReports"), std::vector<std::string>{"New report"});
+  EXPECT_EQ(Chosen(), 0);
+  for (const char* button : {"cmbMoveUp", "cmbMoveDown", "cmbDelete", "cmbRename"}) Click(button);
+  EXPECT_EQ(Items("lstReports"), std::vector<std::string>{"New report"});
+  EXPECT_EQ(sim::Sandbox::UnansweredPrompts(), 0);
+}
+
+TEST_F(ReportListTest, AnUnreadableRowIsLoggedAndTheListStillEndsWithNewReport) {
+  Exec("UPDATE reports SET source_code = 70000 WHERE sorting_indicator = 1");
+  Open();
+  EXPECT_EQ(Items("lstReports"), WithNew(kShipped));
+  EXPECT_EQ(Logged("frmWizardReport.UpdateWizListReports"), 1);
+}
+
+}  // namespace
+}  // namespace wizardtest
