@@ -1,10 +1,9 @@
 // The wizard's window: loading, activation, help and the navigation between the steps.
 #include "addin/wizard/frmWizardReport.h"
 
+#include "addin/shell/clsHelp.h"
 #include "addin/wizard/modWizReport.h"
 #include "common/Guard.h"
-#include "common/modRegistry.h"
-#include "platform/Windows.h"
 
 namespace {
 
@@ -12,8 +11,7 @@ namespace ui = platform::ui;
 
 constexpr int16_t kLastStep = 8;
 constexpr int16_t kFrames = 10;
-constexpr uint32_t HH_HELP_CONTEXT = 0x000F;
-constexpr uintptr_t kWizardHelpContext = 10001;
+constexpr int32_t kWizardHelpContext = 10001;
 
 // Handlers that ignore their errors: a failing statement is skipped, nothing is logged.
 quorvel::Guard Quiet(const char* procedure) { return quorvel::Guard(procedure, nullptr); }
@@ -145,8 +143,8 @@ void frmWizardReport::Form_Activate() {
 void frmWizardReport::cmdHelp_Click() {
   auto g = Quiet("frmWizardReport.cmdHelp_Click");
   g([] {
-    const std::string file = modRegistry::GetSetting(platform::win::Hive::LocalMachine, "AppPath") + "quorvel.chm";
-    platform::win::HtmlHelp(file + ">Default", HH_HELP_CONTEXT, kWizardHelpContext);
+    clsHelp help;
+    help.Show(clsHelp::InstalledFile(), "Default", kWizardHelpContext);
   });
 }
 

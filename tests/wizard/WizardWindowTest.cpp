@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "addin/wizard/modWizReport.h"
+#include "common/modRegistry.h"
 #include "sim/windows/Sandbox.h"
 #include "tests/wizard/WizardFixture.h"
 
@@ -142,10 +143,12 @@ TEST_F(WizardWindowTest, CancelWritesNothingButKeepsWhatStepZeroWrote) {
 }
 
 TEST_F(WizardWindowTest, HelpOpensTheWizardsTopic) {
+  modRegistry::SaveSetting(platform::win::Hive::LocalMachine, "AppPath", "C:\\Program Files\\Nordavex\\Quorvel\\");
   Open();
   Click("cmdHelp(0)");
   ASSERT_FALSE(transcript().empty());
-  EXPECT_NE(transcript().back().find("quorvel.chm>Default\" 15 10001"), std::string::npos) << transcript().back();
+  EXPECT_EQ(transcript().back().rfind("help \"C:\\Program Files\\Nordavex\\Quorvel\\quorvel.chm>Default\" 15 10001", 0), 0u)
+      << transcript().back();
 }
 
 }  // namespace
