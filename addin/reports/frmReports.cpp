@@ -2,6 +2,7 @@
 
 #include "addin/reports/modReports.h"
 #include "addin/reports/modReportsInternal.h"
+#include "addin/wizard/frmWizardReport.h"
 #include "common/Guard.h"
 #include "common/modCommon.h"
 #include "common/modGlobals.h"
@@ -231,9 +232,6 @@ void frmReports::cmdCancel_Click() {
 
 void frmReports::cmbWizard_Click() {
   quorvel::Guard g("frmReports.cmbWizard_Click");
-  // The report wizard is not part of this build: the button opens nothing and says so in the log.
-  g([&] {
-    throw platform::ComError(platform::errnum::CantCreateObject,
-                             "The report wizard is not available in this version.", "frmReports");
-  });
+  // Modal over the dialog; when it closes the dialog's activation lists the reports again.
+  g([&] { frmWizardReport::Instance().Show(Form()); });
 }

@@ -97,11 +97,16 @@ TEST_F(DialogTest, TheSelectionListFollowsTheChosenReport) {
   Then([] {
     EXPECT_EQ(Get<ui::Label>("lblSelectable")->Caption(), "Employee:");
     EXPECT_EQ(Items("cboSelectable"), (std::vector<std::string>{"All", "Ann"}));
-    sim::ui::ScriptClick("frmReports.cmbWizard");  // no wizard yet: logged, nothing opens
+    sim::ui::ScriptClick("frmReports.cmbWizard");  // the wizard, modal over the dialog
   });
-  Then([] { sim::ui::ScriptClick("frmReports.cmdCancel"); });
+  Then([] { sim::ui::ScriptClick("frmWizardReport.cmdNav(1)"); });
+  Then([] {
+    // The wizard closed: the dialog lists the reports again and chooses the first.
+    EXPECT_EQ(Get<ui::ComboBox>("cboReport")->Text(), "Time by Project");
+    sim::ui::ScriptClick("frmReports.cmdCancel");
+  });
   modReports::MenuReports();
-  EXPECT_EQ(Logged("frmReports.cmbWizard_Click"), 1);
+  EXPECT_EQ(Logged("frmReports.cmbWizard_Click"), 0);
 }
 
 TEST_F(DialogTest, OkRunsTheChosenReportWithTheSelection) {
