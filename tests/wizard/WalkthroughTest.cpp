@@ -93,7 +93,7 @@ TEST_F(WalkthroughTest, AStoredReportChangedIntoACrossReport) {
             Strings{"1|0"});
   // The stored sorting of Project and Employee stays; the grouping of Project stays a level.
   EXPECT_EQ(FieldsOf("Time by Project"),
-            (Strings{"Amount|2|0|0|0|0|0|0|1", "activity_name|0|2|0|0|0|0|0|0", "employee_name|1|0|0|0|0|1|2|0",
+            (Strings{"activity_name|0|2|0|0|0|0|0|0", "Amount|2|0|0|0|0|0|0|1", "employee_name|1|0|0|0|0|1|2|0",
                      "entry_date|0|0|0|0|0|1|1|0", "project_name|0|1|1|1|0|1|0|0"}));
 }
 
