@@ -60,10 +60,14 @@ std::shared_ptr<ol::Application> Running() {
 void Start(const std::vector<std::string>& args) {
   if (Started() && sim::outlook::RunningOutlook() == Started())
     throw std::runtime_error("Outlook is already running");
-  if (!args.empty()) {
-    const std::string& a = args[0];
+  bool withExplorer = true;
+  for (const std::string& a : args) {
+    if (a == "no-explorer") {
+      withExplorer = false;
+      continue;
+    }
     if (a.rfind("version=", 0) != 0 || a.size() == 8)
-      throw std::invalid_argument("write the version as version=14 (or version=12.0.0.6423)");
+      throw std::invalid_argument("write the version as version=14 (or version=12.0.0.6423), or no-explorer");
     sim::outlook::SetInstalledVersion(a.substr(8));
   }
   // An Outlook that a command started by automation, without windows, makes way.
@@ -75,7 +79,7 @@ void Start(const std::vector<std::string>& args) {
   const std::string exe = OutlookExecutable();
   sim::RegisterProcess("outlook.exe", exe, exe.empty() ? std::string() : "\"" + exe + "\"");
   try {
-    Started() = sim::office::StartOutlookWithAddins();
+    Started() = sim::office::StartOutlookWithAddins(withExplorer);
   } catch (...) {
     sim::UnregisterProcess();
     throw;
@@ -119,7 +123,16 @@ void QuitOutlookAtEnd() {
 
 void AddOutlookCommands(CommandTable& t) {
   using Args = const std::vector<std::string>&;
-  t.Add({"start", 0, 1, "start [version=14]", [](Runner&, Args a) { Start(a); }});
+  t.Add({"start", 0, 2, "start [version=14] [no-explorer]", [](Runner&, Args a) { Start(a); }});
+  t.Add({"explorer", 0, 1, "explorer [PATH] (opens another explorer window)", [](Runner&, Args a) {
+           Running();
+           sim::outlook::OpenExplorer(a.empty() ? std::string() : a[0]);
+         }});
+  t.Add({"close-explorer", 0, 0, "close-explorer (closes the active explorer window)", [](Runner&, Args) {
+           auto explorer = Running()->ActiveExplorer();
+           if (!explorer) throw std::runtime_error("no explorer window is open");
+           explorer->Close();
+         }});
   t.Add({"quit", 0, 0, "quit", [](Runner&, Args) { Quit(); }});
   t.Add({"add-store", 1, 1, "add-store PATH",
          [](Runner&, Args a) { Running()->GetNamespace("MAPI")->AddStore(a[0]); }});

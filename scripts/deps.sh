@@ -6,7 +6,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config
           libsqlite3-dev libxlsxwriter-dev libminizip-dev libpugixml-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
           clang libclang-rt-14-dev
-          libreoffice-calc-nogui)  # the workbook tests open every written .xlsx in LibreOffice
+          libreoffice-calc-nogui  # the workbook tests open every written .xlsx in LibreOffice
+          libchm-dev fp-utils)  # the help file is compiled with chmcmd and read with chmlib
 
 missing=()
 for p in "${PACKAGES[@]}"; do

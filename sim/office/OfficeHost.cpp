@@ -38,13 +38,16 @@ std::string Path(const std::vector<std::string>& captions, size_t upTo) {
 
 }  // namespace
 
-std::shared_ptr<platform::outlook::Application> StartOutlookWithAddins() {
+std::shared_ptr<platform::outlook::Application> StartOutlookWithAddins(bool withExplorer) {
   namespace ol = platform::outlook;
   if (Running()) throw std::logic_error("Outlook is already running with its add-ins");
   auto app = platform::CreateObjectAs<ol::Application>("Outlook.Application");
-  auto explorer = app->Explorers()->Add(app->GetNamespace("MAPI")->GetDefaultFolder(ol::olFolderInbox));
+  std::shared_ptr<ol::Explorer> explorer;
+  if (withExplorer) explorer = app->Explorers()->Add(app->GetNamespace("MAPI")->GetDefaultFolder(ol::olFolderInbox));
   StartAddins(app);
-  explorer->Display();
+  // An add-in that called Application.Quit while connecting has ended Outlook: no window shows.
+  if (!Running()) return app;
+  if (explorer) explorer->Display();
   AddinsStartupComplete();
   return app;
 }

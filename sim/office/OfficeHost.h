@@ -14,8 +14,11 @@ namespace sim::office {
 
 // Outlook started by the user: the process's Outlook (Application by automation) opens an
 // explorer on the Inbox, loads its add-ins (StartAddins), shows the explorer and tells the
-// add-ins that it has started (AddinsStartupComplete). Raises when add-ins already run.
-std::shared_ptr<platform::outlook::Application> StartOutlookWithAddins();
+// add-ins that it has started (AddinsStartupComplete). Without withExplorer it starts as a
+// program's automation starts it, with no window. An add-in that ends Outlook while it connects
+// (Application.Quit) ends the start: no window shows and the Outlook returned has ended.
+// Raises when add-ins already run.
+std::shared_ptr<platform::outlook::Application> StartOutlookWithAddins(bool withExplorer = true);
 // The user ends Outlook: its item windows close without saving, then its explorers; the
 // add-ins are disconnected (ShutdownAddins) and Outlook quits. Nothing when none runs.
 void QuitOutlookWithAddins(const std::shared_ptr<platform::outlook::Application>& app);

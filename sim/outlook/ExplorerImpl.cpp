@@ -64,21 +64,24 @@ void ExplorerImpl::Display() {
   Activate();
 }
 
+// A closing window is no longer the active one when its Close event runs: ActiveExplorer then
+// gives the most recent other shown explorer, or Nothing when the last one closes (add-ins
+// shut down on that).
 void ExplorerImpl::Close() {
   if (closed_) return;
   auto keep = shared_from_this();
-  CloseEvent.Fire();
-  closed_ = true;
   auto& list = session_->explorers;
-  list.erase(std::remove(list.begin(), list.end(), keep), list.end());
   if (session_->activeExplorer.lock() == keep) {
     session_->activeExplorer.reset();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-      if ((*it)->shown_) {
+      if (*it != keep && (*it)->shown_ && !(*it)->closed_) {
         session_->activeExplorer = *it;
         break;
       }
   }
+  CloseEvent.Fire();
+  closed_ = true;
+  list.erase(std::remove(list.begin(), list.end(), keep), list.end());
   if (shown_) sim::Sandbox::Transcript("Outlook: explorer closed " + PathOf(folder_));
 }
 

@@ -1,14 +1,16 @@
 // Shell requests and HTML help: recorded in the transcript, not run.
 //
 //   shell VERB "TARGET" ["PARAMETERS"] [(file not found)|(path not found)]
-//   help "FILE" COMMAND DATA [(file not found)]
+//   help "TARGET" COMMAND DATA: TOPIC "TITLE"     (or, shown nothing: (file not found), ...)
 //
 // VERB is the verb as passed ("(default)" when none). A local target that does not exist
 // fails as ShellExecute fails (SE_ERR_FNF 2, SE_ERR_PNF 3); web and mail addresses, and any
 // other "scheme:" target, succeed.
+#include <algorithm>
 #include <cctype>
 
 #include "platform/Windows.h"
+#include "sim/windows/CompiledHelp.h"
 #include "sim/windows/Machine.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/TranscriptText.h"
@@ -49,6 +51,54 @@ intptr_t LocalPathError(const std::string& path, const std::string& directory) {
   return r.parentExists ? SE_ERR_FNF : SE_ERR_PNF;
 }
 
+
+// A path relative to the machine's current folder made full.
+std::string FullWindowsPath(const std::string& path) {
+  sim::MachineRef m;
+  if (!m) return path;
+  auto full = sim::MakeFullPath(path, m->currentDirectory);
+  return full.error ? path : sim::JoinWindowsPath(full.parts);
+}
+
+constexpr uint32_t HH_DISPLAY_TOPIC = 0;
+constexpr uint32_t HH_HELP_CONTEXT = 15;
+
+// What the viewer shows for a request: ": TOPIC \"TITLE\"", or why it shows nothing. A
+// target of "file.chm::/topic.htm" names its topic; "file.chm>window" a window type, which
+// the file must define.
+std::string HelpShown(const std::string& target, uint32_t command, uintptr_t data) {
+  const size_t mark = target.find('>');
+  const std::string window = mark == std::string::npos ? std::string() : target.substr(mark + 1);
+  std::string chm = target.substr(0, mark);
+  std::string topic;
+  if (size_t sep = chm.find("::"); sep != std::string::npos) {
+    topic = chm.substr(sep + 2);
+    chm = chm.substr(0, sep);
+  }
+  if (!FileExists(chm)) return " (file not found)";
+  try {
+    sim::CompiledHelp help(sim::Sandbox::HostPath(FullWindowsPath(chm)));
+    if (!window.empty()) {
+      const auto types = help.WindowTypes();
+      if (std::find(types.begin(), types.end(), window) == types.end())
+        return " (no window type " + sim::Quoted(window) + ")";
+    }
+    if (command == HH_HELP_CONTEXT) {
+      auto mapped = help.TopicOfContext(static_cast<uint32_t>(data));
+      if (!mapped) return " (context id " + std::to_string(data) + " not mapped)";
+      topic = *mapped;
+    } else if (command != HH_DISPLAY_TOPIC) {
+      return " (command not supported here)";
+    }
+    if (topic.empty()) topic = help.DefaultTopic();
+    const std::string page = help.Page(topic);
+    if (page.empty()) return " (no topic " + sim::Quoted(topic) + ")";
+    return ": " + topic + " " + sim::Quoted(sim::CompiledHelp::TitleOf(page));
+  } catch (const std::exception&) {
+    return " (not a help file)";
+  }
+}
+
 }  // namespace
 
 intptr_t ShellExecute(const std::string& verb, const std::string& file,
@@ -71,13 +121,12 @@ intptr_t ShellExecute(const std::string& verb, const std::string& file,
   return result;
 }
 
+// HtmlHelp opens "FILE" or "FILE>WINDOW" at the default topic (HH_DISPLAY_TOPIC) or at the
+// topic mapped to a context id (HH_HELP_CONTEXT), as the help file itself defines them.
 void HtmlHelp(const std::string& file, uint32_t command, uintptr_t data) {
   std::string line = "help " + sim::Quoted(file) + " " + std::to_string(command) + " " +
                      std::to_string(data);
-  // "file.chm::/topic.htm" names a topic inside the help file.
-  std::string chm = file.substr(0, file.find("::"));
-  if (!FileExists(chm)) line += " (file not found)";
-  sim::Sandbox::Transcript(line);
+  sim::Sandbox::Transcript(line + HelpShown(file, command, data));
 }
 
 }  // namespace platform::win

@@ -134,7 +134,8 @@ TEST_F(PromptsTest, ShellAndHelpAreRecorded) {
   ASSERT_EQ(transcript().size(), 7u);
   EXPECT_EQ(transcript()[0], "shell Open \"https://example.com\"");
   EXPECT_EQ(transcript()[3], "shell Open \"C:\\none.pdf\" (file not found)");
-  EXPECT_EQ(transcript()[5], "help \"C:\\Program Files\\quorvel.chm\" 0 0");
+  // A file that is no compiled help file shows nothing.
+  EXPECT_EQ(transcript()[5], "help \"C:\\Program Files\\quorvel.chm\" 0 0 (not a help file)");
   EXPECT_EQ(transcript()[6], "help \"C:\\none.chm\" 0 0 (file not found)");
 }
 
