@@ -4,6 +4,7 @@
 
 #include "addin/shell/AddinGlobals.h"
 #include "addin/shell/modOutExpl.h"
+#include "addin/shell/modStartup.h"
 #include "addin/shell/Quietly.h"
 #include "common/Deref.h"
 #include "common/modSystem.h"
@@ -109,6 +110,8 @@ void Connect::InitializeAddin() {
     modGlobals::OutlookVersion = MajorVersion(modGlobals::OutlookApp->Version());
     modGlobals::ReportsConnection = ConnectionText("reports.mdb");
     modGlobals::TempConnection = ConnectionText("temp.mdb");
+    if (modStartup::IsFirstStart())
+      if (modStartup::InstallFolder()) modStartup::FinishStart();
     // A first run that ended Outlook (Application.Quit) has shut the add-in down already:
     // nothing is left to initialise.
     if (!shutDown_) initialized_ = true;

@@ -8,6 +8,8 @@
 #include "addin/shell/Connect.h"
 #include "addin/shell/Quietly.h"
 #include "addin/shell/clsHelp.h"
+#include "addin/shell/frmAbout.h"
+#include "addin/shell/modOptions.h"
 #include "addin/shell/modOutExpl.h"
 #include "common/Deref.h"
 #include "common/Guard.h"
@@ -141,6 +143,7 @@ void Connect::ribbonReports(const Control&) {
 
 void Connect::ribbonOptions(const Control&) {
   Guard g("Connect.ribbonOptions");
+  g([] { modOptions::ShowOptions(); });
 }
 
 void Connect::ribbonHelp(const Control&) {
@@ -153,6 +156,7 @@ void Connect::ribbonHelp(const Control&) {
 
 void Connect::ribbonAbout(const Control&) {
   Guard g("Connect.ribbonAbout");
+  g([] { frmAbout().Show(); });
 }
 
 platform::Variant Connect::InvokeByName(const std::string& name, const std::vector<platform::Variant>& args) {

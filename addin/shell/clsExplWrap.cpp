@@ -3,7 +3,9 @@
 #include <string>
 
 #include "addin/shell/clsHelp.h"
+#include "addin/shell/frmAbout.h"
 #include "addin/shell/modCommandBars.h"
+#include "addin/shell/modOptions.h"
 #include "addin/shell/modOutExpl.h"
 #include "addin/shell/modSplit.h"
 #include "common/Deref.h"
@@ -195,6 +197,7 @@ void clsExplWrap::objMenuReports_Click() {
 
 void clsExplWrap::objMenuOptions_Click() {
   Guard g("objMenuOptions_Click");
+  g([] { modOptions::ShowOptions(); });
 }
 
 void clsExplWrap::objMenuHelp_Click() {
@@ -207,4 +210,5 @@ void clsExplWrap::objMenuHelp_Click() {
 
 void clsExplWrap::objMenuAbout_Click() {
   Guard g("clsExplWrap.objMenuAbout_Click");
+  g([] { frmAbout().Show(); });
 }

@@ -409,6 +409,30 @@ TEST_F(AddinLoading, OutlookRunsOnceWithItsAddins) {
   app.reset();
 }
 
+TEST_F(AddinLoading, AnAddinThatQuitsInOnConnectionEndsOutlooksStart) {
+  // Application.Quit inside OnConnection ends Outlook: no explorer shows, no add-in hears
+  // OnStartupComplete, and the quitting add-in is disconnected once its connection returns.
+  RegisterAddin("QTest.Connect", 2);
+  RegisterAddin("QTest.Quitter", 3);
+  Start("12");
+  EXPECT_EQ(Lines(), (Names{"QTest: Quitter quits", "QTest: Quitter disconnected, mode 0"}));
+  EXPECT_FALSE(sim::outlook::RunningOutlook());
+  EXPECT_TRUE(sim::office::ComAddIns().empty());
+  app.reset();
+}
+
+TEST_F(AddinLoading, OutlookStartedWithoutAWindowConnectsItsAddinsFirst) {
+  // Outlook started by automation connects its add-ins with no explorer; a window opened later
+  // raises NewExplorer in them.
+  sim::outlook::SetInstalledVersion("11");
+  clearTranscript();
+  app = sim::office::StartOutlookWithAddins(false);
+  EXPECT_TRUE(Said("QTest: OnConnection mode 1, 0 explorer(s)"));
+  EXPECT_EQ(app->Explorers()->Count(), 0);
+  sim::outlook::OpenExplorer();
+  EXPECT_EQ(Captions(MenuBar()->Controls())[3], "Q&Test");
+}
+
 }  // namespace
 
 namespace {

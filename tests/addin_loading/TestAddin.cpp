@@ -199,6 +199,21 @@ class BadRibbon final : public platform::IDispatch, public of::IDTExtensibility2
   }
 };
 
+// Ends Outlook from OnConnection, as an add-in's first run may (Application.Quit).
+class Quitter final : public platform::IDispatch, public of::IDTExtensibility2 {
+ public:
+  void OnConnection(const ObjectRef& application, of::ext_ConnectMode, const ObjectRef&, std::vector<Variant>&) override {
+    Say("Quitter quits");
+    std::dynamic_pointer_cast<ol::Application>(application)->Quit();
+  }
+  void OnDisconnection(of::ext_DisconnectMode mode, std::vector<Variant>&) override {
+    Say("Quitter disconnected, mode " + std::to_string(mode));
+  }
+  void OnAddInsUpdate(std::vector<Variant>&) override {}
+  void OnStartupComplete(std::vector<Variant>&) override { Say("Quitter started"); }
+  void OnBeginShutdown(std::vector<Variant>&) override {}
+};
+
 // A registered class that is no add-in at all.
 class NotAnAddin final : public platform::IDispatch {};
 
@@ -207,6 +222,8 @@ platform::com::Server server({
     {qtest::kFaultyProgId, qtest::kFaultyClsid, "QTest faulty add-in", [] { return ObjectRef(std::make_shared<Faulty>()); }},
     {qtest::kBadRibbonProgId, qtest::kBadRibbonClsid, "QTest bad ribbon",
      [] { return ObjectRef(std::make_shared<BadRibbon>()); }},
+    {qtest::kQuitterProgId, qtest::kQuitterClsid, "QTest quitting add-in",
+     [] { return ObjectRef(std::make_shared<Quitter>()); }},
     {qtest::kNotAnAddinProgId, qtest::kNotAnAddinClsid, "QTest plain object",
      [] { return ObjectRef(std::make_shared<NotAnAddin>()); }},
 });

@@ -24,6 +24,8 @@ constexpr const char* kBadRibbonProgId = "QTest.BadRibbon";
 constexpr const char* kBadRibbonClsid = "{6A1F3C10-2B7D-4E55-9A10-000000000003}";
 constexpr const char* kNotAnAddinProgId = "QTest.Plain";
 constexpr const char* kNotAnAddinClsid = "{6A1F3C10-2B7D-4E55-9A10-000000000004}";
+constexpr const char* kQuitterProgId = "QTest.Quitter";
+constexpr const char* kQuitterClsid = "{6A1F3C10-2B7D-4E55-9A10-000000000005}";
 
 // libqtest_pane.so
 constexpr const char* kPaneProgId = "QTest.Pane";

@@ -130,6 +130,22 @@ TEST_F(Events, DisplayRaisesNewInspectorThenOpen) {
   EXPECT_EQ(log.size(), 2u);
 }
 
+TEST_F(Events, InsideAnExplorersCloseTheActiveExplorerIsAnotherOrNothing) {
+  // Outlook's closing window is no longer the active one when its Close event runs: another
+  // open explorer is, and inside the Close of the last one ActiveExplorer is Nothing (add-ins
+  // shut down on that).
+  auto first = app->Explorers()->Add(app->Session()->GetDefaultFolder(ol::olFolderInbox));
+  first->Display();
+  auto second = app->Explorers()->Add(folder);
+  second->Display();
+  std::vector<std::shared_ptr<ol::Explorer>> seen;
+  auto c1 = second->CloseEvent.Connect([&] { seen.push_back(app->ActiveExplorer()); });
+  auto c2 = first->CloseEvent.Connect([&] { seen.push_back(app->ActiveExplorer()); });
+  second->Close();
+  first->Close();
+  EXPECT_EQ(seen, (std::vector<std::shared_ptr<ol::Explorer>>{first, nullptr}));
+}
+
 TEST_F(Events, OpenCancelledShowsNoWindow) {
   auto item = folder->Items()->Add();
   auto c = item->Open.Connect([](bool& cancel) { cancel = true; });
