@@ -9,8 +9,6 @@ namespace ol = platform::outlook;
 using quorvel::Deref;
 using quorvel::Guard;
 
-quorvel::WrapperCollection<clsInspWrap> colInspWrap;
-
 clsInspWrap::clsInspWrap() = default;
 
 // Releases every member, the pane and its control included (errors ignored).

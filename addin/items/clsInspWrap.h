@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/items/WrapperCollection.h"
+#include "addin/shell/AddinGlobals.h"
 #include "platform/Events.h"
 #include "platform/Office.h"
 #include "platform/Outlook.h"
@@ -151,5 +151,6 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   bool composed_ = false;
 };
 
-// The process's watched item windows, under the decimal text of their keys.
-extern quorvel::WrapperCollection<clsInspWrap> colInspWrap;
+// The process's watched item windows, under the decimal text of their keys (a process global
+// of the add-in library, AddinGlobals.h).
+using modGlobals::colInspWrap;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "addin/items/modOutInsp.h"
 #include "addin/shell/AddinGlobals.h"
 #include "addin/shell/modOutExpl.h"
 #include "addin/shell/modStartup.h"
@@ -154,6 +155,7 @@ void Connect::colInspectors_NewInspector(const std::shared_ptr<ol::Inspector>& i
   // classes ("IPM.Activity.Project" ...); an unreadable item hides it.
   timerGroup_ = false;
   Quietly([&] { timerGroup_ = Deref(Deref(inspector)->CurrentItem())->MessageClass().rfind("IPM.Activity.", 0) != 0; });
+  Quietly([&] { modOutInsp::AddInsp(inspector, factory_); });
 }
 
 // ---- Shutdown: runs once per connection; every step is attempted ----

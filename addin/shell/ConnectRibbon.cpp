@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/reports/modReports.h"
 #include "addin/shell/AddinGlobals.h"
 #include "addin/shell/Connect.h"
 #include "addin/shell/Quietly.h"
@@ -139,6 +140,7 @@ void Connect::ribbonRates(const Control&) { ShowFolder("Connect.ribbonRates", mo
 
 void Connect::ribbonReports(const Control&) {
   Guard g("Connect.ribbonReports");
+  g([] { modReports::MenuReports(); });
 }
 
 void Connect::ribbonOptions(const Control&) {

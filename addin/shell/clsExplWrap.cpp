@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "addin/reports/modReports.h"
 #include "addin/shell/clsHelp.h"
 #include "addin/shell/frmAbout.h"
 #include "addin/shell/modCommandBars.h"
@@ -193,6 +194,7 @@ void clsExplWrap::objMenuRates_Click() { ShowFolder("objMenuRates_Click", modCom
 
 void clsExplWrap::objMenuReports_Click() {
   Guard g("objMenuReports_Click");
+  g([] { modReports::MenuReports(); });
 }
 
 void clsExplWrap::objMenuOptions_Click() {
