@@ -25,8 +25,10 @@ printf 'dump processes\n' >"$WORK/processes.script"
 listed() { "$SIM" run --root "$WORK/sandbox" "$WORK/processes.script" | grep -qix '  outlook.exe'; }
 listed && fail "an Outlook process is listed before Outlook started"
 
-# Outlook starts, the user saves a journal item, and Outlook keeps running for a minute.
+# Outlook starts (the add-in's first run done already), the user saves a journal item, and
+# Outlook keeps running for a minute.
 cat >"$WORK/outlook.script" <<'SCRIPT'
+registry HKCU\SOFTWARE\Nordavex\Quorvel Startup 3015
 start
 new "\Personal Folders\Journal"
 field Subject "Saved before the end"
