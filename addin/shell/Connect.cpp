@@ -174,6 +174,8 @@ void Connect::ShutdownAddin() {
   colInspectors.reset();
   objNS.reset();
   objOutlook.reset();
+  // The add-in object holds this class as its Object: let go of it, or neither is ever freed.
+  addInInst_.reset();
   shutDown_ = true;
   initialized_ = false;
 }

@@ -31,7 +31,10 @@ class Pane final : public qtest::IQTestPane,
     sim::ui::RegisterLayout(kLayout, "qtestPane.xml");
     surface_ = platform::ui::CreateUserControl("qtestPane");
     auto note = surface_->ControlAs<platform::ui::TextBox>("txtNote");
-    changed_ = note->Change().Connect([this, note] { Noted.Fire(note->Text()); });
+    // The handler lives in the text box's own event: holding the box strongly would keep it alive.
+    changed_ = note->Change().Connect([this, weak = std::weak_ptr(note)] {
+      if (auto box = weak.lock()) Noted.Fire(box->Text());
+    });
     sim::Sandbox::Transcript("QTest.Pane: created");
   }
   ~Pane() override { sim::Sandbox::Transcript("QTest.Pane: destroyed"); }
