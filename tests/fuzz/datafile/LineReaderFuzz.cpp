@@ -26,6 +26,12 @@ void MachineOnce() {
     const auto root = std::filesystem::temp_directory_path() / ("quorvel-fuzz-datafile-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     sim::Sandbox::Create(root.string());
+    static std::string made = root.string();
+    std::atexit([] {
+      sim::Sandbox::Close();
+      std::error_code ec;
+      std::filesystem::remove_all(made, ec);
+    });
     return true;
   }();
   (void)made;
