@@ -5,11 +5,9 @@
 //           stand-in's API (Items.Add, the same properties, Close olSave);
 //   export: SaveDataToFile    vs  the same items read through the API, nothing written.
 // Goals: within 2x of the floor at 100,000 records, time per record flat from 10,000 to
-// 100,000 (growth 1.0 = linear), and the peak memory not growing with the size. Ratios are
+// 100,000 (growth 1.0 = linear), and the peak of anonymous memory not growing with the size. Ratios are
 // given for real time and for CPU time (the machine's other load adds to the first only).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -42,14 +40,17 @@ constexpr const char* kDataFolder = "C:\\ProgramData\\Nordavex\\Quorvel\\";
 
 std::string Src(const std::string& relative) { return std::string(QUORVEL_SOURCE_DIR) + "/" + relative; }
 
-// The resident size now, in kB.
+// The process's anonymous resident memory now (heap and stacks, not the store files' mapped
+// pages, which the kernel may drop at will), in kB.
 long ResidentKb() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  long kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
     std::fclose(f);
   }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+  return kb;
 }
 
 // Samples the resident size while a job runs; the highest sample above the start.
