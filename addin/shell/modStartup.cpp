@@ -51,10 +51,10 @@ std::string Read(const std::string& name) {
   return modRegistry::RegGetString(win::Hive::CurrentUser, modRegistry::ProductKey, name);
 }
 
-// Whether a directory listing of that path finds anything (folders included when asked).
-bool Listed(const std::string& path, bool folders) {
+// Whether a directory listing of that exact path finds a file.
+bool FileListed(const std::string& path) {
   for (const auto& entry : win::FindFiles(path))
-    if (folders || !(entry.Attributes & win::FILE_ATTRIBUTE_DIRECTORY)) return true;
+    if (!(entry.Attributes & win::FILE_ATTRIBUTE_DIRECTORY)) return true;
   return false;
 }
 
@@ -84,7 +84,7 @@ bool GatherFacts(Facts& f, Guard& g) {
     const std::string older = modRegistry::RegGetString(win::Hive::LocalMachine, modRegistry::OldProductKey, "Version");
     f.olderLayout = !older.empty() && f.update.empty();
   });
-  complete &= g([&] { f.filePresent = Listed(f.data + kStoreFile, false); });
+  complete &= g([&] { f.filePresent = FileListed(f.data + kStoreFile); });
   complete &= g([&] { f.storeOpen = StoreOpen(); });
   return complete;
 }
