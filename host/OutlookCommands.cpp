@@ -17,6 +17,7 @@
 #include "sim/office/OfficeHost.h"
 #include "sim/outlook/Installation.h"
 #include "sim/outlook/OutlookHost.h"
+#include "sim/outlook/Profile.h"
 #include "sim/windows/Processes.h"
 #include "sim/windows/Sandbox.h"
 
@@ -55,6 +56,21 @@ std::shared_ptr<ol::Application> Running() {
   }
   if (!app) throw std::runtime_error("Outlook is not running (start it first)");
   return app;
+}
+
+// One line per store of the profile, in its order: the top folder's name, the store's file
+// and the top folder's home page with its on/off state.
+std::vector<std::string> DumpStores(ol::Application& app) {
+  auto roots = app.GetNamespace("MAPI")->Folders();
+  const auto files = sim::outlook::profile::ReadStores().value_or(std::vector<std::string>{});
+  std::vector<std::string> lines;
+  for (int32_t i = 1; i <= roots->Count(); ++i) {
+    auto root = roots->Item(i);
+    const std::string file = static_cast<size_t>(i) <= files.size() ? files[i - 1] : std::string();
+    lines.push_back("\\\\" + root->Name() + " file \"" + file + "\" home page \"" + root->WebViewURL() + "\" " +
+                    (root->WebViewOn() ? "on" : "off"));
+  }
+  return lines;
 }
 
 void Start(const std::vector<std::string>& args) {
@@ -186,6 +202,19 @@ void AddOutlookCommands(CommandTable& t) {
            }
            if (transient) sim::outlook::QuitOutlook();
            DumpLines("[folder " + a[0] + "]", lines);
+         }});
+  t.Add({"dump stores", 0, 0, "dump stores (the profile's stores: top folder, file, home page)",
+         [](Runner&, Args) {
+           const bool transient = !sim::outlook::RunningOutlook();
+           std::vector<std::string> lines;
+           try {
+             lines = DumpStores(*sim::outlook::StartOutlook());
+           } catch (...) {
+             if (transient) sim::outlook::QuitOutlook();
+             throw;
+           }
+           if (transient) sim::outlook::QuitOutlook();
+           DumpLines("[stores]", lines);
          }});
   t.Add({"dump workbook", 1, 1, "dump workbook PATH",
          [](Runner&, Args a) { DumpLines("[workbook " + a[0] + "]", sim::excel::DumpWorkbook(a[0])); }});
