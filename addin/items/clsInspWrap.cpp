@@ -87,6 +87,37 @@ void clsInspWrap::HookProjectType(Source<ol::JournalItem>& m) {
   m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objProjectTypeItem_Close));
 }
 
+void clsInspWrap::HookExpense(Source<ol::JournalItem>& m) {
+  m.sinks.push_back(Sink(m.obj->Open, &clsInspWrap::objExpenseItem_Open));
+  m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objExpenseItem_Write));
+  m.sinks.push_back(Sink(m.obj->CustomPropertyChange, &clsInspWrap::objExpenseItem_CustomPropertyChange));
+  m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objExpenseItem_Close));
+}
+
+void clsInspWrap::HookExpenseType(Source<ol::JournalItem>& m) {
+  m.sinks.push_back(Sink(m.obj->Open, &clsInspWrap::objExpenseTypeItem_Open));
+  m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objExpenseTypeItem_Write));
+  m.sinks.push_back(Sink(m.obj->CustomPropertyChange, &clsInspWrap::objExpenseTypeItem_CustomPropertyChange));
+  m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objExpenseTypeItem_Close));
+}
+
+void clsInspWrap::HookExpenseTypeData(Source<ol::JournalItem>& m) {
+  m.sinks.push_back(Sink(m.obj->Open, &clsInspWrap::objExpenseTypeDataItem_Open));
+  m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objExpenseTypeDataItem_Write));
+  m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objExpenseTypeDataItem_Close));
+}
+
+void clsInspWrap::SetButton(Source<platform::ui::CommandButton>& member,
+                            const std::shared_ptr<platform::ui::CommandButton>& v,
+                            void (clsInspWrap::*handler)()) noexcept {
+  try {
+    member.Clear();
+    member.obj = v;
+    if (v) member.sinks.push_back(Sink(v->Click(), handler));
+  } catch (...) {
+  }
+}
+
 void clsInspWrap::HookEmployee(Source<ol::ContactItem>& m) {
   m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objEmployeeItem_Write));
 }
@@ -108,7 +139,7 @@ void clsInspWrap::SetActivityItem(const std::shared_ptr<ol::JournalItem>& v) noe
 }
 // The windows below are held and registered; their own handling belongs to their windows.
 void clsInspWrap::SetExpenseItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
-  Hook(objExpenseItem, v, &clsInspWrap::HookNothing);
+  Hook(objExpenseItem, v, &clsInspWrap::HookExpense);
 }
 void clsInspWrap::SetProjectItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
   Hook(objProjectItem, v, &clsInspWrap::HookProject);
@@ -117,10 +148,10 @@ void clsInspWrap::SetProjectTypeItem(const std::shared_ptr<ol::JournalItem>& v) 
   Hook(objProjectTypeItem, v, &clsInspWrap::HookProjectType);
 }
 void clsInspWrap::SetExpenseTypeItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
-  Hook(objExpenseTypeItem, v, &clsInspWrap::HookNothing);
+  Hook(objExpenseTypeItem, v, &clsInspWrap::HookExpenseType);
 }
 void clsInspWrap::SetExpenseTypeDataItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
-  Hook(objExpenseTypeDataItem, v, &clsInspWrap::HookNothing);
+  Hook(objExpenseTypeDataItem, v, &clsInspWrap::HookExpenseTypeData);
 }
 void clsInspWrap::SetRateItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
   Hook(objRateItem, v, &clsInspWrap::HookNothing);

@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "addin/shell/AddinGlobals.h"
+#include "common/Guard.h"
 #include "platform/Events.h"
+#include "platform/Forms.h"
 #include "platform/Office.h"
 #include "platform/Outlook.h"
+#include "platform/Ui.h"
 #include "timepane/_ctlTimePane.h"
 
 class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
@@ -93,6 +96,25 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   void objActivityItem_Close(bool& Cancel);
   void objEmployeeItem_Write(bool& Cancel);
 
+  // ---- Expenses: defaults, lists, codes and names, the cost estimate, add rows ----
+  void objExpenseItem_Open(bool& Cancel);
+  void objExpenseItem_Write(bool& Cancel);
+  void objExpenseItem_CustomPropertyChange(const std::string& Name);
+  void objExpenseItem_Close(bool& Cancel);
+
+  // ---- Expense types and their cost rows ----
+  void objExpenseTypeItem_Open(bool& Cancel);
+  void objExpenseTypeItem_Write(bool& Cancel);
+  void objExpenseTypeItem_CustomPropertyChange(const std::string& Name);
+  void objExpenseTypeItem_Close(bool& Cancel);
+  // The buttons of the expense type's page "Details": make, open and delete a cost row.
+  void cmdExpTypeNew_Click();
+  void cmdExpTypeEdit_Click();
+  void cmdExpTypeDelete_Click();
+  void objExpenseTypeDataItem_Open(bool& Cancel);
+  void objExpenseTypeDataItem_Write(bool& Cancel);
+  void objExpenseTypeDataItem_Close(bool& Cancel);
+
  private:
   template <class T>
   struct Source {
@@ -114,6 +136,12 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   void HookNothing(Source<platform::outlook::JournalItem>&) {}
   void HookProject(Source<platform::outlook::JournalItem>& m);
   void HookProjectType(Source<platform::outlook::JournalItem>& m);
+  void HookExpense(Source<platform::outlook::JournalItem>& m);
+  void HookExpenseType(Source<platform::outlook::JournalItem>& m);
+  void HookExpenseTypeData(Source<platform::outlook::JournalItem>& m);
+  // A button member: its Click reaches the handler; another button, or none, ends that.
+  void SetButton(Source<platform::ui::CommandButton>& member, const std::shared_ptr<platform::ui::CommandButton>& v,
+                 void (clsInspWrap::*handler)()) noexcept;
   void HookInspector(Source<platform::outlook::Inspector>& m);
   void BindTimePane();
   void ClearMembers() noexcept;
@@ -127,6 +155,13 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   void TimePane_Request(int32_t kind, const char* property, const std::string& text);
   std::string ComposedParts();
   void WriteReference(const std::shared_ptr<platform::outlook::Item>& item, int32_t kind, const std::string& text);
+
+  // The expense type window's shared steps (ExpenseType.cpp).
+  void ExpenseType_ApplyIndicators(quorvel::Guard& g);
+  void ExpenseType_SetUpDetails(quorvel::Guard& g, bool takeButtons);
+  void ExpenseType_HideDetails(quorvel::Guard& g);
+  void ExpenseType_DetailsByEstimate(quorvel::Guard& g);
+  void ExpenseType_DetailsView(const char* handler, void (platform::forms::OutlookViewControl::*act)());
 
   Source<platform::outlook::Inspector> objInsp;
   Source<platform::outlook::AppointmentItem> objApptItem;
@@ -142,6 +177,7 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   Source<platform::outlook::JournalItem> objRateDataItem;
   std::shared_ptr<platform::office::CustomTaskPane> objPane;
   Source<Panoril::_ctlTimePane> objTimePane;
+  Source<platform::ui::CommandButton> cmdExpTypeNew, cmdExpTypeEdit, cmdExpTypeDelete;
 
   int32_t key_ = 0;
   bool closed_ = false;

@@ -1,5 +1,6 @@
 // The wrapper's project and project type windows: sizes, ids when saved, the rate and type
 // lists, the begin and due dates, the completion date.
+#include "addin/items/FormSteps.h"
 #include "addin/items/ItemSchema.h"
 #include "addin/items/clsInspWrap.h"
 #include "addin/items/modOutInsp.h"
@@ -17,6 +18,9 @@ namespace ui = platform::ui;
 namespace Prop = ItemSchema::Prop;
 using quorvel::Deref;
 using quorvel::Guard;
+using FormSteps::Property;
+using FormSteps::ShowDate;
+using FormSteps::StoreChosen;
 
 namespace {
 
@@ -32,16 +36,12 @@ struct ProjectControls {
 ProjectControls FindControls(Guard& g, const std::shared_ptr<ol::Item>& item) {
   ProjectControls c;
   std::shared_ptr<platform::forms::Page> page;
-  g([&] { page = Deref(item)->GetInspector()->ModifiedFormPages()->Item("Main"); });
+  g([&] { page = FormSteps::Page(item, "Main"); });
   g([&] { c.cboRate = Deref(page)->ControlAs<ui::ComboBox>("cboRate"); });
   g([&] { c.cboType = Deref(page)->ControlAs<ui::ComboBox>("cboType"); });
   g([&] { c.dtpBegin = Deref(page)->ControlAs<ui::DTPicker>("dtpBegin"); });
   g([&] { c.dtpDueDate = Deref(page)->ControlAs<ui::DTPicker>("dtpDueDate"); });
   return c;
-}
-
-std::shared_ptr<ol::UserProperty> Property(const std::shared_ptr<ol::Item>& item, const char* name) {
-  return Deref(Deref(item)->UserProperties()->Find(name));
 }
 
 // The same day of the next month (January of the next year after December); the month's last
@@ -51,22 +51,6 @@ double SameDayNextMonth(double today) {
   const int nextYear = month == 12 ? year + 1 : year, nextMonth = month == 12 ? 1 : month + 1;
   const int lastDay = platform::ole::Day(platform::ole::DateSerial(nextYear, nextMonth + 1, 0));
   return platform::ole::DateSerial(nextYear, nextMonth, std::min(day, lastDay));
-}
-
-// A picker takes the whole date at once, so that it never holds an impossible date between
-// its parts.
-void ShowDate(const std::shared_ptr<ui::DTPicker>& picker, double date) {
-  Deref(picker)->SetValue(platform::ole::DatePart(date));
-}
-
-// The code and name of a list's chosen row ("" for both when none is chosen).
-void StoreChosen(Guard& g, const std::shared_ptr<ol::Item>& item, const std::shared_ptr<ui::ComboBox>& list,
-                 const char* codeProperty, const char* nameProperty) {
-  g([&] {
-    const int32_t row = Deref(list)->ListIndex();
-    Property(item, codeProperty)->SetValue(row > -1 ? list->List(row, 2) : std::string());
-    Property(item, nameProperty)->SetValue(row > -1 ? list->List(row, 1) : std::string());
-  });
 }
 
 }  // namespace
@@ -98,11 +82,11 @@ void clsInspWrap::objProjectItem_Write(bool&) {
   StoreChosen(g, item, c.cboRate, Prop::RateCode, Prop::RateName);
   StoreChosen(g, item, c.cboType, Prop::TypeCode, Prop::TypeName);
   g([&] {
-    Property(item, Prop::AssignedDate)->SetValue(platform::Variant::Date(platform::ole::DatePart(Deref(c.dtpBegin)->Value())));
+    Property(item, Prop::AssignedDate)->SetValue(platform::Variant::Date(FormSteps::PickedDay(c.dtpBegin)));
   });
   g([&] {
     Property(item, Prop::DueProjectDate)
-        ->SetValue(platform::Variant::Date(platform::ole::DatePart(Deref(c.dtpDueDate)->Value())));
+        ->SetValue(platform::Variant::Date(FormSteps::PickedDay(c.dtpDueDate)));
   });
 }
 

@@ -51,6 +51,18 @@ void Item_LoadList(const std::shared_ptr<platform::outlook::Item>& item,
 // ("modOutInsp.GetReferenceID").
 std::string GetReferenceID(int32_t kind, const std::string& name);
 
+// ---- Cost per unit of an expense type (modOutInspCost.cpp) ----
+
+// The cost per unit of an expense type on a date for a project and employee, from the cost
+// rows (expense type data) of the first kind-7 folder: among the rows of that type that begin
+// on or before the day, the one for both the project and the employee, for the project alone,
+// for the employee alone, or for everyone, each the latest by End (a row keeps its begin date
+// there); the latest begin date wins, on equal dates the more specific row. A negative cost is
+// never chosen. 0 for an empty type id or when no row applies. Guarded
+// ("modOutInsp.GetCostPerUnit").
+double GetCostPerUnit(double date, const std::string& expenseTypeId, const std::string& projectId,
+                      const std::string& employeeId);
+
 // ---- Common item-window handling (modOutInsp.cpp) ----
 
 // A new time-based id of ten characters from one reading of the local clock: month letter
