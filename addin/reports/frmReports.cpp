@@ -208,7 +208,7 @@ void frmReports::RunChosenReport() {
       selectionId = modReports::GetIDByName(field("selected_field_code").CLng(), selectionText);
     const double from = form_->ControlAs<ui::DTPicker>("dtpFrom")->Value();
     const double to = form_->ControlAs<ui::DTPicker>("dtpTo")->Value();
-    const auto reportId = static_cast<int16_t>(field("report_id").CInt());
+    const int32_t reportId = field("report_id").CLng();
     if (field("type_code").CLng() == 0) {
       modReports::PrintPlainReport(from, to, reportId, field("report_name").CStr(), field("source_code").CLng(),
                                    field("template_name").CStr(), field("selected_field_code").CLng(), selectionId,

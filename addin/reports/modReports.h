@@ -84,7 +84,7 @@ std::string GetRateByProject(const std::string& projectId);
 // ---- The report definition ----
 
 // The condition text of a definition (without WHERE), "" when none.
-std::string GetReportSQLWhere(int16_t& reportId);
+std::string GetReportSQLWhere(int32_t& reportId);
 
 // ---- The workbook ----
 
@@ -97,13 +97,13 @@ std::string TemplatePath(const std::string& templateName);
 // Writes a data text so that the cell keeps exactly that text (never a formula or a number).
 void WriteText(const platform::excel::RangePtr& cell, const std::string& text);
 
-void PrintPlainReport(double dateFrom, double dateTo, int16_t reportId, const std::string& reportName,
+void PrintPlainReport(double dateFrom, double dateTo, int32_t reportId, const std::string& reportName,
                       int32_t sourceCode, const std::string& templateName, int32_t selectedFieldCode,
                       const std::string& selectionId, const std::string& selectionText,
                       int32_t billableIndicator, bool formattingIndicator, bool reportSummary);
 void InsertGroup(const platform::excel::RangePtr& anchor, int32_t& rowCounter, int16_t level,
                  int16_t fieldCount, const std::string& conditions);
-void PrintCrossReport(double dateFrom, double dateTo, int16_t reportId, const std::string& reportName,
+void PrintCrossReport(double dateFrom, double dateTo, int32_t reportId, const std::string& reportName,
                       int32_t sourceCode, const std::string& templateName, int32_t selectedFieldCode,
                       const std::string& selectionId, const std::string& selectionText,
                       int32_t billableIndicator, bool formattingIndicator);

@@ -26,11 +26,11 @@ struct CrossQuery {
   }
 };
 
-std::string Id(int16_t reportId) { return std::to_string(reportId); }
+std::string Id(int32_t reportId) { return std::to_string(reportId); }
 
 std::string FieldName(const ado::RecordsetPtr& rs) { return ScratchColumn(detail::FieldValue(rs, "field_name").CStr()); }
 
-void ReadRowFields(CrossQuery& q, const ado::ConnectionPtr& reports, int16_t reportId) {
+void ReadRowFields(CrossQuery& q, const ado::ConnectionPtr& reports, int32_t reportId) {
   auto rs = detail::OpenRecordset("SELECT * FROM report_fields WHERE ((field_location_indicator = 0) AND "
                                   "(field_position > 0) AND (report_id = " + Id(reportId) + ")) ORDER BY field_position",
                                   reports);
@@ -58,7 +58,7 @@ void ReadRowFields(CrossQuery& q, const ado::ConnectionPtr& reports, int16_t rep
 }
 
 // The first field of a location (1 the column field, 2 the value field), "" when none.
-std::string FirstOfLocation(const ado::ConnectionPtr& reports, int16_t reportId, int32_t location) {
+std::string FirstOfLocation(const ado::ConnectionPtr& reports, int32_t reportId, int32_t location) {
   auto rs = detail::OpenRecordset("SELECT * FROM report_fields WHERE ((field_location_indicator = " +
                                       std::to_string(location) + ") And (report_id = " + Id(reportId) +
                                       ")) ORDER BY field_position",
@@ -68,7 +68,7 @@ std::string FirstOfLocation(const ado::ConnectionPtr& reports, int16_t reportId,
   return f;
 }
 
-void ReadOrder(CrossQuery& q, const ado::ConnectionPtr& reports, int16_t reportId) {
+void ReadOrder(CrossQuery& q, const ado::ConnectionPtr& reports, int32_t reportId) {
   auto rs = detail::OpenRecordset(
       "SELECT * FROM report_fields WHERE (report_id = " + Id(reportId) + ") ORDER BY field_sorting_indicator", reports);
   std::string keys;
@@ -84,7 +84,7 @@ void ReadOrder(CrossQuery& q, const ado::ConnectionPtr& reports, int16_t reportI
   }
 }
 
-int32_t ReadTotals(const ado::ConnectionPtr& reports, int16_t reportId) {
+int32_t ReadTotals(const ado::ConnectionPtr& reports, int32_t reportId) {
   auto rs = detail::OpenRecordset(
       "SELECT report_fields.field_total_indicator FROM report_fields WHERE (report_fields.field_position = 0) AND "
       "(report_fields.field_location_indicator = 2) AND (report_fields.report_id = " + Id(reportId) + ")",
@@ -94,7 +94,7 @@ int32_t ReadTotals(const ado::ConnectionPtr& reports, int16_t reportId) {
   return code;
 }
 
-CrossQuery BuildQuery(const ado::ConnectionPtr& reports, int16_t reportId) {
+CrossQuery BuildQuery(const ado::ConnectionPtr& reports, int32_t reportId) {
   CrossQuery q;
   ReadRowFields(q, reports, reportId);
   const std::string column = FirstOfLocation(reports, reportId, 1);
@@ -102,7 +102,7 @@ CrossQuery BuildQuery(const ado::ConnectionPtr& reports, int16_t reportId) {
   q.valueField = FirstOfLocation(reports, reportId, 2);
   if (!q.valueField.empty()) q.transform = "TRANSFORM Sum(Expenses." + q.valueField + ") AS [FSum] ";
   ReadOrder(q, reports, reportId);
-  int16_t id = reportId;
+  int32_t id = reportId;
   std::string where = GetReportSQLWhere(id);
   if (q.valueField == "Amount") {
     const std::string term = "((expenses." + q.valueField + ") > 0)";
@@ -113,14 +113,14 @@ CrossQuery BuildQuery(const ado::ConnectionPtr& reports, int16_t reportId) {
   return q;
 }
 
-std::string HeadingQuery(const std::string& where, int16_t reportId, bool withTotal) {
+std::string HeadingQuery(const std::string& where, int32_t reportId, bool withTotal) {
   return std::string("SELECT field_settings.column_header, field_settings.column_width, field_settings.field_format") +
          (withTotal ? ", report_fields.field_total_indicator" : "") + " FROM report_fields, field_settings WHERE " +
          where + "(report_fields.report_id = " + Id(reportId) +
          ") AND (report_fields.field_name = field_settings.field_name) ORDER BY report_fields.field_position";
 }
 
-void WriteHeadings(const detail::ReportRun& run, const ado::ConnectionPtr& reports, int16_t reportId, int32_t n) {
+void WriteHeadings(const detail::ReportRun& run, const ado::ConnectionPtr& reports, int32_t reportId, int32_t n) {
   const auto& s = run.anchor;
   auto rs = detail::OpenRecordset(
       HeadingQuery("(report_fields.field_position > 0) AND (report_fields.field_location_indicator = 0) AND ", reportId, false),
@@ -211,11 +211,11 @@ void WriteTable(const detail::ReportRun& run, const ado::RecordsetPtr& rs, const
 
 }  // namespace
 
-std::string detail::CrossStatement(const ado::ConnectionPtr& reports, int16_t reportId) {
+std::string detail::CrossStatement(const ado::ConnectionPtr& reports, int32_t reportId) {
   return BuildQuery(reports, reportId).Statement();
 }
 
-void PrintCrossReport(double dateFrom, double dateTo, int16_t reportId, const std::string& reportName,
+void PrintCrossReport(double dateFrom, double dateTo, int32_t reportId, const std::string& reportName,
                       int32_t sourceCode, const std::string& templateName, int32_t selectedFieldCode,
                       const std::string& selectionId, const std::string& selectionText,
                       int32_t billableIndicator, bool /*formattingIndicator*/) {

@@ -127,7 +127,7 @@ void RequireJournalItems(const std::shared_ptr<platform::outlook::MAPIFolder>& f
   if (!first) throw platform::ComError(platform::errnum::ObjectNotSet, "Object variable or With block variable not set");
 }
 
-void CheckDefinitionFields(int16_t reportId, const ado::ConnectionPtr& reports) {
+void CheckDefinitionFields(int32_t reportId, const ado::ConnectionPtr& reports) {
   auto rs = OpenRecordset("SELECT field_name FROM report_fields WHERE (report_id = " + std::to_string(reportId) + ")",
                           reports);
   for (; !rs->Eof(); rs->MoveNext()) ScratchColumn(FieldValue(rs, "field_name").CStr());

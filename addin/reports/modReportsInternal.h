@@ -86,7 +86,7 @@ void WriteColumnHeader(const platform::excel::RangePtr& cell, const std::string&
 void LoadReportData(const ReportRun& run, double dateFrom, double dateTo, int32_t sourceCode,
                     int32_t selectedFieldCode, const std::string& selectionId, int32_t billableIndicator);
 // Raises when a field name of the definition is no column of the scratch table.
-void CheckDefinitionFields(int16_t reportId, const platform::ado::ConnectionPtr& reports);
+void CheckDefinitionFields(int32_t reportId, const platform::ado::ConnectionPtr& reports);
 // A required folder of a kind; raises 91 when it cannot be opened.
 std::shared_ptr<platform::outlook::MAPIFolder> RequireFolder(int32_t kind);
 // Raises 91 when the folder's first item is no journal item (or it has none).
@@ -113,9 +113,9 @@ PlainQuery& Plain();
 
 // The plain report's statements. ReadPlainFields fills the pieces from the definition's
 // fields and returns their number; ReadPlainDetailOrder adds the detail level's order.
-int32_t ReadPlainFields(PlainQuery& q, const platform::ado::ConnectionPtr& reports, int16_t reportId,
+int32_t ReadPlainFields(PlainQuery& q, const platform::ado::ConnectionPtr& reports, int32_t reportId,
                         bool reportSummary);
-void ReadPlainDetailOrder(PlainQuery& q, const platform::ado::ConnectionPtr& reports, int16_t reportId);
+void ReadPlainDetailOrder(PlainQuery& q, const platform::ado::ConnectionPtr& reports, int32_t reportId);
 // The top statement, the grand total statement ("where" is the WHERE clause or "").
 std::string PlainTopSql(const PlainQuery& q, const std::string& where);
 std::string PlainTotalSql(const PlainQuery& q, const std::string& where);
@@ -123,7 +123,7 @@ std::string PlainTotalSql(const PlainQuery& q, const std::string& where);
 // to the group values of the levels above it.
 std::string GroupSql(const PlainQuery& q, int32_t level, const std::string& conditions);
 // The cross report's crosstab statement of a definition.
-std::string CrossStatement(const platform::ado::ConnectionPtr& reports, int16_t reportId);
+std::string CrossStatement(const platform::ado::ConnectionPtr& reports, int32_t reportId);
 
 // The plain writer's cell rule (top rows and the grand total) and the group rows' own.
 void WritePlainCell(const platform::excel::RangePtr& cell, const platform::ado::FieldPtr& field);

@@ -73,7 +73,7 @@ void AddField(detail::PlainQuery& q, const ado::RecordsetPtr& rs, int32_t n, boo
 
 }  // namespace
 
-int32_t detail::ReadPlainFields(detail::PlainQuery& q, const ado::ConnectionPtr& reports, int16_t reportId, bool reportSummary) {
+int32_t detail::ReadPlainFields(detail::PlainQuery& q, const ado::ConnectionPtr& reports, int32_t reportId, bool reportSummary) {
   auto rs = detail::OpenRecordset("SELECT * FROM report_fields WHERE (field_position > 0) And (report_id = " +
                                       std::to_string(reportId) + ") ORDER BY field_position",
                                   reports);
@@ -89,7 +89,7 @@ int32_t detail::ReadPlainFields(detail::PlainQuery& q, const ado::ConnectionPtr&
   return n;
 }
 
-void detail::ReadPlainDetailOrder(detail::PlainQuery& q, const ado::ConnectionPtr& reports, int16_t reportId) {
+void detail::ReadPlainDetailOrder(detail::PlainQuery& q, const ado::ConnectionPtr& reports, int32_t reportId) {
   auto rs = detail::OpenRecordset("SELECT field_name, field_sorting_indicator FROM report_fields  WHERE (report_id = " +
                                       std::to_string(reportId) +
                                       ") AND (field_sorting_indicator > 0 ) AND (field_grouping_indicator = 0) "
@@ -118,7 +118,7 @@ std::string detail::PlainTotalSql(const detail::PlainQuery& q, const std::string
 
 namespace {
 
-void WriteHeadings(const detail::ReportRun& run, const ado::ConnectionPtr& reports, int16_t reportId) {
+void WriteHeadings(const detail::ReportRun& run, const ado::ConnectionPtr& reports, int32_t reportId) {
   auto rs = detail::OpenRecordset(
       "SELECT field_settings.column_header, field_settings.column_width, field_settings.field_format FROM "
       "report_fields, field_settings WHERE (report_fields.field_position > 0) AND (report_fields.report_id = " +
@@ -166,7 +166,7 @@ void SetDialogPointer(int16_t pointer) noexcept {
 
 }  // namespace
 
-void PrintPlainReport(double dateFrom, double dateTo, int16_t reportId, const std::string& reportName,
+void PrintPlainReport(double dateFrom, double dateTo, int32_t reportId, const std::string& reportName,
                       int32_t sourceCode, const std::string& templateName, int32_t selectedFieldCode,
                       const std::string& selectionId, const std::string& selectionText,
                       int32_t billableIndicator, bool /*formattingIndicator*/, bool reportSummary) {
@@ -187,7 +187,7 @@ void PrintPlainReport(double dateFrom, double dateTo, int16_t reportId, const st
     if (run.defaultHeader) WriteHeadings(run, reports, reportId);
     const int32_t n = detail::ReadPlainFields(q, reports, reportId, reportSummary);
     detail::ReadPlainDetailOrder(q, reports, reportId);
-    int16_t id = reportId;
+    int32_t id = reportId;
     const std::string conditions = GetReportSQLWhere(id);
     const std::string where = conditions.empty() ? std::string() : " WHERE (" + conditions + ")";
     ShowProgress(60);

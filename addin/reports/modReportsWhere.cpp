@@ -47,7 +47,7 @@ std::string ListedTerm(const ado::ConnectionPtr& conn, int32_t fieldId, const st
 
 }  // namespace
 
-std::string GetReportSQLWhere(int16_t& reportId) {
+std::string GetReportSQLWhere(int32_t& reportId) {
   if (reportId < 1) return {};
   quorvel::Guard g("modReports.GetReportSQLWhere");
   std::string result;

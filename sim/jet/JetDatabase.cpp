@@ -445,6 +445,7 @@ Result JetDatabase::RunSinglePivot(CachedPlan& cp, const Lexed& lexed) {
     }
     std::stable_sort(values.begin(), values.end(),
                      [](const SqlValue& a, const SqlValue& b) { return CompareValues(a, b) < 0; });
+    if (pv.desc) std::reverse(values.begin(), values.end());
   }
   CheckCrosstabWidth(n, values.size());
 
@@ -526,7 +527,8 @@ Result JetDatabase::RunPivot(CachedPlan& cp, const Lexed& lexed) {
 
   // The statement depends only on how many values there are and which one is Null.
   std::string layout = pv.fixed ? "fixed" : std::to_string(values.size());
-  if (!pv.fixed && !values.empty() && values[0].IsNull()) layout += "n";
+  if (!pv.fixed && std::any_of(values.begin(), values.end(), [](const SqlValue& v) { return v.IsNull(); }))
+    layout += "n";  // first in ascending order, last in descending
   sqlite3_stmt*& st = cp.cells[layout];
   std::vector<OutputColumn> columns = cp.plan.columns;
   std::string sql = pv.head;

@@ -84,6 +84,8 @@ struct SelectParts {
   std::vector<OutputColumn> columns;
   std::string from, where, group, having, order, limit;
   std::vector<std::string> groupTerms;  // GROUP BY expressions, with their collation
+  std::vector<TExpr> pivot;             // a crosstab's PIVOT expression (one or none)
+  bool pivotDesc = false;               // the crosstab's ORDER BY names it descending
   bool topPercent = false;
   int topLiteral = -1;
 };
@@ -687,6 +689,12 @@ class Translator {
       p.from += FromRef(*ref, sc);
     }
 
+    if (tr) {
+      Ctx pivotCtx;
+      pivotCtx.clause = "PIVOT";
+      p.pivot.push_back(Value(X(*tr->pivot, sc, pivotCtx)));
+    }
+
     bool isAgg = tr || !s.groupBy.empty() || s.having;
     for (const auto& item : s.items) isAgg = isAgg || ContainsAggregate(item.expr.get());
     for (const auto& o : s.orderBy) isAgg = isAgg || ContainsAggregate(o.expr.get());
@@ -780,11 +788,19 @@ class Translator {
     }
 
     std::vector<std::string> orderSqls;
+    bool pivotOrdered = false;
     for (const auto& o : s.orderBy) {
       Ctx ctx;
       ctx.allowAgg = isAgg;
       ctx.clause = "ORDER BY";
       TExpr t = Value(X(*o.expr, sc, ctx));
+      // A crosstab may order by its unconstrained PIVOT expression: that orders the value
+      // columns, not the rows.
+      if (!p.pivot.empty() && tr->pivotIn.empty() && t.sql == p.pivot[0].sql) {
+        if (!pivotOrdered) p.pivotDesc = o.desc;
+        pivotOrdered = true;
+        continue;
+      }
       if (p.distinct && std::find_if(p.items.begin(), p.items.end(), [&](const TExpr& it) {
                           return it.sql == t.sql;
                         }) == p.items.end())
@@ -877,7 +893,7 @@ class Translator {
       throw error::Syntax("Syntax error in TRANSFORM statement.");
     Ctx pivotCtx;
     pivotCtx.clause = "PIVOT";
-    TExpr pivot = Value(X(*tr.pivot, sc, pivotCtx));
+    const TExpr& pivot = parts.pivot[0];
     Ctx valueCtx;
     valueCtx.allowAgg = true;
     valueCtx.clause = "TRANSFORM";
@@ -893,7 +909,8 @@ class Translator {
     pv.pivotText = IsTextType(pivot.type);
     pv.pivotSql = pivot.sql;
     pv.valuesSql = "SELECT " + pivot.sql + (pv.pivotText ? kCollate : "") + parts.from + parts.where +
-                   " GROUP BY 1 ORDER BY 1";
+                   " GROUP BY 1 ORDER BY 1" + (parts.pivotDesc ? " DESC" : "");
+    pv.desc = parts.pivotDesc;
     pv.head = "SELECT ";
     for (size_t i = 0; i < parts.items.size(); ++i) {
       if (i) pv.head += ", ";

@@ -51,6 +51,7 @@ struct PivotPlan {
   JetType valueType = JetType::Variant;
   std::vector<int> fixedValues;  // PIVOT ... IN (literals): the literals, in order
   bool fixed = false;
+  bool desc = false;             // the value columns in descending order (ORDER BY the pivot DESC)
 };
 
 struct Plan {

@@ -189,7 +189,7 @@ std::vector<std::string> ReportsTest::Rows(const std::string& database, const st
   return rows;
 }
 
-int16_t ReportsTest::AddDefinition(const std::string& name, int type, int source, int selection,
+int32_t ReportsTest::AddDefinition(const std::string& name, int type, int source, int selection,
                                    const std::vector<std::string>& fields, bool summary,
                                    const std::string& templateName) {
   const auto position = Rows("reports.mdb", "SELECT Count(*) FROM reports");
@@ -210,7 +210,7 @@ int16_t ReportsTest::AddDefinition(const std::string& name, int type, int source
              ", " + parts.at(2) + ", " + parts.at(3) + ", " + parts.at(4) + ", 0, " + parts.at(5) + ", " + parts.at(6) +
              ", " + parts.at(7) + ")");
   }
-  return static_cast<int16_t>(std::stoi(id));
+  return std::stoi(id);
 }
 
 std::vector<std::string> ReportsTest::LogLines() const {

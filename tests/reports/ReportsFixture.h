@@ -47,7 +47,7 @@ class ReportsTest : public testsupport::SandboxTest {
   // The rows of a query, each field as text ("" for Null), fields joined by "|".
   std::vector<std::string> Rows(const std::string& database, const std::string& sql);
   // A new report definition; fields are "name:location:position:grouping:groupPos:sort:sortPos:total".
-  int16_t AddDefinition(const std::string& name, int type, int source, int selection,
+  int32_t AddDefinition(const std::string& name, int type, int source, int selection,
                         const std::vector<std::string>& fields, bool summary = false,
                         const std::string& templateName = "blank.xlt");
 

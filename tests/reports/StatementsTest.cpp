@@ -12,7 +12,7 @@ namespace detail = modReports::detail;
 
 class StatementsTest : public ReportsTest {
  protected:
-  detail::PlainQuery Plain(int16_t id, bool summary = false) {
+  detail::PlainQuery Plain(int32_t id, bool summary = false) {
     auto conn = detail::OpenConnection(modGlobals::ReportsConnection);
     detail::PlainQuery q;
     detail::ReadPlainFields(q, conn, id, summary);
@@ -24,7 +24,7 @@ class StatementsTest : public ReportsTest {
 
 TEST_F(StatementsTest, ThePlainExample) {
   // 1 entry_date (group level 1, ascending), 2 project_name (ascending), 3 duration (Sum).
-  const int16_t id = AddDefinition("Days", 0, 5, -1,
+  const int32_t id = AddDefinition("Days", 0, 5, -1,
                                    {"entry_date:0:1:1:1:1:0:0", "project_name:0:2:0:0:1:0:0", "duration:0:3:0:0:0:0:1"});
   auto q = Plain(id);
   EXPECT_EQ(detail::PlainTopSql(q, ""),
@@ -44,7 +44,7 @@ TEST_F(StatementsTest, ThePlainExample) {
 }
 
 TEST_F(StatementsTest, GroupRowsAreRestrictedToTheirOuterGroups) {
-  const int16_t id = AddDefinition("Two levels", 0, 5, -1,
+  const int32_t id = AddDefinition("Two levels", 0, 5, -1,
                                    {"project_name:0:1:1:1:1:0:0", "activity_name:0:2:1:2:2:0:0",
                                     "purpose:0:3:0:0:0:0:2", "Amount:0:4:2:0:0:0:0"});
   auto q = Plain(id);
@@ -64,7 +64,7 @@ TEST_F(StatementsTest, GroupRowsAreRestrictedToTheirOuterGroups) {
 }
 
 TEST_F(StatementsTest, TheCrossExample) {
-  const int16_t id = AddDefinition("Cross", 1, 5, -1,
+  const int32_t id = AddDefinition("Cross", 1, 5, -1,
                                    {"project_name:0:1:1:0:1:0:0", "activity_name:0:2:0:0:0:0:0",
                                     "employee_name:1:0:0:0:0:0:0", "duration:2:0:0:0:0:0:3"});
   auto conn = detail::OpenConnection(modGlobals::ReportsConnection);
@@ -73,7 +73,7 @@ TEST_F(StatementsTest, TheCrossExample) {
             "AS F2 FROM expenses  GROUP BY  expenses.project_name, expenses.activity_name ORDER BY  "
             "expenses.project_name PIVOT expenses.employee_name");
   // The value "Amount" leaves out rows without an amount; sort keys ascending before descending.
-  const int16_t amount = AddDefinition("Cross amount", 1, 5, -1,
+  const int32_t amount = AddDefinition("Cross amount", 1, 5, -1,
                                        {"project_name:0:1:1:0:2:0:0", "activity_name:0:2:0:0:1:0:0",
                                         "customer:0:3:2:0:1:0:0", "employee_name:1:0:0:0:0:0:0", "Amount:2:0:0:0:0:0:1"});
   EXPECT_EQ(detail::CrossStatement(conn, amount),

@@ -122,7 +122,7 @@ TEST_F(WizardDialogTest, AStoredReportMadeACrossReportRuns) {
   Set("frmWizardReport.rbtnCross", "true");
   Next();
   Next();
-  Select("frmWizardReport.cboxColumnField", "Client");
+  Select("frmWizardReport.cboxColumnField", "Employee");
   Select("frmWizardReport.cboxCrossField", "Duration");
   for (int i = 0; i < 5; ++i) Next();
   Click("frmWizardReport.cmdNav(4)");

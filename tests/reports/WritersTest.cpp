@@ -59,7 +59,7 @@ class WritersTest : public ReportsTest {
   static bool Has(const std::vector<std::string>& cells, const std::string& line) {
     return std::find(cells.begin(), cells.end(), line) != cells.end();
   }
-  void Plain(int16_t id, bool summary = false) {
+  void Plain(int32_t id, bool summary = false) {
     modReports::PrintPlainReport(Date(2010, 5, 1), Date(2010, 5, 31), id, "Plain", 4, "blank.xlt", 0, "", "All", 0,
                                  false, summary);
   }
@@ -67,7 +67,7 @@ class WritersTest : public ReportsTest {
 
 TEST_F(WritersTest, APlainReportWithGroupsTotalsAndGrandTotal) {
   // Grouped by project, then activity; purpose listed; duration and amount summed.
-  const int16_t id = AddDefinition("Plain", 0, 4, 0,
+  const int32_t id = AddDefinition("Plain", 0, 4, 0,
                                    {"project_name:0:1:1:1:1:0:0", "activity_name:0:2:1:2:1:0:0",
                                     "purpose:0:3:0:0:1:0:2", "Amount:0:4:0:0:0:0:1"});
   Plain(id);
@@ -89,7 +89,7 @@ TEST_F(WritersTest, APlainReportWithGroupsTotalsAndGrandTotal) {
 }
 
 TEST_F(WritersTest, SummaryOnlyLeavesOutTheDetailRows) {
-  const int16_t id = AddDefinition("Summary", 0, 4, 0,
+  const int32_t id = AddDefinition("Summary", 0, 4, 0,
                                    {"project_name:0:1:1:1:1:0:0", "purpose:0:2:0:0:1:0:2", "Amount:0:3:0:0:0:0:1"}, true);
   Plain(id, true);
   const auto cells = Shown();
@@ -100,7 +100,7 @@ TEST_F(WritersTest, SummaryOnlyLeavesOutTheDetailRows) {
 }
 
 TEST_F(WritersTest, ACrossReportWithTotalsColumnAndRow) {
-  const int16_t id = AddDefinition("Cross", 1, 4, -1,
+  const int32_t id = AddDefinition("Cross", 1, 4, -1,
                                    {"project_name:0:1:1:0:1:0:0", "employee_name:1:0:0:0:0:0:0", "Amount:2:0:0:0:0:0:3"});
   modReports::PrintCrossReport(Date(2010, 5, 1), Date(2010, 5, 31), id, "Cross", 4, "blank.xlt", -1, "", "", 0, false);
   const auto cells = Shown();
@@ -114,8 +114,20 @@ TEST_F(WritersTest, ACrossReportWithTotalsColumnAndRow) {
     EXPECT_TRUE(Has(cells, line)) << line;
 }
 
+// The column field as a sort key orders the value columns; the row field keeps ordering the rows.
+TEST_F(WritersTest, ACrossReportSortedByItsColumnField) {
+  const int32_t id = AddDefinition("Cross", 1, 4, -1,
+                                   {"project_name:0:1:1:0:2:0:0", "employee_name:1:0:0:0:2:1:0", "Amount:2:0:0:0:0:0:1"});
+  modReports::PrintCrossReport(Date(2010, 5, 1), Date(2010, 5, 31), id, "Cross", 4, "blank.xlt", -1, "", "", 0, false);
+  const auto cells = Shown();
+  for (const char* line : {"Sheet1!B7 \"Bob\"", "Sheet1!C7 \"Ann\"", "Sheet1!A8 \"Office\"", "Sheet1!B8 45 format \"#,##0.00\"",
+                           "Sheet1!A9 \"=1+2\"", "Sheet1!D9 20 formula \"=SUM($B$9:$C$9)\" format \"#,##0.00\""})
+    EXPECT_TRUE(Has(cells, line)) << line;
+  EXPECT_TRUE(LogLines().empty());
+}
+
 TEST_F(WritersTest, AnEmptyPeriodWritesHeadingsOnly) {
-  const int16_t id = AddDefinition("Cross", 1, 4, -1,
+  const int32_t id = AddDefinition("Cross", 1, 4, -1,
                                    {"project_name:0:1:1:0:1:0:0", "employee_name:1:0:0:0:0:0:0", "Amount:2:0:0:0:0:0:3"});
   modReports::PrintCrossReport(Date(2011, 5, 1), Date(2011, 5, 31), id, "Cross", 4, "blank.xlt", -1, "", "", 0, false);
   const auto cells = Shown();
@@ -125,7 +137,7 @@ TEST_F(WritersTest, AnEmptyPeriodWritesHeadingsOnly) {
 }
 
 TEST_F(WritersTest, ADefinitionNamingABadFieldWritesNoReport) {
-  const int16_t id = AddDefinition("Bad", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
+  const int32_t id = AddDefinition("Bad", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
   Exec("reports.mdb", "UPDATE report_fields SET field_name = 'Amount) FROM expenses; --' WHERE report_id = " +
                           std::to_string(id) + " AND field_position = 2");
   Plain(id);
@@ -153,10 +165,10 @@ std::map<std::string, std::string> CsvCells(const std::string& text) {
 // the same sums for their formula cells as Excel does.
 TEST_F(WritersTest, LibreOfficeOpensTheReportsAndAgreesWithTheirSums) {
   if (std::system("command -v libreoffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
-  const int16_t plain = AddDefinition("Plain", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
+  const int32_t plain = AddDefinition("Plain", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
   Plain(plain);
   const std::string plainPath = ShownPath();
-  const int16_t cross = AddDefinition("Cross", 1, 4, -1,
+  const int32_t cross = AddDefinition("Cross", 1, 4, -1,
                                       {"project_name:0:1:1:0:1:0:0", "employee_name:1:0:0:0:0:0:0", "Amount:2:0:0:0:0:0:3"});
   modReports::PrintCrossReport(Date(2010, 5, 1), Date(2010, 5, 31), cross, "Cross", 4, "blank.xlt", -1, "", "", 0, false);
   const std::string crossPath = ShownPath();

@@ -54,8 +54,9 @@ TEST_F(JetErrors, RaisedAsJetRaisesThem) {
        "You tried to execute a query that does not include the specified expression 'n' as part of "
        "an aggregate function."},
       {"SELECT name FROM t GROUP BY name ORDER BY t.n", kAggregate, "'t.n'"},
-      // A crosstab sorted by a field that is no row heading.
+      // A crosstab sorted by a field that is no row heading, nor its unconstrained PIVOT field.
       {"TRANSFORM Sum(n) AS [FSum] SELECT name AS F1 FROM t GROUP BY name ORDER BY t.d PIVOT b", kAggregate, "'t.d'"},
+      {"TRANSFORM Sum(n) SELECT name FROM t GROUP BY name ORDER BY b PIVOT b IN ('x')", kAggregate, "'b'"},
       {"SELECT * FROM t WHERE Sum(n) > 1", kSyntax, "Cannot have aggregate function in WHERE clause"},
       {"SELECT Nz(n, 0) FROM t", kSyntax, "Undefined function 'Nz' in expression."},
       {"SELEC * FROM t", kSyntax,

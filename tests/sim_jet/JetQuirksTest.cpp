@@ -208,6 +208,18 @@ TEST_F(JetQuirks, CrosstabColumns) {
   // Fixed column headings.
   EXPECT_EQ(Text("TRANSFORM Sum(x) SELECT name FROM t GROUP BY name ORDER BY name DESC PIVOT memo IN ('carl', 'nobody')"),
             "P2|16|<null>;P1|<null>|<null>");
+  // Jet lets ORDER BY name the unconstrained PIVOT expression: it orders the value columns
+  // (Null last when descending), while the other keys order the rows.
+  for (const char* sql : {"TRANSFORM Sum(x) SELECT name FROM t GROUP BY name ORDER BY memo DESC, name DESC PIVOT memo",
+                          "TRANSFORM Sum(x) SELECT name, Avg(x) AS av FROM t GROUP BY name ORDER BY memo DESC, name DESC PIVOT memo"}) {
+    const auto names = Names(sql);
+    EXPECT_EQ(names.front(), "name");
+    EXPECT_EQ(std::vector<std::string>(names.end() - 4, names.end()),
+              (std::vector<std::string>{"Carl", "bob", "alice", "<>"}));
+    EXPECT_EQ(Text(sql).substr(0, 2), "P2");
+  }
+  EXPECT_EQ(Text("TRANSFORM Sum(x) SELECT name FROM t GROUP BY name ORDER BY memo PIVOT memo"),
+            "P1|<null>|4|3|<null>;P2|8|<null>|<null>|16");
 }
 
 }  // namespace
