@@ -107,6 +107,18 @@ void clsInspWrap::HookExpenseTypeData(Source<ol::JournalItem>& m) {
   m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objExpenseTypeDataItem_Close));
 }
 
+void clsInspWrap::HookRate(Source<ol::JournalItem>& m) {
+  m.sinks.push_back(Sink(m.obj->Open, &clsInspWrap::objRateItem_Open));
+  m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objRateItem_Write));
+  m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objRateItem_Close));
+}
+
+void clsInspWrap::HookRateData(Source<ol::JournalItem>& m) {
+  m.sinks.push_back(Sink(m.obj->Open, &clsInspWrap::objRateDataItem_Open));
+  m.sinks.push_back(Sink(m.obj->Write, &clsInspWrap::objRateDataItem_Write));
+  m.sinks.push_back(Sink(m.obj->CloseEvent, &clsInspWrap::objRateDataItem_Close));
+}
+
 void clsInspWrap::SetButton(Source<platform::ui::CommandButton>& member,
                             const std::shared_ptr<platform::ui::CommandButton>& v,
                             void (clsInspWrap::*handler)()) noexcept {
@@ -154,10 +166,10 @@ void clsInspWrap::SetExpenseTypeDataItem(const std::shared_ptr<ol::JournalItem>&
   Hook(objExpenseTypeDataItem, v, &clsInspWrap::HookExpenseTypeData);
 }
 void clsInspWrap::SetRateItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
-  Hook(objRateItem, v, &clsInspWrap::HookNothing);
+  Hook(objRateItem, v, &clsInspWrap::HookRate);
 }
 void clsInspWrap::SetRateDataItem(const std::shared_ptr<ol::JournalItem>& v) noexcept {
-  Hook(objRateDataItem, v, &clsInspWrap::HookNothing);
+  Hook(objRateDataItem, v, &clsInspWrap::HookRateData);
 }
 
 void clsInspWrap::objInsp_Close() {
@@ -171,12 +183,15 @@ void clsInspWrap::objInsp_Close() {
   objProjectTypeItem.Clear();
   objExpenseTypeDataItem.Clear();
   objRateDataItem.Clear();
-  // A closing reference item hands its id (its BillingInformation, empty when never saved)
-  // to every entry that waits for one of its kind.
+  // A closing reference item hands its id (its BillingInformation) to every entry that waits
+  // for one of its kind. An item never saved hands back the empty id, even when its window gave
+  // it an id on opening (a rate does): that id names nothing stored.
   const auto handBack = [&](auto& member, int32_t kind) {
     if (!member.obj) return false;
     std::string id;
-    g([&] { id = member.obj->BillingInformation(); });
+    g([&] {
+      if (!member.obj->EntryID().empty()) id = member.obj->BillingInformation();
+    });
     g([&] { modOutInsp::UpdateEntry(kind, id); });
     member.Clear();
     return true;

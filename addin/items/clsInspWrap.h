@@ -115,6 +115,18 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   void objExpenseTypeDataItem_Write(bool& Cancel);
   void objExpenseTypeDataItem_Close(bool& Cancel);
 
+  // ---- Rates and rate data rows (clsInspWrapRate.cpp) ----
+  void objRateItem_Open(bool& Cancel);
+  void objRateItem_Write(bool& Cancel);
+  void objRateItem_Close(bool& Cancel);
+  void objRateDataItem_Open(bool& Cancel);
+  void objRateDataItem_Write(bool& Cancel);
+  void objRateDataItem_Close(bool& Cancel);
+  // The rate window's buttons: a new data row for the rate, open or delete the chosen rows.
+  void cmdRateNew_Click();
+  void cmdRateEdit_Click();
+  void cmdRateDelete_Click();
+
  private:
   template <class T>
   struct Source {
@@ -143,6 +155,9 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   void SetButton(Source<platform::ui::CommandButton>& member, const std::shared_ptr<platform::ui::CommandButton>& v,
                  void (clsInspWrap::*handler)()) noexcept;
   void HookInspector(Source<platform::outlook::Inspector>& m);
+  void HookRate(Source<platform::outlook::JournalItem>& m);
+  void HookRateData(Source<platform::outlook::JournalItem>& m);
+  void ShowRateRows(quorvel::Guard& g, const std::shared_ptr<platform::forms::OutlookViewControl>& view);
   void BindTimePane();
   void ClearMembers() noexcept;
 
@@ -178,6 +193,7 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   std::shared_ptr<platform::office::CustomTaskPane> objPane;
   Source<Panoril::_ctlTimePane> objTimePane;
   Source<platform::ui::CommandButton> cmdExpTypeNew, cmdExpTypeEdit, cmdExpTypeDelete;
+  Source<platform::ui::CommandButton> cmdRateNew, cmdRateEdit, cmdRateDelete;
 
   int32_t key_ = 0;
   bool closed_ = false;

@@ -147,8 +147,15 @@ void clsInspWrap::objApptItem_Write(bool&) { TimeEntry_Write(objApptItem.obj, "c
 void clsInspWrap::WriteReference(const std::shared_ptr<ol::Item>& item, int32_t kind, const std::string& text) {
   Guard g(text);
   const PaneList& list = ListOfKind(kind);
+  // A look at the pane before the steps of the save; without a pane the steps themselves
+  // fail and are logged.
   std::string name;
-  const bool shown = g([&] { name = (*Deref(objTimePane.obj).*list.read)(); });
+  bool shown = false;
+  try {
+    name = (*Deref(objTimePane.obj).*list.read)();
+    shown = true;
+  } catch (...) {
+  }
   if (shown && name.empty()) {
     auto stored = Find(item, list.idProperty);
     if (stored && !stored->Value().CStr().empty() && !modCommon::GetFolderObject(kind)) return;
