@@ -140,6 +140,8 @@ TEST_F(TimeEntryWindow, WithoutAPaneTheEntryIsWatchedAndStoresOnlyItsPlainSubjec
   EXPECT_EQ(entry->Duration(), 30);
   entry->SetSubject("Plain");
   entry->Save();
+  // One line per failing step: the eight ids and names, billable, amount, the parts.
+  EXPECT_EQ(Logged("clsInspWrap.objJournalItem_Write"), 11);
   EXPECT_EQ(entry->Subject(), "Plain");
   EXPECT_EQ(Prop(entry, "time subject"), "Plain");
   EXPECT_TRUE(entry->UserProperties()->Find("project id"));
