@@ -144,7 +144,7 @@ TEST(PageDefinition, TheAddInsFormsOfferWhatTheItemWindowsAddress) {
     std::stringstream text;
     text << in.rdbuf();
     auto pages = ParsePages(text.str(), file);
-    auto p = std::find_if(pages.begin(), pages.end(), [&](auto& x) { return x.name == page; });
+    auto p = std::find_if(pages.begin(), pages.end(), [wanted = page](auto& x) { return x.name == wanted; });
     ASSERT_NE(p, pages.end());
     ASSERT_EQ(p->folderViews.size(), 1u);
     EXPECT_EQ(p->folderViews[0].name, "ovData");
