@@ -145,6 +145,16 @@ TEST_F(WritersTest, ADefinitionNamingABadFieldWritesNoReport) {
   for (const auto& line : transcript()) EXPECT_EQ(line.find("excel shows"), std::string::npos) << line;
 }
 
+// A scratch table that cannot be emptied would add the previous run's rows to the totals:
+// the run is abandoned and shows no workbook.
+TEST_F(WritersTest, ARunWhoseScratchTableCannotBeEmptiedWritesNoReport) {
+  const int32_t id = AddDefinition("Plain", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
+  std::filesystem::remove(host("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\temp.mdb"));
+  Plain(id);
+  EXPECT_EQ(Logged("modReports.PrintPlainReport"), 1);
+  for (const auto& line : transcript()) EXPECT_EQ(line.find("excel shows"), std::string::npos) << line;
+}
+
 // The cells of a CSV file by A1 address (plain CSV as LibreOffice writes it, no quoted commas).
 std::map<std::string, std::string> CsvCells(const std::string& text) {
   std::map<std::string, std::string> cells;
