@@ -134,6 +134,7 @@ void InsertBodyRow(const platform::excel::RangePtr& anchor, int32_t k);
 }  // namespace modReports::detail
 
 #include <map>
+#include <vector>
 
 namespace modReports::detail {
 
@@ -144,6 +145,15 @@ struct LookupCache {
   std::map<std::string, std::pair<std::string, std::string>> catalog;  // kind and id
   std::map<std::string, double> rates;                                  // day, rate, activity, employee
   std::map<std::string, std::string> projectRates, clients;             // project id
+  // A rate's candidate search (begin date and amount of its latest match), by the dates that
+  // the rate's begin dates cannot tell apart, the candidate and its ids.
+  std::map<std::string, std::pair<double, double>> rateSlots;
+  // The days of a rate's begin dates, ascending; empty with `known` false when unread.
+  struct BeginDays {
+    bool known = false;
+    std::vector<int64_t> days;
+  };
+  std::map<std::string, BeginDays> rateBeginDays;                       // rate id
 };
 // The cache of the open scope, or nullptr outside a loading run.
 LookupCache* ActiveLookups();

@@ -1,6 +1,7 @@
 #include "sim/windows/Machine.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 
 #include "sim/windows/Sandbox.h"
@@ -64,13 +65,21 @@ Machine::Machine(const std::string& root, bool create)
 }
 
 Machine::ChangeStamp Machine::Stamp() {
-  if (!dataVersion_) dataVersion_ = std::make_unique<SqliteStmt>(db_.Handle(), "PRAGMA data_version");
   ChangeStamp s;
   s.serial = serial_;
   s.changes = sqlite3_total_changes64(db_.Handle());
-  sqlite3_stmt* st = dataVersion_->Handle();
-  if (sqlite3_step(st) == SQLITE_ROW) s.dataVersion = sqlite3_column_int64(st, 0);
-  sqlite3_reset(st);
+  // Reading the database's version locks the file; another process's change is looked for
+  // once per interval, as Windows hands a changed setting to a running process with a later
+  // message rather than at once. This process's own changes count at once.
+  const auto now = std::chrono::steady_clock::now();
+  if (dataVersionValue_ < 0 || now - dataVersionRead_ >= kRecheckInterval) {
+    if (!dataVersion_) dataVersion_ = std::make_unique<SqliteStmt>(db_.Handle(), "PRAGMA data_version");
+    sqlite3_stmt* st = dataVersion_->Handle();
+    if (sqlite3_step(st) == SQLITE_ROW) dataVersionValue_ = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    dataVersionRead_ = now;
+  }
+  s.dataVersion = dataVersionValue_;
   return s;
 }
 

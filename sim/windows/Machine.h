@@ -2,6 +2,7 @@
 // Windows keeps per process (the current directory). Internal to the stand-in.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,9 +23,10 @@ class Machine {
   SqliteDb& Db() { return db_; }
   // A number no other machine opened by this process has had (for caches of its state).
   uint64_t Serial() const { return serial_; }
-  // Changes whenever anything in the machine's database changes, in this process or in
-  // another one. Windows keeps settings such as the locale and the time zone in memory and
-  // refreshes them when they change; caches of the stand-in compare stamps to do the same.
+  // Changes whenever anything in the machine's database changes: at once for this process's
+  // changes, within kRecheckInterval for another process's. Windows keeps settings such as the
+  // locale and the time zone in memory and refreshes them when they change; caches of the
+  // stand-in compare stamps to do the same.
   struct ChangeStamp {
     uint64_t serial = 0;
     int64_t changes = -1;
@@ -32,6 +34,7 @@ class Machine {
     friend bool operator==(const ChangeStamp&, const ChangeStamp&) = default;
   };
   ChangeStamp Stamp();
+  static constexpr std::chrono::milliseconds kRecheckInterval{10};
 
   // Stand-in settings kept in the machine (clock, screen, rights, OS description).
   std::optional<std::string> Setting(const std::string& name);
@@ -57,6 +60,8 @@ class Machine {
   SqliteDb db_;
   uint64_t serial_;
   std::unique_ptr<SqliteStmt> dataVersion_;
+  int64_t dataVersionValue_ = -1;
+  std::chrono::steady_clock::time_point dataVersionRead_;
 };
 
 // A value derived from the machine's state, read again only when the machine changed.

@@ -2,6 +2,7 @@
 // catalog columns and prices, the selections, and the queries sent to the MAPI table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "addin/reports/modReports.h"
@@ -181,6 +182,38 @@ TEST_F(LoadingTest, RatesPreferTheLatestBeginDateThenTheMostSpecific) {
   EXPECT_EQ(modReports::GetRateAmount(Date(2010, 3, 5), "", "A1", "E1"), 0);
   EXPECT_EQ(modReports::GetRateByProject("P1"), "R1");
   EXPECT_EQ(modReports::GetRateByProject("nope"), "");
+}
+
+// A run remembers each rate search for the days between which no begin date of the rate
+// falls: entries on either side of a begin date, on it, and of other activities and
+// employees are priced as a lookup of their own would price them.
+TEST_F(LoadingTest, ARunPricesEveryDayAsItsOwnLookupWould) {
+  AddEmployee("E2", "Bob");
+  AddActivity("A2", "Travel");
+  AddRate("R2", "Special");
+  const struct {
+    const char *activity, *employee;
+    int day;
+    double amount;
+  } rateData[] = {{"", "", 1, 60}, {"A1", "", 10, 70}, {"", "E1", 20, 65}, {"A1", "E1", 20, 90}, {"", "", 25, 50}};
+  for (const auto& r : rateData) AddRateData("R2", r.activity, r.employee, Date(2010, 5, r.day), r.amount);
+  std::vector<std::string> expected;
+  for (int day : {3, 9, 10, 11, 19, 20, 21, 24, 25, 31})
+    for (const char* activity : {"A1", "A2"})
+      for (const char* employee : {"E1", "E2"}) {
+        const std::string subject = std::to_string(day) + activity + employee;
+        AddTimeEntry(Date(2010, 5, day, 9), 60,
+                     {{"activity id", Variant(activity)}, {"employee id", Variant(employee)}, {"rate id", Variant("R2")}},
+                     subject);
+        expected.push_back(subject + "|" +
+                           platform::Variant(modReports::GetRateAmount(Date(2010, 5, day, 9), "R2", activity, employee)).CStr());
+      }
+  ASSERT_TRUE(modReports::LoadData(Date(2010, 5, 1), Date(2010, 5, 31), 4, -1, {}, 0, true));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Rows("temp.mdb", "SELECT purpose, rate_cost FROM expenses ORDER BY purpose"), expected);
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "20A1E1|90"), expected.end());
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "19A1E1|70"), expected.end());
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "31A2E2|50"), expected.end());
 }
 
 TEST_F(LoadingTest, CatalogColumnsNameWhatTheItemHolds) {
