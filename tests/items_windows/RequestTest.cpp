@@ -150,3 +150,54 @@ TEST_F(ProjectRequest, ADueDateBeyondTheNextMonthsEndIsItsLastDay) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace ol = platform::outlook;
+using itemstest::TimeEntryTest;
+using namespace testsupport;
+
+class WaitingEntry : public TimeEntryTest {
+ protected:
+  void SetUp() override {
+    TimeEntryTest::SetUp();
+    SetClock(2026, 12, 14, 9, 30, 0);
+    AddProject("Alpha", "P-A");
+  }
+};
+
+TEST_F(WaitingEntry, ASaveWhileWaitingWritesTheEmptyIdAndALaterCloseFindsNothingWaiting) {
+  auto entry = sim::outlook::NewItemIn("\\Quorvel\\Time Entries");
+  entry->SetSubject("Review");
+  Choose("cboProject", "<Add a new Project>");
+  auto project = sim::outlook::ActiveItem();
+  entry->Display(false);
+  entry->Save();
+  // The id written from the add row reaches the pane, which reloads its list with no choice.
+  EXPECT_EQ(Prop(entry, "project id"), "");
+  EXPECT_EQ(Prop(entry, "project name"), "");
+  EXPECT_EQ(Pane()->ProjectID(), "");
+  EXPECT_FALSE(Pane()->IsNewProject());
+  EXPECT_EQ(entry->Subject(), "Review");
+  project->SetSubject("Gamma");
+  project->Save();
+  project->Close(ol::olDiscard);
+  EXPECT_EQ(Prop(entry, "project id"), "");
+  EXPECT_EQ(Pane()->ProjectID(), "");
+}
+
+TEST_F(WaitingEntry, AnExistingProjectWhoseWindowClosesResolvesTheWaitingEntry) {
+  auto entry = sim::outlook::NewItemIn("\\Quorvel\\Time Entries");
+  auto pane = Pane();
+  Choose("cboProject", "<Add a new Project>");
+  auto fresh = sim::outlook::ActiveItem();
+  sim::outlook::OpenItemIn("\\Quorvel\\Projects", "Alpha");
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  EXPECT_EQ(Prop(entry, "project id"), "P-A");
+  EXPECT_EQ(pane->ProjectID(), "Alpha");
+  // The window the request opened closes later: nothing waits any more.
+  fresh->Close(ol::olDiscard);
+  EXPECT_EQ(Prop(entry, "project id"), "P-A");
+}
+
+}  // namespace
