@@ -167,4 +167,13 @@ TEST_F(Filters, FindWalksMatchesInCollectionOrder) {
   ASSERT_TRUE(closed->Find("[Subject] = 'ALPHA'"));
 }
 
+// The cost lookup asks for rows whose "project id" is empty with [project id]="".
+TEST_F(Filters, AnEmptyTextMatchesOnlyItemsThatHoldTheProperty) {
+  AddEntry(folder, "Empty", {{"status id", ""}});
+  // Outlook matches a restriction only on items that carry a value for the property: the item
+  // holding "" matches, the items that never got the property do not.
+  EXPECT_EQ(Matching("[status id] = \"\""), Names{"Empty"});
+  EXPECT_EQ(Matching("[status id] = ''"), Names{"Empty"});
+}
+
 }  // namespace
