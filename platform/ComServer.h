@@ -8,13 +8,13 @@
 //   CLSID\<class id>                (default) description
 //   CLSID\<class id>\ProgID         (default) ProgID
 //   CLSID\<class id>\InprocServer32 (default) the library's path; ThreadingModel "Apartment"
-// The library's path is the one it was registered from: a Windows path ("C:\...") when the
-// library lies on the sandbox's drive, else the host path, which the loader uses as it stands.
+// The library's path is the full path of the file it was registered from.
 //
 // Across the entry points only plain values and the IClassFactory pointer travel; the objects a
 // factory makes are platform objects (shared_ptr to platform interfaces) like every other. A
-// server library is built with hidden symbols, exporting only the four entry points, so that
-// two server libraries holding the same code never share it (see sim/office/ComServer.cmake).
+// server library exports only the four entry points and binds everything else inside itself, so
+// that two server libraries holding the same code never share it, as two DLLs never do (the
+// build makes a library target a server with quorvel_com_server).
 #pragma once
 
 #include <cstdint>

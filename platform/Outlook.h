@@ -220,7 +220,7 @@ class Item : public IDispatch {
   // has none).
   virtual void Delete() = 0;
   // Shows the item in an inspector: NewInspector, then the item's Open (Cancel closes it).
-  // A headless machine has no modal loop: modal shows the window like modeless.
+  // `modal` asks for a modal window; where no window loop runs, it is shown as modeless.
   virtual void Display(bool modal = false) = 0;
   // The item's inspector, made (not shown) when it has none.
   virtual std::shared_ptr<Inspector> GetInspector() = 0;

@@ -67,7 +67,7 @@ class Variant {
   // VB's IsDate: dates, and texts that convert to a date in the regional format.
   bool IsDate() const;
 
-  // VB conversions. Texts are read and written in the sandbox's regional format.
+  // VB conversions. Texts are read and written in the user's regional format.
   // Null raises 94 (Invalid use of Null), a text that does not convert 13 (Type mismatch),
   // a value out of range 6 (Overflow). Integer conversions round half to even.
   std::string CStr() const;
@@ -80,7 +80,7 @@ class Variant {
   double CDate() const;  // the OLE date
   ObjectRef Object() const;  // 91 when not an object (Nothing gives nullptr)
 
-  // Raw access to the held alternative (for stand-ins that store typed values).
+  // Raw access to the held alternative (for implementations that store typed values).
   using Storage = std::variant<std::monostate, NullValue, bool, uint8_t, int16_t, int32_t, double,
                                Currency, DateValue, std::string, ObjectRef>;
   const Storage& Raw() const { return v_; }

@@ -11,7 +11,7 @@
 
 namespace platform::vb {
 
-// The clock of the machine (the sandbox's fixed clock when one is set).
+// The machine's clock, in local time.
 double Now();    // local date and time
 double Date();   // today at midnight
 double Time();   // the time part of Now

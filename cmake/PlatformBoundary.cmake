@@ -1,0 +1,101 @@
+# The line between the system and the platform's implementation, held by the build.
+#
+# The system's sources write their includes from the source root ("platform/Variant.h",
+# "common/modLogs.h"). The source root itself would also reach sim/ and host/, so the build
+# gives two include folders of links instead:
+#   QUORVEL_PLATFORM_INCLUDE  platform/                            (platform_values carries it)
+#   QUORVEL_SYSTEM_INCLUDE    common/ addin/ timepane/ setup/      (quorvel_common carries it)
+# A system source that includes a stand-in header then fails to compile, and the test
+# platform_boundary (tests/boundary) catches relative includes as well.
+set(QUORVEL_PLATFORM_INCLUDE ${CMAKE_BINARY_DIR}/include/platform)
+set(QUORVEL_SYSTEM_INCLUDE ${CMAKE_BINARY_DIR}/include/system)
+
+function(quorvel_include_links folder)
+  file(MAKE_DIRECTORY ${folder})
+  foreach(name IN LISTS ARGN)
+    if(NOT IS_SYMLINK ${folder}/${name})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${name} ${folder}/${name} SYMBOLIC)
+    endif()
+  endforeach()
+endfunction()
+quorvel_include_links(${QUORVEL_PLATFORM_INCLUDE} platform)
+quorvel_include_links(${QUORVEL_SYSTEM_INCLUDE} common addin timepane setup)
+
+# Every build target defined in a folder and the folders below it.
+function(quorvel_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    quorvel_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Whether a path or a target's source folder lies in the stand-in or the host, or is the root.
+function(quorvel_past_boundary path out)
+  cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE inside)
+  cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE relative)
+  set(past FALSE)
+  if(inside AND (relative STREQUAL "." OR relative STREQUAL "" OR relative MATCHES "^(sim|host)(/|$)"))
+    set(past TRUE)
+  endif()
+  set(${out} ${past} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when a target of the system's folders has an include path that
+# reaches the source root, sim/ or host/, or links a stand-in library by name: the system
+# links `quorvel_platform` and reaches the platform through platform/ alone.
+function(quorvel_check_platform_boundary)
+  foreach(dir IN LISTS ARGN)
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      continue()
+    endif()
+    quorvel_targets_below(${CMAKE_SOURCE_DIR}/${dir} targets)
+    foreach(target IN LISTS targets)
+      quorvel_check_target(${target})
+    endforeach()
+  endforeach()
+endfunction()
+
+function(quorvel_check_target target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "UTILITY")
+    return()
+  endif()
+  set(includes)
+  foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(values ${target} ${property})
+    if(values)
+      list(APPEND includes ${values})
+    endif()
+  endforeach()
+  foreach(path IN LISTS includes)
+    string(GENEX_STRIP "${path}" plain)
+    quorvel_past_boundary("${plain}" past)
+    if(past)
+      message(FATAL_ERROR "${target}: the include path ${path} reaches past the platform's "
+                          "interfaces; system targets get theirs from quorvel_common")
+    endif()
+  endforeach()
+  set(links)
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(values ${target} ${property})
+    if(values)
+      list(APPEND links ${values})
+    endif()
+  endforeach()
+  foreach(library IN LISTS links)
+    if(TARGET ${library})
+      get_target_property(imported ${library} IMPORTED)
+      get_target_property(source ${library} SOURCE_DIR)
+      if(NOT imported AND source)
+        quorvel_past_boundary("${source}" past)
+        if(past AND NOT source STREQUAL CMAKE_SOURCE_DIR)
+          message(FATAL_ERROR "${target} links ${library} by name; system targets link "
+                              "quorvel_platform, which the root CMakeLists.txt chooses")
+        endif()
+      endif()
+    endif()
+  endforeach()
+endfunction()
