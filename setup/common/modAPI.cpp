@@ -1,4 +1,4 @@
-#include "setup/init/modAPI.h"
+#include "setup/common/modAPI.h"
 
 #include "platform/ComError.h"
 #include "platform/Windows.h"

@@ -1,4 +1,4 @@
-// The Windows shell's file operation (SHFileOperation), as the setup program calls it.
+// The Windows shell's file operation (SHFileOperation), as the setup programs call it.
 #pragma once
 
 #include <cstdint>

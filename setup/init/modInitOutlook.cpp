@@ -1,17 +1,15 @@
 // The steps that drive Outlook: ending its processes, the forms cache, the data store's
 // removal, its version and the uninstall feedback.
-#include <cctype>
-#include <string_view>
-
 #include "common/Deref.h"
-#include "common/Guard.h"
+#include "common/ResumeNext.h"
 #include "common/modRegistry.h"
 #include "platform/Com.h"
 #include "platform/Outlook.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
 #include "platform/Wmi.h"
-#include "setup/init/modAPI.h"
+#include "setup/common/FormsCache.h"
+#include "setup/common/modAPI.h"
 #include "setup/init/modInit.h"
 #include "setup/init/modSystem.h"
 
@@ -22,11 +20,7 @@ namespace modInit {
 
 namespace {
 
-constexpr const char* WmiMoniker = "winmgmts:{impersonationLevel=impersonate}!\\\\.\\root\\cimv2";
-constexpr const char* OutlookQuery = "Select * from Win32_Process Where Name = 'outlook.exe'";
-constexpr const char* FormsCacheFolder = "\\Local Settings\\Application Data\\Microsoft\\Forms";
-
-quorvel::Guard ResumeNext(const char* procedure) { return quorvel::Guard(procedure, nullptr); }
+using quorvel::ResumeNext;
 
 // The Outlook that automation can start, probing the ProgIDs from the newest name down, and
 // the version code the feedback page gets: the full Version text from the plain ProgID,
@@ -50,30 +44,14 @@ std::shared_ptr<ol::Application> CreateOutlook(std::string& versionCode) {
   return nullptr;
 }
 
-// "C:\Users\user": a drive, then names that are neither "." nor ".." and hold no wildcard or
-// character that Windows forbids in a name.
-bool IsPlainAbsolutePath(const std::string& path) {
-  if (path.size() < 4 || !std::isalpha(static_cast<unsigned char>(path[0])) || path[1] != ':' ||
-      path[2] != '\\')
-    return false;
-  for (const std::string& name : platform::vb::Split(path.substr(3), "\\")) {
-    if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ')
-      return false;
-    for (unsigned char c : name)
-      if (c < 32 || std::string_view("<>:\"/|?*").find(static_cast<char>(c)) != std::string_view::npos)
-        return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool TerminateOutlook() {
   try {
-    auto wmi = platform::wmi::GetObject(WmiMoniker);
-    for (const auto& process : wmi->ExecQuery(OutlookQuery)) process->Terminate();
+    auto wmi = platform::wmi::GetObject(setup::WmiMoniker);
+    for (const auto& process : wmi->ExecQuery(setup::OutlookQuery)) process->Terminate();
     modSystem::Pause(500);
-    const auto remaining = wmi->ExecQuery(OutlookQuery);
+    const auto remaining = wmi->ExecQuery(setup::OutlookQuery);
     for (size_t i = 0; i < remaining.size(); ++i) modSystem::Pause(500);
     return true;
   } catch (...) {
@@ -82,12 +60,7 @@ bool TerminateOutlook() {
 }
 
 std::string FormsCachePath() {
-  const std::string profile = win::GetEnvironmentVariable("USERPROFILE");
-  if (!IsPlainAbsolutePath(profile)) return "";
-  const uint32_t attributes = win::GetFileAttributes(profile);
-  if (attributes == win::INVALID_FILE_ATTRIBUTES || !(attributes & win::FILE_ATTRIBUTE_DIRECTORY))
-    return "";
-  return profile + FormsCacheFolder;
+  return setup::FormsCacheOf(win::GetEnvironmentVariable("USERPROFILE"));
 }
 
 bool DeleteFormsCache() {

@@ -1,5 +1,5 @@
 // The steps that change stored state: the add-in's registration and the user's report files.
-#include "common/Guard.h"
+#include "common/ResumeNext.h"
 #include "common/modRegistry.h"
 #include "platform/Windows.h"
 #include "setup/init/modInit.h"
@@ -14,8 +14,7 @@ namespace {
 constexpr int32_t CSIDL_APPDATA = 26;
 constexpr int32_t CSIDL_COMMON_APPDATA = 35;
 
-// A step that fails is skipped and the next one runs; the program logs nothing.
-quorvel::Guard ResumeNext(const char* procedure) { return quorvel::Guard(procedure, nullptr); }
+using quorvel::ResumeNext;
 
 void Write(const std::string& key, const std::string& name, const std::string& data, int32_t type) {
   modRegistry::RegSetValue(win::Hive::CurrentUser, key, name, data, false, type);

@@ -6,7 +6,7 @@
 
 #include "platform/ComError.h"
 #include "platform/Windows.h"
-#include "setup/init/modAPI.h"
+#include "setup/common/modAPI.h"
 #include "setup/init/modInit.h"
 #include "sim/windows/RegistryValues.h"
 #include "tests/setup/SetupTestSupport.h"
