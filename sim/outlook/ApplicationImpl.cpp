@@ -6,6 +6,7 @@
 #include "sim/outlook/Installation.h"
 #include "sim/outlook/ItemImpl.h"
 #include "sim/outlook/NameSpaceImpl.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/windows/Machine.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/TextFold.h"
@@ -35,8 +36,7 @@ ApplicationImpl::ApplicationImpl(std::string version, std::string sandboxRoot)
 
 std::shared_ptr<NameSpace> ApplicationImpl::GetNamespace(const std::string& type) {
   if (!sim::EqualsNoCase(type, "MAPI"))
-    throw platform::ComError(olerr::InvalidArg, "The namespace \"" + type + "\" is not supported.",
-                             "Microsoft Outlook");
+    Raise(olerr::InvalidArg, "The namespace \"" + type + "\" is not supported.");
   return Session();
 }
 
@@ -95,7 +95,7 @@ std::shared_ptr<ApplicationImpl> RunningApplication() {
     if (m && !m->Setting("outlook.version")) SetInstalledVersion(kDefaultOutlookVersion);
   }
   std::string version = InstalledVersion();
-  if (version.empty()) throw platform::ComError::Vb(platform::errnum::CantCreateObject, "Microsoft Outlook");
+  if (version.empty()) RaiseVb(platform::errnum::CantCreateObject);
   app = std::make_shared<ApplicationImpl>(version, root);
   app->GetSession()->SetApplication(app);
   return app;

@@ -4,6 +4,7 @@
 
 #include "platform/ComError.h"
 #include "sim/office/OfficeHost.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/windows/Sandbox.h"
 
 namespace sim::outlook {
@@ -25,7 +26,7 @@ ExplorerImpl::ExplorerImpl(std::shared_ptr<Session> session, std::shared_ptr<MAP
 
 void ExplorerImpl::SetCurrentFolder(const std::shared_ptr<MAPIFolder>& folder) {
   if (closed_) RaiseNotFound();
-  if (!folder) throw platform::ComError::Vb(platform::errnum::ObjectNotSet, "Microsoft Outlook");
+  if (!folder) RaiseVb(platform::errnum::ObjectNotSet);
   folder->Name();  // a folder that no longer exists cannot be shown
   auto keep = shared_from_this();
   bool cancel = false;
@@ -101,13 +102,13 @@ int32_t ExplorersImpl::Count() const { return static_cast<int32_t>(Get()->explor
 std::shared_ptr<Explorer> ExplorersImpl::Item(int32_t index) const {
   auto s = Get();
   if (index < 1 || static_cast<size_t>(index) > s->explorers.size())
-    throw platform::ComError(olerr::Exception, "Array index out of bounds.", "Microsoft Outlook");
+    Raise(olerr::Exception, "Array index out of bounds.");
   return s->explorers[static_cast<size_t>(index - 1)];
 }
 
 std::shared_ptr<Explorer> ExplorersImpl::Add(const std::shared_ptr<MAPIFolder>& folder) {
   auto s = Get();
-  if (!folder) throw platform::ComError::Vb(platform::errnum::ObjectNotSet, "Microsoft Outlook");
+  if (!folder) RaiseVb(platform::errnum::ObjectNotSet);
   folder->Name();
   auto e = std::make_shared<ExplorerImpl>(s, folder);
   s->explorers.push_back(e);

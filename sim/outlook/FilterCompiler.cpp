@@ -1,6 +1,7 @@
 #include "sim/outlook/FilterCompiler.h"
 
 #include "platform/ComError.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/outlook/StoreSql.h"
 #include "sim/windows/TextFold.h"
 
@@ -13,14 +14,12 @@ using filter::Node;
 
 namespace {
 
-const char* kSource = "Microsoft Outlook";
 
 [[noreturn]] void CannotParse(std::string_view text, size_t position) {
   if (position > text.size()) position = text.size();
-  throw platform::ComError(olerr::Exception,
+  Raise(olerr::Exception,
                            "Cannot parse condition. Error at \"" +
-                               std::string(text.substr(position)) + "\".",
-                           kSource);
+                               std::string(text.substr(position)) + "\".");
 }
 
 const char* SqlOp(filter::Op op) {
@@ -118,9 +117,7 @@ class Compiler {
   void Compare(const Node& n, bool drive) {
     auto ref = ctx_.resolve(n.field);
     if (!ref)
-      throw platform::ComError(
-          olerr::Exception, "The property \"" + n.field + "\" in the condition is not valid.",
-          kSource);
+      Raise(olerr::Exception, "The property \"" + n.field + "\" in the condition is not valid.");
     auto value = KeyValue(n.value, ref->kind);
     if (!value) CannotParse(text_, n.position);
     if (ref->standard) {
@@ -173,8 +170,7 @@ std::string SortKeyExpr(std::string_view property, const CompileContext& ctx, Fi
     name = name.substr(1, name.size() - 2);
   auto ref = name.empty() ? std::nullopt : ctx.resolve(name);
   if (!ref)
-    throw platform::ComError(olerr::Exception, "The property \"" + name + "\" is unknown.",
-                             kSource);
+    Raise(olerr::Exception, "The property \"" + name + "\" is unknown.");
   if (out) *out = *ref;
   return KeyExpr(*ref, ctx);
 }

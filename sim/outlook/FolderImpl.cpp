@@ -4,6 +4,7 @@
 #include "sim/outlook/ExplorerImpl.h"
 #include "sim/outlook/ItemsImpl.h"
 #include "sim/outlook/NameSpaceImpl.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/outlook/StoreSql.h"
 
 namespace sim::outlook {
@@ -12,10 +13,9 @@ using namespace platform::outlook;
 
 namespace {
 
-const char* kSource = "Microsoft Outlook";
 
 [[noreturn]] void OutOfBounds() {
-  throw platform::ComError(olerr::Exception, "Array index out of bounds.", kSource);
+  Raise(olerr::Exception, "Array index out of bounds.");
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ OlItemType ItemTypeOfFolderType(OlDefaultFolders type) {
     case olFolderDrafts:
       return olMailItem;
   }
-  throw platform::ComError(olerr::InvalidArg, "The folder type is not valid.", kSource);
+  Raise(olerr::InvalidArg, "The folder type is not valid.");
 }
 
 // ---- FolderImpl ----
@@ -130,7 +130,7 @@ void FolderImpl::Display() {
 void FolderImpl::Delete() {
   auto r = Row();
   if (!r.parentId || r.special != 0)
-    throw platform::ComError(olerr::Exception, "Cannot delete this folder.", kSource);
+    Raise(olerr::Exception, "Cannot delete this folder.");
   store_->DeleteFolder(id_);
 }
 
@@ -194,11 +194,11 @@ std::shared_ptr<MAPIFolder> StoreFoldersImpl::Item(const std::string& name) cons
 }
 
 std::shared_ptr<MAPIFolder> StoreFoldersImpl::Add(const std::string&) {
-  throw platform::ComError(olerr::Exception, "Cannot create the folder.", kSource);
+  Raise(olerr::Exception, "Cannot create the folder.");
 }
 
 std::shared_ptr<MAPIFolder> StoreFoldersImpl::Add(const std::string&, OlDefaultFolders) {
-  throw platform::ComError(olerr::Exception, "Cannot create the folder.", kSource);
+  Raise(olerr::Exception, "Cannot create the folder.");
 }
 
 void StoreFoldersImpl::Remove(int32_t index) {
@@ -265,7 +265,7 @@ std::shared_ptr<View> ViewsImpl::Item(const std::string& name) const {
 std::shared_ptr<View> ViewsImpl::Add(const std::string& name, OlViewType type) {
   store_->RequireFolder(folderId_);
   if (name.empty() || store_->View(folderId_, name))
-    throw platform::ComError(olerr::Exception, "A view with this name already exists.", kSource);
+    Raise(olerr::Exception, "A view with this name already exists.");
   store_->PutView(folderId_, ViewRow{name, type, "", ""});
   return std::make_shared<ViewImpl>(store_, folderId_, name);
 }

@@ -11,6 +11,7 @@
 #include "platform/ComError.h"
 #include "platform/OleDate.h"
 #include "sim/outlook/ItemRecord.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/windows/TextFold.h"
 
 namespace sim::outlook {
@@ -21,8 +22,7 @@ using platform::Variant;
 namespace {
 
 [[noreturn]] void Bad(const std::string& file, const std::string& what) {
-  throw platform::ComError(olerr::Failed, "Form definition " + file + ": " + what,
-                           "Microsoft Outlook");
+  Raise(olerr::Failed, "Form definition " + file + ": " + what);
 }
 
 std::optional<OlUserPropertyType> TypeOf(const std::string& text) {
@@ -139,8 +139,7 @@ void FormRegistry::Load(const std::string& hostFolder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(hostFolder, ec))
-    throw platform::ComError(olerr::Failed, "Form definitions folder not found: " + hostFolder,
-                             "Microsoft Outlook");
+    Raise(olerr::Failed, "Form definitions folder not found: " + hostFolder);
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(hostFolder, ec))
     if (e.is_regular_file() && sim::FoldCase(e.path().extension().string()) == ".xml")

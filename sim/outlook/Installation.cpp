@@ -5,6 +5,7 @@
 #include "platform/ComError.h"
 #include "platform/Windows.h"
 #include "sim/outlook/ApplicationImpl.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/windows/ComRegistry.h"
 #include "sim/windows/Machine.h"
 
@@ -67,7 +68,7 @@ void WriteRegistry(const std::string& version) {
 platform::ObjectRef Create(int major) {
   int installed = InstalledMajorVersion();
   if (installed == 0 || (major != 0 && major != installed))
-    throw platform::ComError::Vb(platform::errnum::CantCreateObject, "Microsoft Outlook");
+    RaiseVb(platform::errnum::CantCreateObject);
   return RunningApplication();
 }
 
@@ -93,8 +94,8 @@ int InstalledMajorVersion() { return MajorOf(InstalledVersion()); }
 
 std::string FullVersionOf(const std::string& version) {
   if (!version.empty() && !IsVersion(version))
-    throw platform::ComError(platform::errnum::InvalidProcedureCall,
-                             "\"" + version + "\" is not a version number", "Microsoft Outlook");
+    Raise(platform::errnum::InvalidProcedureCall,
+                             "\"" + version + "\" is not a version number");
   if (version.find('.') != std::string::npos || version.empty()) return version;
   switch (MajorOf(version)) {
     case 9: return "9.0.0.8954";
@@ -111,8 +112,7 @@ void SetInstalledVersion(const std::string& version) {
   {
     sim::MachineRef m;
     if (!m)
-      throw platform::ComError(platform::outlook::olerr::Failed, "No sandbox machine is open.",
-                               "Microsoft Outlook");
+      Raise(platform::outlook::olerr::Failed, "No sandbox machine is open.");
     m->SetSetting(kSetting, full);
   }
   WriteRegistry(full);

@@ -8,6 +8,7 @@
 #include "sim/outlook/ApplicationImpl.h"
 #include "sim/outlook/FormRegistry.h"
 #include "sim/outlook/ItemWindowImpl.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/outlook/RecurrencePatternImpl.h"
 #include "sim/outlook/UserPropertiesImpl.h"
 #include "sim/windows/Sandbox.h"
@@ -20,14 +21,12 @@ using platform::Variant;
 
 namespace {
 
-const char* kSource = "Microsoft Outlook";
 
-[[noreturn]] void NotSupported() { throw platform::ComError::Vb(platform::errnum::NotSupported, kSource); }
+[[noreturn]] void NotSupported() { RaiseVb(platform::errnum::NotSupported); }
 
 [[noreturn]] void OccurrenceReadOnly() {
-  throw platform::ComError(olerr::Exception,
-                           "An occurrence of a recurring appointment cannot be changed here.",
-                           kSource);
+  Raise(olerr::Exception,
+                           "An occurrence of a recurring appointment cannot be changed here.");
 }
 
 bool HasPrefix(const std::string& messageClass, const char* base) {
@@ -102,7 +101,7 @@ OlDefaultFolders DefaultFolderOfClass(OlObjectClass cls) {
 
 ItemBase& BaseOf(const Item& item) {
   auto* b = dynamic_cast<const ItemBase*>(&item);
-  if (!b) throw platform::ComError::Vb(platform::errnum::TypeMismatch, kSource);
+  if (!b) RaiseVb(platform::errnum::TypeMismatch);
   return const_cast<ItemBase&>(*b);
 }
 
@@ -239,9 +238,9 @@ size_t ItemBase::AddProp(const std::string& name, OlUserPropertyType type, bool 
                                              olKeywords, olPercent, olCurrency, olInteger};
   bool ok = false;
   for (auto t : valid) ok = ok || t == type;
-  if (!ok) throw platform::ComError(olerr::InvalidArg, "The property type is not valid.", kSource);
+  if (!ok) Raise(olerr::InvalidArg, "The property type is not valid.");
   if (name.empty() || name.find_first_of("[]") != std::string::npos)
-    throw platform::ComError(olerr::InvalidArg, "The property name is not valid.", kSource);
+    Raise(olerr::InvalidArg, "The property name is not valid.");
   rec_.props.push_back({name, type, DefaultPropValue(type)});
   dirty_ = true;
   if (addToFolderFields) {
@@ -256,7 +255,7 @@ size_t ItemBase::AddProp(const std::string& name, OlUserPropertyType type, bool 
 
 void ItemBase::RemoveProp(size_t index) {
   if (index >= rec_.props.size())
-    throw platform::ComError(olerr::Exception, "Array index out of bounds.", kSource);
+    Raise(olerr::Exception, "Array index out of bounds.");
   rec_.props.erase(rec_.props.begin() + static_cast<std::ptrdiff_t>(index));
   dirty_ = true;
 }
@@ -318,7 +317,7 @@ void ItemBase::Close(OlInspectorClose mode) {
       if (dirty_) {
         int answer = platform::win::MsgBox("Do you want to save changes?",
                                            platform::win::vbYesNoCancel | platform::win::vbExclamation,
-                                           kSource);
+                                           kOutlookSource);
         if (answer == platform::win::vbCancel) return;
         if (answer == platform::win::vbYes)
           Save();

@@ -1,6 +1,7 @@
 #include "sim/outlook/ItemRecord.h"
 
 #include "platform/ComError.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/windows/TextFold.h"
 
 namespace sim::outlook {
@@ -71,7 +72,7 @@ Variant DefaultPropValue(OlUserPropertyType type) {
 namespace {
 
 [[noreturn]] void Mismatch() {
-  throw platform::ComError(platform::errnum::TypeMismatch, "Type mismatch", "Microsoft Outlook");
+  Raise(platform::errnum::TypeMismatch, "Type mismatch");
 }
 
 template <class F>

@@ -5,6 +5,7 @@
 #include "platform/ComError.h"
 #include "sim/office/OfficeHost.h"
 #include "sim/outlook/ItemImpl.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/windows/Sandbox.h"
 
 namespace sim::outlook {
@@ -50,8 +51,7 @@ void InspectorImpl::Activate() {
 InspectorForm& InspectorImpl::Form() {
   if (!form_) {
     if (!FormFactory())
-      throw platform::ComError(olerr::Failed, "The custom forms of this item cannot be shown.",
-                               "Microsoft Outlook");
+      Raise(olerr::Failed, "The custom forms of this item cannot be shown.");
     form_ = FormFactory()(shared_from_this());
   }
   return *form_;
@@ -132,12 +132,12 @@ int32_t InspectorsImpl::Count() const { return static_cast<int32_t>(Get()->inspe
 std::shared_ptr<Inspector> InspectorsImpl::Item(int32_t index) const {
   auto s = Get();
   if (index < 1 || static_cast<size_t>(index) > s->inspectors.size())
-    throw platform::ComError(olerr::Exception, "Array index out of bounds.", "Microsoft Outlook");
+    Raise(olerr::Exception, "Array index out of bounds.");
   return s->inspectors[static_cast<size_t>(index - 1)];
 }
 
 std::shared_ptr<Inspector> InspectorsImpl::Add(const std::shared_ptr<platform::outlook::Item>& item) {
-  if (!item) throw platform::ComError::Vb(platform::errnum::ObjectNotSet, "Microsoft Outlook");
+  if (!item) RaiseVb(platform::errnum::ObjectNotSet);
   auto insp = BaseOf(*item).Inspector();
   insp->Show();
   return insp;

@@ -5,6 +5,7 @@
 
 #include "platform/ComError.h"
 #include "sim/outlook/ItemImpl.h"
+#include "sim/outlook/OutlookError.h"
 
 namespace sim::outlook {
 
@@ -14,7 +15,7 @@ using platform::Variant;
 namespace {
 
 [[noreturn]] void OutOfBounds() {
-  throw platform::ComError(olerr::Exception, "Array index out of bounds.", "Microsoft Outlook");
+  Raise(olerr::Exception, "Array index out of bounds.");
 }
 
 void BindAll(Stmt& s, const std::vector<Variant>& params) {

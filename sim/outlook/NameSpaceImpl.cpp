@@ -4,6 +4,7 @@
 #include "sim/outlook/ApplicationImpl.h"
 #include "sim/outlook/FolderImpl.h"
 #include "sim/outlook/ItemImpl.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/windows/Sandbox.h"
 
 namespace sim::outlook {
@@ -27,7 +28,7 @@ void NameSpaceImpl::AddStore(const std::string& path) { Get()->AddStore(path); }
 
 void NameSpaceImpl::RemoveStore(const std::shared_ptr<MAPIFolder>& folder) {
   auto f = std::dynamic_pointer_cast<FolderImpl>(folder);
-  if (!f) throw platform::ComError::Vb(platform::errnum::InvalidProcedureCall, "Microsoft Outlook");
+  if (!f) RaiseVb(platform::errnum::InvalidProcedureCall);
   f->GetStore()->RequireFolder(f->Id());
   Get()->RemoveStore(f->GetStore());
 }

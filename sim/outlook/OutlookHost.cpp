@@ -8,7 +8,9 @@
 #include "sim/outlook/FormRegistry.h"
 #include "sim/outlook/ItemImpl.h"
 #include "sim/outlook/NameSpaceImpl.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/windows/TextFold.h"
+#include "sim/windows/TranscriptText.h"
 
 namespace sim::outlook {
 
@@ -17,16 +19,6 @@ using platform::Variant;
 
 namespace {
 
-const char* kSource = "Microsoft Outlook";
-
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
-}
 
 std::shared_ptr<ApplicationImpl> App() {
   auto app = RunningApplication();
@@ -104,21 +96,21 @@ std::shared_ptr<Item> OpenItemIn(const std::string& path, const std::string& sub
 std::shared_ptr<Item> ActiveItem() {
   auto app = CurrentApplication();
   auto insp = app ? app->ActiveInspector() : nullptr;
-  if (!insp) throw platform::ComError::Vb(platform::errnum::ObjectNotSet, kSource);
+  if (!insp) RaiseVb(platform::errnum::ObjectNotSet);
   return insp->CurrentItem();
 }
 
 void SetItemField(Item& item, const std::string& name, const std::string& text) {
   auto f = FieldByName(name);
-  if (!f) throw platform::ComError::Vb(platform::errnum::NotSupported, kSource);
+  if (!f) RaiseVb(platform::errnum::NotSupported);
   BaseOf(item).SetField(*f, Variant(text));
 }
 
 void SetItemProperty(Item& item, const std::string& name, const std::string& text) {
   auto p = item.UserProperties()->Find(name);
   if (!p)
-    throw platform::ComError(platform::errnum::ObjectNotSet,
-                             "The item has no user property \"" + name + "\".", kSource);
+    Raise(platform::errnum::ObjectNotSet,
+                             "The item has no user property \"" + name + "\".");
   p->SetValue(Variant(text));
 }
 
@@ -130,11 +122,10 @@ void LoadForms(const std::string& hostFolder) { FormRegistry::Instance().Load(ho
 
 void PublishForm(MAPIFolder& folder, const std::string& messageClass, bool makeDefault) {
   auto* impl = dynamic_cast<FolderImpl*>(&folder);
-  if (!impl) throw platform::ComError::Vb(platform::errnum::InvalidProcedureCall, kSource);
+  if (!impl) RaiseVb(platform::errnum::InvalidProcedureCall);
   const FormDefinition* form = FormRegistry::Instance().Find(messageClass);
   if (!form)
-    throw platform::ComError(olerr::Exception, "The form " + messageClass + " could not be found.",
-                             kSource);
+    Raise(olerr::Exception, "The form " + messageClass + " could not be found.");
   auto& store = *impl->GetStore();
   auto row = store.RequireFolder(impl->Id());
   StoreDb::Transaction tx(store.Db());

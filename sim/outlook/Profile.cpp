@@ -1,4 +1,5 @@
 #include "sim/outlook/Profile.h"
+#include "sim/outlook/OutlookError.h"
 
 #include <cstdio>
 
@@ -45,8 +46,8 @@ void WriteStores(const std::vector<std::string>& paths) {
   }
   HKEY key;
   if (RegCreateKeyEx(Hive::CurrentUser, StoresKey(), KEY_ALL_ACCESS, key) != ERROR_SUCCESS)
-    throw platform::ComError(platform::outlook::olerr::Failed,
-                             "The profile could not be written.", "Microsoft Outlook");
+    Raise(platform::outlook::olerr::Failed,
+                             "The profile could not be written.");
   for (size_t i = 0; i < paths.size(); ++i)
     RegSetValueEx(key, ValueName(i), REG_SZ, RegSzBytes(paths[i]));
   for (size_t i = paths.size();; ++i) {

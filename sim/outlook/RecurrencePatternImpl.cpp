@@ -4,6 +4,7 @@
 
 #include "platform/ComError.h"
 #include "sim/outlook/ItemImpl.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/outlook/Recurrence.h"
 
 namespace sim::outlook {
@@ -37,8 +38,7 @@ void RecurrencePatternImpl::Rederive(Recurrence& r) {
 OlRecurrenceType RecurrencePatternImpl::RecurrenceType() const { return Get().type; }
 void RecurrencePatternImpl::SetRecurrenceType(OlRecurrenceType v) {
   if (v != olRecursDaily && v != olRecursWeekly)
-    throw platform::ComError(olerr::InvalidArg, "The recurrence type is not supported.",
-                             "Microsoft Outlook");
+    Raise(olerr::InvalidArg, "The recurrence type is not supported.");
   auto& r = Edit();
   r.type = v;
   Rederive(r);
@@ -46,7 +46,7 @@ void RecurrencePatternImpl::SetRecurrenceType(OlRecurrenceType v) {
 int32_t RecurrencePatternImpl::Interval() const { return Get().interval; }
 void RecurrencePatternImpl::SetInterval(int32_t v) {
   if (v < 1 || v > 999)
-    throw platform::ComError(olerr::InvalidArg, "The interval is not valid.", "Microsoft Outlook");
+    Raise(olerr::InvalidArg, "The interval is not valid.");
   auto& r = Edit();
   r.interval = v;
   Rederive(r);
@@ -74,8 +74,7 @@ void RecurrencePatternImpl::SetPatternEndDate(double v) {
 int32_t RecurrencePatternImpl::Occurrences() const { return Get().occurrences; }
 void RecurrencePatternImpl::SetOccurrences(int32_t v) {
   if (v < 1 || v > static_cast<int32_t>(kMaxOccurrences))
-    throw platform::ComError(olerr::InvalidArg, "The number of occurrences is not valid.",
-                             "Microsoft Outlook");
+    Raise(olerr::InvalidArg, "The number of occurrences is not valid.");
   auto& r = Edit();
   r.occurrences = v;
   r.noEnd = false;

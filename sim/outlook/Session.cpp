@@ -11,6 +11,7 @@
 #include "sim/outlook/ItemWindowImpl.h"
 #include "sim/outlook/Installation.h"
 #include "sim/outlook/NameSpaceImpl.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/outlook/Profile.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/TextFold.h"
@@ -21,7 +22,6 @@ using namespace platform::outlook;
 
 namespace {
 
-const char* kSource = "Microsoft Outlook";
 
 // Paths of the profile may be spelled otherwise than the full path of their file.
 bool SamePath(const std::string& a, const std::string& b) {
@@ -116,7 +116,7 @@ void Session::AddStore(const std::string& windowsPath) {
   // One file is one store however its path is spelled ("x.pst", ".\X.PST", "c:/.../x.pst.").
   const std::string path = windowsPath.empty() ? std::string() : sim::Sandbox::FullWindowsPath(windowsPath);
   if (path.empty())
-    throw platform::ComError(olerr::InvalidArg, "The file name " + windowsPath + " is not valid.", kSource);
+    Raise(olerr::InvalidArg, "The file name " + windowsPath + " is not valid.");
   if (StoreOfPath(path)) return;  // already open: Outlook leaves it as it is
   std::shared_ptr<Store> store;
   if (platform::win::FileExists(path)) {
@@ -125,7 +125,7 @@ void Session::AddStore(const std::string& windowsPath) {
     // A missing file becomes a new, empty personal folders file, as Outlook makes one.
     size_t slash = path.find_last_of('\\');
     if (platform::win::DirectoryExists(path) || !platform::win::DirectoryExists(path.substr(0, slash)))
-      throw platform::ComError(olerr::Exception, "The file " + path + " could not be created.", kSource);
+      Raise(olerr::Exception, "The file " + path + " could not be created.");
     store = Store::Create(path, NewStoreName(), false);
   }
   stores_.push_back(store);
@@ -137,8 +137,8 @@ void Session::RemoveStore(const std::shared_ptr<Store>& store) {
   auto it = std::find(stores_.begin(), stores_.end(), store);
   if (it == stores_.end()) RaiseNotFound();
   if (store == DefaultStore())
-    throw platform::ComError(olerr::Exception,
-                             "The default data file cannot be removed from the profile.", kSource);
+    Raise(olerr::Exception,
+                             "The default data file cannot be removed from the profile.");
   store->SetAttached(false);
   stores_.erase(it);
   WriteProfile();

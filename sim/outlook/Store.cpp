@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/ComError.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/outlook/Recurrence.h"
 #include "sim/outlook/StoreSql.h"
 #include "sim/windows/Sandbox.h"
@@ -84,7 +85,25 @@ int ItemColumnCount() {
   return n;
 }
 
-const char* kRecColumns = "rec_type, rec_interval, rec_mask, rec_start, rec_end, rec_count, rec_noend";
+// The recurrence pattern's columns of the items table, in the order they are read and written.
+struct RecurrenceColumn {
+  const char* name;
+  const char* type;
+};
+constexpr RecurrenceColumn kRecurrenceColumns[] = {
+    {"rec_type", "INTEGER"}, {"rec_interval", "INTEGER"}, {"rec_mask", "INTEGER"},
+    {"rec_start", "REAL"},   {"rec_end", "REAL"},         {"rec_count", "INTEGER"},
+    {"rec_noend", "INTEGER"}};
+
+// The recurrence columns joined by ", ", each followed by `after` (its type, " = ?n", ...).
+template <class After>
+std::string RecurrenceColumnList(After after) {
+  std::string list;
+  for (const RecurrenceColumn& c : kRecurrenceColumns)
+    list += std::string(list.empty() ? "" : ", ") + c.name + after(c);
+  return list;
+}
+const std::string kRecColumns = RecurrenceColumnList([](const RecurrenceColumn&) { return ""; });
 
 std::string DefaultViewName(OlItemType t) {
   switch (t) {
@@ -128,8 +147,7 @@ const DefaultFolder kDefaultFolders[] = {
 }  // namespace
 
 void RaiseNotFound() {
-  throw platform::ComError(olerr::NotFound, "The operation failed. An object could not be found.",
-                           "Microsoft Outlook");
+  Raise(olerr::NotFound, "The operation failed. An object could not be found.");
 }
 
 Store::Store(const std::string& windowsPath, std::unique_ptr<StoreDb> db)
@@ -141,8 +159,7 @@ namespace {
 std::string StoreHostPath(const std::string& windowsPath) {
   std::string host = sim::Sandbox::HostPath(windowsPath);
   if (host.empty())
-    throw platform::ComError(olerr::InvalidArg, "The file name " + windowsPath + " is not valid.",
-                             "Microsoft Outlook");
+    Raise(olerr::InvalidArg, "The file name " + windowsPath + " is not valid.");
   return host;
 }
 
@@ -176,8 +193,7 @@ std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
     }  // closing the only connection moves the log into the file
     // link() never replaces: a store another process made meanwhile stays as it is.
     if (::link(building.c_str(), host.c_str()) != 0 && errno != EEXIST)
-      throw platform::ComError(olerr::Exception, "The file " + windowsPath + " could not be created.",
-                               "Microsoft Outlook");
+      Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
   } catch (...) {
     std::filesystem::remove(building, ignored);
     throw;
@@ -204,9 +220,8 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
       s->db_->Exec("ANALYZE sqlite_schema");
     }
   } catch (const platform::ComError&) {
-    throw platform::ComError(olerr::Exception,
-                             "The file " + windowsPath + " is not a personal folders file.",
-                             "Microsoft Outlook");
+    Raise(olerr::Exception,
+                             "The file " + windowsPath + " is not a personal folders file.");
   }
   return s;
 }
@@ -218,8 +233,9 @@ void Store::CreateSchema(const std::string& displayName) {
     items += std::string(", ") + f.column + " " + SqlType(f.kind);
     if (f.kind == ValueKind::Text) items += std::string(", ") + f.column + "_k " + SqlType(f.kind);
   }
-  items += ", rec_type INTEGER, rec_interval INTEGER, rec_mask INTEGER, rec_start REAL, "
-           "rec_end REAL, rec_count INTEGER, rec_noend INTEGER)";
+  items += ", " +
+           RecurrenceColumnList([](const RecurrenceColumn& c) { return std::string(" ") + c.type; }) +
+           ")";
   db_->Exec(
       "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
       "CREATE TABLE folders(id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -347,7 +363,7 @@ std::optional<int64_t> Store::ChildByName(int64_t parentId, const std::string& n
 int64_t Store::AddFolder(int64_t parentId, const std::string& name, OlItemType type,
                          int32_t special) {
   if (name.empty() || name.find('\\') != std::string::npos || ChildByName(parentId, name))
-    throw platform::ComError(olerr::Exception, "Cannot create the folder.", "Microsoft Outlook");
+    Raise(olerr::Exception, "Cannot create the folder.");
   StoreDb::Transaction tx(*db_);
   Stmt s(*db_,
          "INSERT INTO folders(parent_id, name, name_k, item_type, message_class, current_view,"
@@ -363,11 +379,11 @@ int64_t Store::AddFolder(int64_t parentId, const std::string& name, OlItemType t
 
 void Store::UpdateFolder(const FolderRow& r) {
   if (r.parentId && r.name.find('\\') != std::string::npos)
-    throw platform::ComError(olerr::Exception, "Cannot rename the folder.", "Microsoft Outlook");
+    Raise(olerr::Exception, "Cannot rename the folder.");
   if (r.parentId) {
     auto other = ChildByName(*r.parentId, r.name);
     if (other && *other != r.id)
-      throw platform::ComError(olerr::Exception, "Cannot rename the folder.", "Microsoft Outlook");
+      Raise(olerr::Exception, "Cannot rename the folder.");
   }
   Stmt s(*db_,
          "UPDATE folders SET name = ?2, name_k = ?3, message_class = ?4, description = ?5,"
@@ -594,7 +610,8 @@ void Store::SaveItem(ItemRecord& rec, double now) {
   std::string sql;
   if (rec.id == 0) {
     sql = "INSERT INTO items(folder_id, " + ItemColumns() + ", " + kRecColumns + ") VALUES(?1";
-    for (int i = 0; i < n + 7; ++i) sql += ", ?" + std::to_string(i + 2);
+    const int count = n + static_cast<int>(std::size(kRecurrenceColumns));
+    for (int i = 0; i < count; ++i) sql += ", ?" + std::to_string(i + 2);
     sql += ")";
   } else {
     sql = "UPDATE items SET folder_id = ?1";
@@ -603,9 +620,7 @@ void Store::SaveItem(ItemRecord& rec, double now) {
       sql += std::string(", ") + f.column + " = ?" + std::to_string(i++);
       if (f.kind == ValueKind::Text) sql += std::string(", ") + f.column + "_k = ?" + std::to_string(i++);
     }
-    for (const char* c : {"rec_type", "rec_interval", "rec_mask", "rec_start", "rec_end",
-                          "rec_count", "rec_noend"})
-      sql += std::string(", ") + c + " = ?" + std::to_string(i++);
+    sql += ", " + RecurrenceColumnList([&](const RecurrenceColumn&) { return " = ?" + std::to_string(i++); });
     sql += " WHERE id = ?" + std::to_string(i);
   }
   {
@@ -634,7 +649,7 @@ void Store::SaveItem(ItemRecord& rec, double now) {
                                Variant(int32_t{r.noEnd ? 1 : 0})})
         s.Bind(i++, v);
     } else {
-      for (int k = 0; k < 7; ++k) s.BindNull(i++);
+      for (size_t k = 0; k < std::size(kRecurrenceColumns); ++k) s.BindNull(i++);
     }
     if (rec.id != 0) s.Bind(i, rec.id);
     s.Run();

@@ -2,6 +2,7 @@
 
 #include "platform/ComError.h"
 #include "platform/Outlook.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/outlook/StoreSql.h"
 
 namespace sim::outlook {
@@ -60,15 +61,13 @@ StoreDb::StoreDb(const std::string& hostPath, bool create) {
   // Only a named file is a store: SQLite would take "" (or ":memory:") for a scratch
   // database that vanishes with the connection.
   if (hostPath.empty() || hostPath[0] != '/')
-    throw platform::ComError(olerr::Failed, "The file cannot be opened: no file is named.",
-                             "Microsoft Outlook");
+    Raise(olerr::Failed, "The file cannot be opened: no file is named.");
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(hostPath.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
-    throw platform::ComError(olerr::Failed, "The file cannot be opened: " + msg,
-                             "Microsoft Outlook");
+    Raise(olerr::Failed, "The file cannot be opened: " + msg);
   }
   sqlite3_busy_timeout(db_, 10000);
   sqlite3_extended_result_codes(db_, 1);
@@ -98,7 +97,7 @@ void StoreDb::Exec(const std::string& sql) {
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "unknown error";
     sqlite3_free(err);
-    throw platform::ComError(olerr::Failed, "The operation failed: " + msg, "Microsoft Outlook");
+    Raise(olerr::Failed, "The operation failed: " + msg);
   }
 }
 
@@ -112,9 +111,8 @@ bool StoreDb::ChangedElsewhere() {
 }
 
 void StoreDb::Fail(const std::string& what) const {
-  throw platform::ComError(olerr::Failed,
-                           "The operation failed: " + what + ": " + sqlite3_errmsg(db_),
-                           "Microsoft Outlook");
+  Raise(olerr::Failed,
+                           "The operation failed: " + what + ": " + sqlite3_errmsg(db_));
 }
 
 sqlite3_stmt* StoreDb::Take(const std::string& sql) {

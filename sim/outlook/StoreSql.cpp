@@ -3,6 +3,7 @@
 #include "platform/ComError.h"
 #include "sim/outlook/ItemImpl.h"
 #include "sim/outlook/ItemsImpl.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/windows/TextFold.h"
 
 namespace sim::outlook {
@@ -12,7 +13,7 @@ using platform::Variant;
 namespace {
 const ItemsImpl& Ours(const platform::outlook::Items& items) {
   auto* impl = dynamic_cast<const ItemsImpl*>(&items);
-  if (!impl) throw platform::ComError::Vb(platform::errnum::InvalidProcedureCall, "Microsoft Outlook");
+  if (!impl) RaiseVb(platform::errnum::InvalidProcedureCall);
   return *impl;
 }
 }  // namespace

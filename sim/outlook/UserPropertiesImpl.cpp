@@ -2,6 +2,7 @@
 
 #include "platform/ComError.h"
 #include "sim/outlook/ItemImpl.h"
+#include "sim/outlook/OutlookError.h"
 
 namespace sim::outlook {
 
@@ -9,7 +10,7 @@ using namespace platform::outlook;
 
 namespace {
 [[noreturn]] void OutOfBounds() {
-  throw platform::ComError(olerr::Exception, "Array index out of bounds.", "Microsoft Outlook");
+  Raise(olerr::Exception, "Array index out of bounds.");
 }
 }  // namespace
 

@@ -1,0 +1,13 @@
+#include "sim/outlook/OutlookError.h"
+
+#include "platform/ComError.h"
+
+namespace sim::outlook {
+
+void RaiseVb(int32_t number) { throw platform::ComError::Vb(number, kOutlookSource); }
+
+void Raise(int32_t number, const std::string& text) {
+  throw platform::ComError(number, text, kOutlookSource);
+}
+
+}  // namespace sim::outlook

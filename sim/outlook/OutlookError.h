@@ -1,0 +1,17 @@
+// The errors Outlook raises: VB's run-time errors and Outlook's own, all with Outlook as their
+// source. Internal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sim::outlook {
+
+constexpr const char* kOutlookSource = "Microsoft Outlook";
+
+// A VB run-time error (5, 13, 91, 429, 438, ...) with its standard text.
+[[noreturn]] void RaiseVb(int32_t number);
+// One of Outlook's own errors (platform::outlook::olerr) with its text.
+[[noreturn]] void Raise(int32_t number, const std::string& text);
+
+}  // namespace sim::outlook
