@@ -9,6 +9,7 @@
 #include "platform/Windows.h"
 #include "sim/windows/CivilTime.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/TranscriptText.h"
 
 namespace host {
 namespace {
@@ -44,24 +45,13 @@ win::Hive ParseHive(const std::string& key, std::string& subKey, std::string& hi
                               "\" (HKLM, HKCU or HKCR)");
 }
 
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '"') out += "\\\"";
-    else out += c;
-  }
-  return out + "\"";
-}
-
 std::string FormatValue(uint32_t type, const std::vector<uint8_t>& data) {
   std::ostringstream os;
   switch (type) {
     case win::REG_SZ:
-      return "REG_SZ " + Quote(win::RegSzText(data));
+      return "REG_SZ " + sim::Quoted(win::RegSzText(data));
     case win::REG_EXPAND_SZ:
-      return "REG_EXPAND_SZ " + Quote(win::RegSzText(data));
+      return "REG_EXPAND_SZ " + sim::Quoted(win::RegSzText(data));
     case win::REG_DWORD: {
       uint32_t v = 0;
       for (size_t i = 0; i < 4 && i < data.size(); ++i) v |= uint32_t(data[i]) << (8 * i);

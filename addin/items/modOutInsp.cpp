@@ -1,12 +1,13 @@
 #include "addin/items/modOutInsp.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "common/Deref.h"
 #include "common/Guard.h"
+#include "platform/ComError.h"
 #include "platform/Office.h"
 #include "platform/OleDate.h"
+#include "platform/Variant.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
 
@@ -36,15 +37,6 @@ char32_t Windows1252(int code) {
 std::string TwoDigits(int value) {
   std::string text = std::to_string(value);
   return AddLeadingZeroUnderTen(text);
-}
-
-// Round half to even, as VB converts a Double to a whole number.
-int32_t RoundHalfEven(double value) {
-  double floor = std::floor(value);
-  double diff = value - floor;
-  if (diff > 0.5) return static_cast<int32_t>(floor + 1);
-  if (diff < 0.5) return static_cast<int32_t>(floor);
-  return static_cast<int32_t>(std::fmod(floor, 2.0) == 0 ? floor : floor + 1);
 }
 
 // The id of one moment of the clock.
@@ -125,12 +117,14 @@ void FormSizePosition(const std::shared_ptr<ol::Inspector>& inspector, int16_t w
   double screenWidth = 0, screenHeight = 0;
   g([&] {
     const auto screen = platform::win::GetScreenMetrics();
+    if (screen.TwipsPerPixelX == 0 || screen.TwipsPerPixelY == 0)
+      throw platform::ComError::Vb(platform::errnum::DivisionByZero);
     screenWidth = static_cast<double>(screen.WidthTwips) / screen.TwipsPerPixelX;
     screenHeight = static_cast<double>(screen.HeightTwips) / screen.TwipsPerPixelY;
   });
-  g([&] { Deref(inspector)->SetLeft(RoundHalfEven((screenWidth - width) / 2)); });
+  g([&] { Deref(inspector)->SetLeft(platform::Variant((screenWidth - width) / 2).CLng()); });
   g([&] { Deref(inspector)->SetWidth(width); });
-  g([&] { Deref(inspector)->SetTop(RoundHalfEven((screenHeight - height) / 2)); });
+  g([&] { Deref(inspector)->SetTop(platform::Variant((screenHeight - height) / 2).CLng()); });
   g([&] { Deref(inspector)->SetHeight(height); });
 }
 

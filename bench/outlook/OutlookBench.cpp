@@ -118,6 +118,31 @@ class Raw {
     sqlite3_finalize(s);
     return n;
   }
+  // Runs a query with int64 parameters and reads every column of every row as its type
+  // gives it (numbers as numbers, texts copied); returns the count of rows.
+  size_t ReadAll(const std::string& sql, const std::vector<int64_t>& args) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+    for (size_t i = 0; i < args.size(); ++i) sqlite3_bind_int64(s, static_cast<int>(i + 1), args[i]);
+    size_t n = 0;
+    std::vector<std::string> texts;
+    double sum = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      ++n;
+      for (int c = 0, count = sqlite3_column_count(s); c < count; ++c) {
+        switch (sqlite3_column_type(s, c)) {
+          case SQLITE_TEXT: texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, c))); break;
+          case SQLITE_NULL: break;
+          default: sum += sqlite3_column_double(s, c);
+        }
+      }
+    }
+    sqlite3_finalize(s);
+    benchmark::DoNotOptimize(texts);
+    benchmark::DoNotOptimize(sum);
+    return n;
+  }
   // Runs a query with int64 parameters and collects column 0 of every row.
   void Ids(const std::string& sql, const std::vector<int64_t>& args, std::vector<int64_t>& ids) {
     sqlite3_stmt* s = nullptr;
@@ -133,8 +158,9 @@ class Raw {
   sqlite3* db_ = nullptr;
 };
 
-// ---- Restrict: the active rates, walked reading their subjects (every match becomes an item
-// object with all its fields and properties; the floor reads only the subjects) ----
+// ---- Restrict: the active rates, walked reading their subjects. Every match becomes an item
+// object with all its fields and user properties, so the floor reads the same: each matching
+// item's row whole, then the user properties of the matches ----
 
 constexpr const char* kRestrict = "[status id] = \"Active\" and [rate indicator] = True";
 
@@ -153,15 +179,17 @@ void BM_RestrictFloor(benchmark::State& state) {
   Raw raw;
   int64_t f = raw.FolderId(static_cast<int>(state.range(0)));
   int64_t status = raw.Pid("status id"), indicator = raw.Pid("rate indicator");
-  const std::string sql =
-      "SELECT i.id, i.subject FROM props a JOIN props b ON b.item_id = a.item_id AND b.pid = ?3 AND "
-      "b.value = 1 JOIN items i ON i.id = a.item_id WHERE a.folder_id = ?1 AND a.pid = ?2 AND "
-      "a.value = 'active' ORDER BY i.id";
+  const std::string matches =
+      " FROM props a JOIN props b ON b.item_id = a.item_id AND b.pid = ?3 AND b.value = 1"
+      " JOIN items i ON i.id = a.item_id WHERE a.folder_id = ?1 AND a.pid = ?2 AND a.value = 'active'";
+  const std::string items = "SELECT i.*" + matches + " ORDER BY i.id";
+  const std::string props =
+      "SELECT p.item_id, n.name, p.type, p.value, p.text" + matches +
+      " JOIN props p ON p.item_id = i.id JOIN propnames n ON n.id = p.pid ORDER BY p.item_id, p.seq";
   for (auto _ : state) {
-    std::vector<std::string> subjects;
-    raw.Rows(sql, {f, status, indicator}, &subjects);
-    if (subjects.size() != static_cast<size_t>(state.range(0) / 20)) state.SkipWithError("wrong count");
-    benchmark::DoNotOptimize(subjects);
+    const size_t found = raw.ReadAll(items, {f, status, indicator});
+    raw.ReadAll(props, {f, status, indicator});
+    if (found != static_cast<size_t>(state.range(0) / 20)) state.SkipWithError("wrong count");
   }
 }
 
@@ -309,7 +337,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      auto [it, fresh] = times_.emplace(r.run_name.str(), r.GetAdjustedRealTime());
+      // Keyed without the repetition count, so repeated runs of one size meet.
+      std::string key = r.run_name.function_name;
+      if (!r.run_name.args.empty()) key += "/" + r.run_name.args;
+      auto [it, fresh] = times_.emplace(key, r.GetAdjustedRealTime());
       if (!fresh) it->second = std::min(it->second, r.GetAdjustedRealTime());
     }
   }

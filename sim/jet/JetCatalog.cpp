@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "sim/jet/JetText.h"
+#include "sim/jet/JetTranslator.h"
 
 namespace sim::jet {
 
@@ -29,15 +30,6 @@ Stmt Prepare(sqlite3* db, const std::string& sql) {
 std::string ColumnText(sqlite3_stmt* st, int i) {
   auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
   return p ? p : "";
-}
-
-std::string QuoteName(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
 }
 
 }  // namespace
@@ -70,7 +62,7 @@ void JetCatalog::Load(sqlite3* db) {
   for (const auto& name : names) {
     TableInfo t;
     t.name = name;
-    auto info = Prepare(db, "PRAGMA table_info(" + QuoteName(name) + ")");
+    auto info = Prepare(db, "PRAGMA table_info(" + QuoteIdentifier(name) + ")");
     int pkColumns = 0;
     while (sqlite3_step(info.get()) == SQLITE_ROW) {
       ColumnInfo c;

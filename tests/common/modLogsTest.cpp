@@ -89,7 +89,12 @@ TEST_F(LogTest, MissingLogsFolderIsASilentNoOpUntilItExists) {
 TEST_F(LogTest, LogFileThatIsAFolderIsSwallowed) {
   MakeLogFolder();
   ASSERT_TRUE(platform::win::CreateDirectory(kLogFile));
-  EXPECT_NO_THROW(modLogs::LogError("modCommon.NewEntry"));
+  SetErr(13, "Type mismatch", "Quorvel");
+  modLogs::LogError("modCommon.NewEntry");
+  // The line is lost; the folder stays as it was and the caller's error is left unchanged.
+  EXPECT_TRUE(platform::win::DirectoryExists(kLogFile));
+  EXPECT_TRUE(platform::win::FindFiles(kLogFile + std::string("\\*")).empty());
+  EXPECT_EQ(platform::Err().Number, 13);
 }
 
 TEST_F(LogTest, GuardLogsEachFailingStepAndGoesOn) {
