@@ -180,15 +180,16 @@ void BM_RestrictFloor(benchmark::State& state) {
   int64_t f = raw.FolderId(static_cast<int>(state.range(0)));
   int64_t status = raw.Pid("status id"), indicator = raw.Pid("rate indicator");
   const std::string matches =
-      " FROM props a JOIN props b ON b.item_id = a.item_id AND b.pid = ?3 AND b.value = 1"
-      " JOIN items i ON i.id = a.item_id WHERE a.folder_id = ?1 AND a.pid = ?2 AND a.value = 'active'";
-  const std::string items = "SELECT i.*" + matches + " ORDER BY i.id";
-  const std::string props =
-      "SELECT p.item_id, n.name, p.type, p.value, p.text" + matches +
-      " JOIN props p ON p.item_id = i.id JOIN propnames n ON n.id = p.pid ORDER BY p.item_id, p.seq";
+      "SELECT a.item_id FROM props a JOIN props b ON b.item_id = a.item_id AND b.pid = ?3 AND "
+      "b.value = 1 WHERE a.folder_id = ?1 AND a.pid = ?2 AND a.value = 'active' ORDER BY a.item_id";
   for (auto _ : state) {
-    const size_t found = raw.ReadAll(items, {f, status, indicator});
-    raw.ReadAll(props, {f, status, indicator});
+    std::vector<int64_t> ids;
+    raw.Ids(matches, {f, status, indicator}, ids);
+    std::string in;
+    for (int64_t id : ids) in += (in.empty() ? "" : ",") + std::to_string(id);
+    const size_t found = raw.ReadAll("SELECT * FROM items WHERE id IN (" + in + ") ORDER BY id", {});
+    raw.ReadAll("SELECT p.item_id, n.name, p.type, p.value, p.text FROM props p JOIN propnames n"
+                " ON n.id = p.pid WHERE p.item_id IN (" + in + ") ORDER BY p.item_id, p.seq", {});
     if (found != static_cast<size_t>(state.range(0) / 20)) state.SkipWithError("wrong count");
   }
 }
