@@ -7,6 +7,7 @@
 #include "platform/Locale.h"
 #include "platform/OleDate.h"
 #include "platform/Regional.h"
+#include "platform/Unicode.h"
 #include "platform/VbFormat.h"
 #include "platform/Windows.h"
 
@@ -38,57 +39,10 @@ double Timer() {
 
 namespace {
 
-// Decodes the UTF-8 character at s[i] and returns its length in bytes. A byte that does not
-// begin a well-formed character counts as one character of its own (cp = the byte, valid false).
-size_t Decode(std::string_view s, size_t i, char32_t& cp, bool& valid) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  valid = true;
-  cp = b0;
-  if (b0 < 0x80) return 1;
-  size_t len = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) len = 2, cp = b0 & 0x1F, min = 0x80;
-  else if ((b0 & 0xF0) == 0xE0) len = 3, cp = b0 & 0x0F, min = 0x800;
-  else if ((b0 & 0xF8) == 0xF0) len = 4, cp = b0 & 0x07, min = 0x10000;
-  if (len == 0 || i + len > s.size()) {
-    valid = false;
-    cp = b0;
-    return 1;
-  }
-  for (size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      valid = false;
-      cp = b0;
-      return 1;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    valid = false;
-    cp = b0;
-    return 1;
-  }
-  return len;
-}
-
-void Encode(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+using unicode::AppendUtf8;
+using unicode::Decode;
+using unicode::ToLower;
+using unicode::ToUpper;
 
 size_t CharLength(std::string_view s, size_t i) {
   char32_t cp;
@@ -110,57 +64,6 @@ int32_t CountTo(std::string_view s, size_t byteEnd) {
   return n;
 }
 
-bool Odd(char32_t c) { return c & 1; }
-
-// Simple case mapping for Latin-1, Latin Extended-A, Greek and Cyrillic.
-char32_t ToUpper(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if (c < 0xB5) return c;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
-  if (c == 0xFF) return 0x178;
-  if (c == 0x131) return 'I';  // dotless i
-  if (c == 0x17F) return 'S';  // long s
-  if (((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) && Odd(c))
-    return c - 1;
-  if (((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) && !Odd(c)) return c - 1;
-  if ((c >= 0x3B1 && c <= 0x3C1) || (c >= 0x3C3 && c <= 0x3CB)) return c - 0x20;
-  if (c == 0x3C2) return 0x3A3;  // final sigma
-  if (c == 0x3AC) return 0x386;
-  if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
-  if (c == 0x3CC) return 0x38C;
-  if (c == 0x3CD || c == 0x3CE) return c - 0x3F;
-  if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-  if (((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) && Odd(c))
-    return c - 1;
-  if (c >= 0x4C1 && c <= 0x4CE && !Odd(c)) return c - 1;
-  if (c == 0x4CF) return 0x4C0;
-  return c;
-}
-
-char32_t ToLower(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c < 0xC0) return c;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-  if (c == 0x178) return 0xFF;
-  if (c == 0x130) return 'i';  // capital I with dot
-  if (((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) && !Odd(c))
-    return c + 1;
-  if (((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) && Odd(c)) return c + 1;
-  if ((c >= 0x391 && c <= 0x3A1) || (c >= 0x3A3 && c <= 0x3AB)) return c + 0x20;
-  if (c == 0x386) return 0x3AC;
-  if (c >= 0x388 && c <= 0x38A) return c + 0x25;
-  if (c == 0x38C) return 0x3CC;
-  if (c == 0x38E || c == 0x38F) return c + 0x3F;
-  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-  if (((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) && !Odd(c))
-    return c + 1;
-  if (c >= 0x4C1 && c <= 0x4CE && Odd(c)) return c + 1;
-  if (c == 0x4C0) return 0x4CF;
-  return c;
-}
-
 template <class Map>
 std::string MapCase(std::string_view s, Map map) {
   std::string out;
@@ -169,7 +72,7 @@ std::string MapCase(std::string_view s, Map map) {
     char32_t cp;
     bool valid;
     const size_t n = Decode(s, i, cp, valid);
-    if (valid) Encode(map(cp), out);
+    if (valid) AppendUtf8(map(cp), out);
     else out += s[i];
     i += n;
   }
@@ -276,7 +179,7 @@ std::string Join(const std::vector<std::string>& parts, std::string_view delimit
 std::string Chr(int32_t code) {
   if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) InvalidArgument();
   std::string out;
-  Encode(static_cast<char32_t>(code), out);
+  AppendUtf8(static_cast<char32_t>(code), out);
   return out;
 }
 

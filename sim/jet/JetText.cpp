@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Unicode.h"
+
 namespace sim::jet::text {
+
+namespace unicode = platform::unicode;
 
 namespace {
 
@@ -39,8 +43,6 @@ static_assert(kLatinExtABase.size() == 0x80);
 constexpr std::string_view kLatin1Base = "aaaaaa.ceeeeiiiidnooooo.ouuuuy.y";
 static_assert(kLatin1Base.size() == 0x20);
 
-bool PairEvenUpper(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
-
 // The folded (lower-case) letter with its diacritic removed: the primary sort weight.
 char32_t Primary(char32_t folded) {
   if (folded < 0x80) return folded;
@@ -70,123 +72,33 @@ char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 std::vector<char32_t> FoldedCodePoints(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) out.push_back(ToLower(NextCodePoint(s, i)));
+  for (size_t i = 0; i < s.size();) out.push_back(unicode::Fold(NextCodePoint(s, i)));
   return out;
 }
 
 }  // namespace
 
 char32_t NextCodePoint(std::string_view s, size_t& i) {
-  auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int len = 0;
-  char32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4;
-    cp = b0 & 0x07;
-  }
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return b0;
-  }
-  for (int k = 1; k < len; ++k) {
-    auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return b0;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += len;
-  return cp;
+  char32_t cp;
+  bool valid;
+  i += unicode::Decode(s, i, cp, valid);
+  return cp;  // a stray byte is the Latin-1 character of its value
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
+namespace {
 
-char32_t ToLower(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if (c == 0x130) return 'i';
-  if (c == 0x178) return 0xFF;
-  if ((PairEvenUpper(c, 0x100, 0x137) || PairEvenUpper(c, 0x14A, 0x177)) && c % 2 == 0) return c + 1;
-  if ((PairEvenUpper(c, 0x139, 0x148) || PairEvenUpper(c, 0x179, 0x17E)) && c % 2 == 1) return c + 1;
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
-  if (c == 0x386) return 0x3AC;
-  if (c >= 0x388 && c <= 0x38A) return c + 37;
-  if (c == 0x38C) return 0x3CC;
-  if (c == 0x38E || c == 0x38F) return c + 63;
-  if (c == 0x3C2) return 0x3C3;  // final sigma folds with sigma
-  if (c >= 0x410 && c <= 0x42F) return c + 32;
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
-  if ((PairEvenUpper(c, 0x460, 0x481) || PairEvenUpper(c, 0x48A, 0x4BF) ||
-       PairEvenUpper(c, 0x4D0, 0x52F)) && c % 2 == 0)
-    return c + 1;
-  if (c == 0x4C0) return 0x4CF;
-  if (PairEvenUpper(c, 0x4C1, 0x4CE) && c % 2 == 1) return c + 1;
-  return c;
-}
-
-char32_t ToUpper(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-  if (c == 0xFF) return 0x178;
-  if (c == 0x131) return 'I';
-  if ((PairEvenUpper(c, 0x101, 0x137) || PairEvenUpper(c, 0x14B, 0x177)) && c % 2 == 1) return c - 1;
-  if ((PairEvenUpper(c, 0x13A, 0x148) || PairEvenUpper(c, 0x17A, 0x17E)) && c % 2 == 0) return c - 1;
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
-  if (c == 0x3C2) return 0x3A3;
-  if (c == 0x3AC) return 0x386;
-  if (c >= 0x3AD && c <= 0x3AF) return c - 37;
-  if (c == 0x3CC) return 0x38C;
-  if (c == 0x3CD || c == 0x3CE) return c - 63;
-  if (c >= 0x430 && c <= 0x44F) return c - 32;
-  if (c >= 0x450 && c <= 0x45F) return c - 80;
-  if ((PairEvenUpper(c, 0x461, 0x481) || PairEvenUpper(c, 0x48B, 0x4BF) ||
-       PairEvenUpper(c, 0x4D1, 0x52F)) && c % 2 == 1)
-    return c - 1;
-  if (c == 0x4CF) return 0x4C0;
-  if (PairEvenUpper(c, 0x4C2, 0x4CE) && c % 2 == 0) return c - 1;
-  return c;
-}
-
-std::string Lower(std::string_view s) {
+std::string Mapped(std::string_view s, char32_t (*map)(char32_t)) {
   std::string out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) AppendUtf8(out, ToLower(NextCodePoint(s, i)));
+  for (size_t i = 0; i < s.size();) unicode::AppendUtf8(map(NextCodePoint(s, i)), out);
   return out;
 }
 
-std::string Upper(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) AppendUtf8(out, ToUpper(NextCodePoint(s, i)));
-  return out;
-}
+}  // namespace
+
+std::string Lower(std::string_view s) { return Mapped(s, unicode::ToLower); }
+std::string Upper(std::string_view s) { return Mapped(s, unicode::ToUpper); }
+std::string Fold(std::string_view s) { return Mapped(s, unicode::Fold); }
 
 int Compare(std::string_view a, std::string_view b) {
   // ASCII, the common case: one pass, case folded.
@@ -205,7 +117,7 @@ int Compare(std::string_view a, std::string_view b) {
   for (int level = 0; level < 2; ++level) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-      char32_t x = ToLower(NextCodePoint(a, i)), y = ToLower(NextCodePoint(b, j));
+      char32_t x = unicode::Fold(NextCodePoint(a, i)), y = unicode::Fold(NextCodePoint(b, j));
       if (level == 0) {
         x = Primary(x);
         y = Primary(y);

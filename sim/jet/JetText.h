@@ -11,12 +11,13 @@ namespace sim::jet::text {
 // Decodes the code point at s[i] and advances i. A byte that does not start valid UTF-8 is
 // taken as the Latin-1 character of that value.
 char32_t NextCodePoint(std::string_view s, size_t& i);
-void AppendUtf8(std::string& out, char32_t c);
 
-char32_t ToLower(char32_t c);
-char32_t ToUpper(char32_t c);
+// LCASE and UCASE, by the platform's case table (platform/Unicode.h). Comparison and LIKE
+// use its folded form, in which final sigma is sigma.
 std::string Lower(std::string_view s);
 std::string Upper(std::string_view s);
+// The folded form in which names are keyed: equal for names that Compare finds equal in case.
+std::string Fold(std::string_view s);
 
 // Jet's text order: letters compare without regard to case, an accented letter next to its
 // base letter (and after it when all else is equal). 0 only for texts that differ in case

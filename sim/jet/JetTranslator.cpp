@@ -236,7 +236,7 @@ class Translator {
     TExpr t;
     t.sql = src.sqlAlias + "." + QuoteIdentifier(src.ColumnName(i));
     t.type = src.ColumnType(i);
-    t.free.push_back({text::Lower(src.alias + "." + src.ColumnName(i)), std::move(written)});
+    t.free.push_back({text::Fold(src.alias + "." + src.ColumnName(i)), std::move(written)});
     return t;
   }
 
@@ -856,7 +856,7 @@ class Translator {
   static std::string SourceOf(const TExpr& t, const Scope& sc) {
     if (t.free.empty()) return {};
     for (const auto& src : sc.sources)
-      if (t.free[0].key.rfind(text::Lower(src.alias) + ".", 0) == 0) return src.alias;
+      if (t.free[0].key.rfind(text::Fold(src.alias) + ".", 0) == 0) return src.alias;
     return {};
   }
 
@@ -1074,7 +1074,7 @@ class Translator {
       const Source* owner = nullptr;
       const ColumnInfo* info = nullptr;
       for (const auto& src : sc.sources) {
-        if (c.free.empty() || c.free[0].key.rfind(text::Lower(src.alias) + ".", 0) != 0) continue;
+        if (c.free.empty() || c.free[0].key.rfind(text::Fold(src.alias) + ".", 0) != 0) continue;
         owner = &src;
         info = src.table->Find(col->name);
       }
@@ -1291,7 +1291,7 @@ class Translator {
   }
 
   static std::string IndexName(const std::string& table, const std::string& index) {
-    return QuoteIdentifier(text::Lower(table) + "." + text::Lower(index));
+    return QuoteIdentifier(text::Fold(table) + "." + text::Fold(index));
   }
 
   void Translate(const CreateIndex& ci) {

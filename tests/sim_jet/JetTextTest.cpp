@@ -17,6 +17,11 @@ TEST(JetText, CaseIsIgnoredBeyondAscii) {
   EXPECT_FALSE(text::Equal("école", "ecole"));  // accents still count
   EXPECT_EQ(text::Upper("straße ёлка"), "STRAßE ЁЛКА");
   EXPECT_EQ(text::Lower("ÀÉÎ ДОМ"), "àéî дом");
+  // A final sigma compares equal to sigma, and LCASE leaves it as it is.
+  EXPECT_TRUE(text::Equal("λόγος", "ΛΌΓΟΣ"));
+  EXPECT_TRUE(text::Equal("λόγος", "λόγοσ"));
+  EXPECT_EQ(text::Lower("ΛΌΓΟς"), "λόγος");
+  EXPECT_TRUE(text::Equal("ΪΫ Ѣ", "ϊϋ ѣ"));
 }
 
 // Jet's General sort order puts an accented letter next to its base letter, not after 'z';

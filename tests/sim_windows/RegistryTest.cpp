@@ -79,6 +79,21 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirCase) {
   EXPECT_EQ(sim::reg::GetString(Hive::CurrentUser, "Software\\MixedCase\\Sub", "value"), "y");
 }
 
+// Windows ignores case in names beyond ASCII too: accented Latin, Greek (a final sigma is the
+// same letter as sigma, both Σ in capitals) and Cyrillic with its extensions.
+TEST_F(RegistryTest, NamesIgnoreCaseInEveryAlphabet) {
+  const std::pair<const char*, const char*> names[] = {
+      {"\u00c4rger", "\u00e4RGER"},
+      {"\u039b\u03cc\u03b3\u03bf\u03c2", "\u039b\u038c\u0393\u039f\u03a3"},
+      {"\u03bb\u03cc\u03b3\u03bf\u03c2", "\u03bb\u03cc\u03b3\u03bf\u03c3"},
+      {"\u0462\u04c1", "\u0463\u04c2"},
+  };
+  for (const auto& [stored, asked] : names) {
+    ASSERT_EQ(sim::reg::PutString(Hive::CurrentUser, kProduct, stored, stored), ERROR_SUCCESS);
+    EXPECT_EQ(sim::reg::GetString(Hive::CurrentUser, kProduct, asked), stored) << asked;
+  }
+}
+
 TEST_F(RegistryTest, OpeningAMissingKeyFails) {
   HKEY key;
   EXPECT_EQ(RegOpenKeyEx(Hive::CurrentUser, "Software\\Nothing", KEY_READ, key),
