@@ -21,10 +21,13 @@ Registry& Factories() {
 }
 }  // namespace
 
-void RegisterProgId(const std::string& progId, ObjectFactory factory) {
+ObjectFactory RegisterProgId(const std::string& progId, ObjectFactory factory) {
   auto& r = Factories();
   std::lock_guard lock(r.mutex);
-  r.factories[FoldCase(progId)] = {progId, std::move(factory)};
+  auto& entry = r.factories[FoldCase(progId)];
+  ObjectFactory previous = std::move(entry.second);
+  entry = {progId, std::move(factory)};
+  return previous;
 }
 
 void UnregisterProgId(const std::string& progId) {

@@ -13,8 +13,9 @@ namespace sim {
 
 using ObjectFactory = std::function<platform::ObjectRef()>;
 
-// Registers (or replaces) the factory of a ProgID; case is ignored.
-void RegisterProgId(const std::string& progId, ObjectFactory factory);
+// Registers (or replaces) the factory of a ProgID; case is ignored. Returns the factory it
+// replaces (empty when there was none), so that a replacement can be undone.
+ObjectFactory RegisterProgId(const std::string& progId, ObjectFactory factory);
 void UnregisterProgId(const std::string& progId);
 bool IsProgIdRegistered(const std::string& progId);
 std::vector<std::string> RegisteredProgIds();

@@ -87,22 +87,19 @@ class BrokenOutlook : public ol::Application {
   void Quit() override {}
 };
 
-// Replaces what a ProgID creates for one test, then restores the stand-in's Outlook.
+// Replaces what a ProgID creates for one test, then restores the factory it replaced.
 class ProgIdOverride {
  public:
-  ProgIdOverride(const std::string& progId, sim::ObjectFactory factory) : progId_(progId) {
-    sim::RegisterProgId(progId, std::move(factory));
-  }
+  ProgIdOverride(const std::string& progId, sim::ObjectFactory factory)
+      : progId_(progId), previous_(sim::RegisterProgId(progId, std::move(factory))) {}
   ~ProgIdOverride() {
-    sim::RegisterProgId(progId_, [] {
-      if (sim::outlook::InstalledMajorVersion() == 0)
-        throw platform::ComError::Vb(platform::errnum::CantCreateObject);
-      return std::static_pointer_cast<platform::IDispatch>(sim::outlook::RunningApplication());
-    });
+    if (previous_) sim::RegisterProgId(progId_, std::move(previous_));
+    else sim::UnregisterProgId(progId_);
   }
 
  private:
   std::string progId_;
+  sim::ObjectFactory previous_;
 };
 
 platform::ObjectRef NoObject() { throw platform::ComError::Vb(platform::errnum::CantCreateObject); }

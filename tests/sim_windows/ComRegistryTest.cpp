@@ -28,4 +28,15 @@ TEST(ComRegistryTest, AFactoryThatGivesNothingFails) {
   sim::UnregisterProgId("Test.Broken");
 }
 
+TEST(ComRegistryTest, RegisteringHandsBackTheReplacedFactory) {
+  EXPECT_FALSE(sim::RegisterProgId("Test.Layered", [] { return std::make_shared<Widget>(); }));
+  auto first = sim::RegisterProgId("TEST.LAYERED", [] { return platform::ObjectRef(); });
+  ASSERT_TRUE(first);
+  EXPECT_THROW(platform::CreateObject("Test.Layered"), platform::ComError);
+  // Putting the replaced factory back restores what the ProgID creates.
+  sim::RegisterProgId("Test.Layered", std::move(first));
+  EXPECT_TRUE(platform::CreateObjectAs<Widget>("Test.Layered"));
+  sim::UnregisterProgId("Test.Layered");
+}
+
 }  // namespace
