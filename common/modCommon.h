@@ -1,19 +1,16 @@
-// The data-folder model and the system description. The model's parts live in modCommon.cpp;
-// the system description, which needs WMI only, in modCommonOs.cpp.
+// The data-folder model (modCommonFolders.cpp, modCommonNewEntry.cpp) and the system
+// description, which needs WMI only (modCommonOs.cpp).
 #pragma once
 
-#include <string>
-
-// ---- Data-folder model: includes ----
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/Outlook.h"
-// ---- end of data-folder model includes ----
 
 namespace modCommon {
 
-// ---- System description (modCommonOs.cpp) ----
+// ---- System description ----
 
 // Ten lines "Computer Name: ", "Caption: ", "Version: ", "Build Number: ", "Build Type: ",
 // "OS Type: ", "Other Type Description: ", "Service Pack: " major.minor, "Country Code: ",
@@ -22,7 +19,7 @@ namespace modCommon {
 // ("modCommon.getOSVersion").
 std::string getOSVersion();
 
-// ---- Data-folder model (modCommonFolders.cpp, modCommonNewEntry.cpp) ----
+// ---- Data-folder model ----
 //
 // Every kind of record lives in a folder that the user may move: a kind maps to the folder path
 // text stored in its setting, a path text to the Outlook folder. Works on modGlobals::OutlookApp.
@@ -104,7 +101,5 @@ bool IsDataFolderPath(int32_t kind, const std::string& path);
 // after the active explorer was switched to the folder; kinds 7 and 8 get parentId in "expense
 // type id" / "rate id". Other codes do nothing. Guarded ("modCommon.NewEntry") step by step.
 void NewEntry(int32_t kind, const std::string& parentId);
-
-// ---- end of data-folder model ----
 
 }  // namespace modCommon
