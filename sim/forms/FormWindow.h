@@ -11,7 +11,7 @@
 #include "platform/Outlook.h"
 #include "sim/forms/FieldBinding.h"
 #include "sim/forms/PageImpl.h"
-#include "sim/outlook/ItemWindowImpl.h"
+#include "sim/outlook/InspectorImpl.h"
 
 namespace sim::forms {
 

@@ -7,7 +7,7 @@
 #include "platform/Windows.h"
 #include "sim/outlook/ApplicationImpl.h"
 #include "sim/outlook/FormRegistry.h"
-#include "sim/outlook/ItemWindowImpl.h"
+#include "sim/outlook/InspectorImpl.h"
 #include "sim/outlook/OutlookError.h"
 #include "sim/outlook/RecurrencePatternImpl.h"
 #include "sim/outlook/UserPropertiesImpl.h"

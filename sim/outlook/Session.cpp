@@ -8,7 +8,7 @@
 #include "platform/Windows.h"
 #include "sim/outlook/ExplorerImpl.h"
 #include "sim/outlook/FolderImpl.h"
-#include "sim/outlook/ItemWindowImpl.h"
+#include "sim/outlook/InspectorImpl.h"
 #include "sim/outlook/Installation.h"
 #include "sim/outlook/NameSpaceImpl.h"
 #include "sim/outlook/OutlookError.h"

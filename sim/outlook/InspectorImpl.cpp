@@ -1,4 +1,4 @@
-#include "sim/outlook/ItemWindowImpl.h"
+#include "sim/outlook/InspectorImpl.h"
 
 #include <algorithm>
 
