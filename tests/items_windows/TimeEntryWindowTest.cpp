@@ -170,3 +170,54 @@ TEST_F(TimeEntryWindow, AnIdArrivingWhileThePaneStandsOnTheAddRowIsTakenIntoIt) 
 }
 
 }  // namespace
+
+namespace {
+
+namespace ol = platform::outlook;
+using itemstest::TimeEntryTest;
+using namespace testsupport;
+
+// An appointment of a calendar listed among the time-entry folders is a time entry too.
+class AppointmentEntry : public TimeEntryTest {
+ protected:
+  void SetUp() override {
+    TimeEntryTest::SetUp();
+    SetClock(2026, 12, 14, 9, 30, 0);
+    AddProject("Alpha", "P-A");
+    SetDefault("Path_TimeEntries", "\\Quorvel\\Time Entries||\\Quorvel\\Calendar");
+    SetDefault("Default_Project", "P-A");
+    SetDefault("Default_Duration", "90");
+    sim::outlook::ShowFolder("\\Quorvel\\Calendar");
+  }
+};
+
+TEST_F(AppointmentEntry, KeepsItsTimesStoresThePanesChoicesAndWaitsForANewProject) {
+  auto entry = std::dynamic_pointer_cast<ol::AppointmentItem>(sim::outlook::NewItemIn("\\Quorvel\\Calendar"));
+  ASSERT_TRUE(entry);
+  const double start = entry->Start(), end = entry->End();
+  auto pane = Pane();
+  EXPECT_EQ(pane->ProjectID(), "Alpha");
+  // Not sized and no default duration: the times stay as Outlook made them.
+  EXPECT_EQ(entry->Start(), start);
+  EXPECT_EQ(entry->End(), end);
+  entry->SetSubject("Workshop");
+  entry->Save();
+  EXPECT_EQ(entry->Subject(), "Workshop - Project: Alpha");
+  EXPECT_EQ(Prop(entry, "project id"), "P-A");
+  EXPECT_EQ(Prop(entry, "time subject"), "Workshop");
+
+  Choose("cboProject", "<Add a new Project>");
+  EXPECT_EQ(Prop(entry, "project id"), "AddNew");
+  EXPECT_EQ(entry->BillingInformation(), "");
+  auto project = sim::outlook::ActiveItem();
+  project->SetSubject("Gamma");
+  sim::outlook::SaveActiveItem();
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  EXPECT_EQ(Prop(entry, "project id"), "L14Z-J3000");
+  EXPECT_EQ(pane->ProjectID(), "Gamma");
+  EXPECT_EQ(Logged("clsInspWrap.objApptItem_Open") + Logged("clsInspWrap.objApptItem_Write") +
+                Logged("clsInspWrap.objApptItem_CustomPropertyChange"),
+            0);
+}
+
+}  // namespace
