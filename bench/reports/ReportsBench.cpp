@@ -8,14 +8,18 @@
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "addin/reports/modReports.h"
@@ -268,23 +272,44 @@ void Floor(bool cross, const std::string& dir) {
 
 // Wall and processor seconds of the best run of each; on a shared machine the processor time
 // (of the whole process: the Jet stand-in commits on a thread of its own) is the fairer measure.
+// Also the highest growth of anonymous memory (heap and stacks, not the mapped database files)
+// seen while it ran.
 struct Times {
   double wall = 0, cpu = 0;
+  long peakKb = 0;
 };
 std::map<std::string, Times> seconds;
 
 double ProcessCpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
+long AnonymousKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("RssAnon:", 0) == 0) return std::stol(line.substr(8));
+  return 0;
+}
+
 template <class F>
 void Timed(const std::string& name, benchmark::State& state, F f) {
+  const long kb0 = AnonymousKb();
+  std::atomic<long> highest{kb0};
+  std::atomic<bool> running{true};
+  std::thread watch([&] {
+    for (; running; std::this_thread::sleep_for(std::chrono::milliseconds(2)))
+      highest = std::max(highest.load(), AnonymousKb());
+  });
   const auto t0 = std::chrono::steady_clock::now();
   const double c0 = ProcessCpu();
   f();
-  const Times t{std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), ProcessCpu() - c0};
+  Times t{std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), ProcessCpu() - c0};
+  running = false;
+  watch.join();
+  t.peakKb = std::max(highest.load(), AnonymousKb()) - kb0;
   state.SetIterationTime(t.wall);
   auto& best = seconds[name];
   if (best.wall == 0 || t.wall < best.wall) best.wall = t.wall;
   if (best.cpu == 0 || t.cpu < best.cpu) best.cpu = t.cpu;
+  best.peakKb = std::max(best.peakKb, t.peakKb);
 }
 
 void BM_Floor(benchmark::State& state) {
@@ -320,6 +345,8 @@ int main(int argc, char** argv) {
                 "goal at most 3)\n",
                 kind, report.wall, report.cpu, floor.wall, floor.cpu, floor.wall > 0 ? report.wall / floor.wall : 0.0,
                 floor.cpu > 0 ? report.cpu / floor.cpu : 0.0);
+    std::printf("%s report: anonymous memory grew by at most %ld kB (floor %ld kB)\n", kind, report.peakKb,
+                floor.peakKb);
   }
   sim::outlook::QuitOutlook();
   sim::Sandbox::Close();
