@@ -148,29 +148,12 @@ void StoreDb::Give(const std::string& sql, sqlite3_stmt* stmt) {
     sqlite3_finalize(stmt);
 }
 
-// ---- Transaction ----
-
-StoreDb::Transaction::Transaction(StoreDb& db) : db_(db), outer_(db.depth_ == 0) {
-  if (outer_) db_.Exec("BEGIN IMMEDIATE");
-  ++db_.depth_;
-}
-
-StoreDb::Transaction::~Transaction() {
-  --db_.depth_;
-  if (outer_ && !done_) sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-void StoreDb::Transaction::Commit() {
-  if (outer_ && !done_) db_.Exec("COMMIT");
-  done_ = true;
-}
-
 }  // namespace sim::outlook
 
 namespace sim::outlook {
 
 StoreDb::ReadScope::ReadScope(StoreDb& db) : db_(db) {
-  if (db_.depth_ == 0 && sqlite3_get_autocommit(db_.db_))
+  if (db_.transactionDepth_ == 0 && sqlite3_get_autocommit(db_.db_))
     began_ = sqlite3_exec(db_.db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Variant.h"
+#include "sim/windows/SqliteDb.h"
 
 namespace sim::outlook {
 
@@ -79,28 +80,16 @@ class StoreDb {
     bool began_ = false;
   };
 
-  // BEGIN IMMEDIATE .. COMMIT; rolled back unless committed. Nested scopes join the outer one.
-  class Transaction {
-   public:
-    explicit Transaction(StoreDb& db);
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    ~Transaction();
-    void Commit();
-
-   private:
-    StoreDb& db_;
-    bool outer_;
-    bool done_ = false;
-  };
+  using Transaction = NestedTransaction<StoreDb>;
 
  private:
   friend class Stmt;
+  friend class NestedTransaction<StoreDb>;
   sqlite3_stmt* Take(const std::string& sql);
   void Give(const std::string& sql, sqlite3_stmt* stmt);
 
   sqlite3* db_ = nullptr;
-  int depth_ = 0;
+  int transactionDepth_ = 0;
   int64_t dataVersion_ = -1;
   std::unordered_map<std::string, std::vector<sqlite3_stmt*>> pool_;
 };

@@ -88,22 +88,4 @@ void SqliteDb::Exec(const std::string& sql) {
   }
 }
 
-SqliteDb::Transaction::Transaction(SqliteDb& db) : db_(db), outer_(db.depth_ == 0) {
-  if (outer_) db_.Exec("BEGIN IMMEDIATE");
-  ++db_.depth_;
-}
-
-void SqliteDb::Transaction::Commit() {
-  if (done_) return;
-  done_ = true;
-  --db_.depth_;
-  if (outer_) db_.Exec("COMMIT");
-}
-
-SqliteDb::Transaction::~Transaction() {
-  if (done_) return;
-  --db_.depth_;
-  if (outer_) sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
 }  // namespace sim

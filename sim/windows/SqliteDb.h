@@ -63,6 +63,34 @@ class SqliteStmt {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// BEGIN IMMEDIATE .. COMMIT on a connection of Db, rolled back unless committed. A transaction
+// begun inside another on the same connection joins it: only the outermost begins, commits and
+// rolls back. A COMMIT that fails (busy, a deferred constraint) leaves the transaction open, so
+// the end of the scope rolls it back. Db gives Exec, Handle and the counter transactionDepth_.
+template <class Db>
+class NestedTransaction {
+ public:
+  explicit NestedTransaction(Db& db) : db_(db), outer_(db.transactionDepth_ == 0) {
+    if (outer_) db_.Exec("BEGIN IMMEDIATE");
+    ++db_.transactionDepth_;
+  }
+  NestedTransaction(const NestedTransaction&) = delete;
+  NestedTransaction& operator=(const NestedTransaction&) = delete;
+  ~NestedTransaction() {
+    --db_.transactionDepth_;
+    if (outer_ && !done_) sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Commit() {
+    if (outer_ && !done_) db_.Exec("COMMIT");
+    done_ = true;
+  }
+
+ private:
+  Db& db_;
+  bool outer_;
+  bool done_ = false;
+};
+
 class SqliteDb {
  public:
   // Opens (creating when asked) the database file with WAL journaling and a busy timeout,
@@ -77,25 +105,12 @@ class SqliteDb {
   int64_t Changes() const { return sqlite3_changes64(db_); }
   sqlite3* Handle() const { return db_; }
 
-  // BEGIN IMMEDIATE .. COMMIT, rolled back when the scope ends without Commit(). Nested
-  // transactions on the same connection join the outer one.
-  class Transaction {
-   public:
-    explicit Transaction(SqliteDb& db);
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    ~Transaction();
-    void Commit();
-
-   private:
-    SqliteDb& db_;
-    bool outer_;
-    bool done_ = false;
-  };
+  using Transaction = NestedTransaction<SqliteDb>;
 
  private:
+  friend class NestedTransaction<SqliteDb>;
   sqlite3* db_ = nullptr;
-  int depth_ = 0;
+  int transactionDepth_ = 0;
 };
 
 }  // namespace sim
