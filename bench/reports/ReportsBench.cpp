@@ -4,8 +4,13 @@
 // by one SQLite query from the store file, inserted into a SQLite table in one transaction,
 // grouped by one SQLite query and written by libxlsxwriter. Prints the ratios; the goal is at
 // most 3. QUORVEL_BENCH_ENTRIES sets the number of time entries (100000; a tenth as expenses).
+// Memory: each report (and floor) runs again alone in a fresh child process, over the year's
+// store and over a store a tenth of its size holding the same month's rows; the growth of
+// anonymous memory of each is printed, and whether it stays the same for the same month (bounded
+// by the report) rather than growing with the store.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <malloc.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -14,12 +19,14 @@
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "addin/reports/modReports.h"
@@ -44,6 +51,26 @@ constexpr int kProjects = 50, kActivities = 10, kEmployees = 20, kRates = 5;
 
 double Day(int dayOfYear) { return platform::ole::DateSerial(2010, 1, 1) + dayOfYear; }
 const double kFrom = platform::ole::DateSerial(2010, 5, 1), kTo = platform::ole::DateSerial(2010, 5, 31);
+
+int Entries() {
+  const char* env = std::getenv("QUORVEL_BENCH_ENTRIES");
+  return env ? std::atoi(env) : 100000;
+}
+
+// The store to build: the year's, or a tenth of it keeping every row of the reported month
+// (the same items as in the year's store) and every thin-th row of the other months.
+bool tenthStore = false;
+
+bool InMonth(double day) { return day >= kFrom && day < kTo + 1; }
+
+int Thinning(int n) {
+  if (!tenthStore) return 1;
+  int month = 0;
+  for (int i = 0; i < n; ++i) month += InMonth(Day(i * 365 / n));
+  return std::max(1, (n - month) / std::max(1, n / 10 - month));
+}
+
+bool Kept(int i, int n, int thin) { return thin == 1 || InMonth(Day(i * 365 / n)) || i % thin == 0; }
 
 void Prop(const std::shared_ptr<ol::Item>& item, const std::string& name, const Variant& v, ol::OlUserPropertyType t) {
   item->UserProperties()->Add(name, t)->SetValue(v);
@@ -96,8 +123,10 @@ void Fill(int entries) {
     c->SetBillingInformation("E" + std::to_string(e));
     c->Save();
   }
+  const int thin = Thinning(entries), expenseThin = Thinning(entries / 10);
   auto times = Folder("Time Entries")->Items();
   for (int i = 0; i < entries; ++i) {
+    if (!Kept(i, entries, thin)) continue;
     auto item = times->Add("IPM.Activity");
     auto j = std::dynamic_pointer_cast<ol::JournalItem>(item);
     item->SetSubject("Entry " + std::to_string(i));
@@ -112,6 +141,7 @@ void Fill(int entries) {
   }
   auto expenses = Folder("Expenses")->Items();
   for (int i = 0; i < entries / 10; ++i) {
+    if (!Kept(i, entries / 10, expenseThin)) continue;
     auto item = expenses->Add("IPM.Activity.Expense");
     item->SetSubject("Expense " + std::to_string(i));
     Prop(item, "expense date", Variant::Date(Day(i * 365 / (entries / 10))), ol::olDateTime);
@@ -129,9 +159,8 @@ struct Machine {
   int16_t plainId = 0, crossId = 0;
   std::string storeFile;
   Machine() {
-    const char* env = std::getenv("QUORVEL_BENCH_ENTRIES");
-    const int entries = env ? std::atoi(env) : 100000;
-    root = (fs::temp_directory_path() / "quorvel-bench-reports").string();
+    const int entries = Entries();
+    root = (fs::temp_directory_path() / ("quorvel-bench-reports-" + std::to_string(getpid()))).string();
     fs::remove_all(root);
     sim::Sandbox::Create(root);
     sim::Sandbox::SetTranscriptSink([](const std::string&) {});
@@ -141,7 +170,8 @@ struct Machine {
     sim::outlook::LoadForms(std::string(QUORVEL_SOURCE_DIR) + "/resources/forms");
     modGlobals::OutlookApp = sim::outlook::StartOutlook();
     storeFile = sim::Sandbox::HostPath(kStore);
-    const fs::path cached = fs::temp_directory_path() / ("quorvel-bench-store-" + std::to_string(entries) + ".pst");
+    const fs::path cached = fs::temp_directory_path() / ("quorvel-bench-store-" + std::to_string(entries) +
+                                                         (tenthStore ? "-tenth" : "") + ".pst");
     if (fs::exists(cached)) {
       fs::copy_file(cached, storeFile);
       modGlobals::OutlookApp->GetNamespace("MAPI")->AddStore(kStore);
@@ -149,7 +179,8 @@ struct Machine {
       storebuilder::BuildStore(*modGlobals::OutlookApp->GetNamespace("MAPI"),
                                storebuilder::ReadHostFile(std::string(QUORVEL_SOURCE_DIR) + "/resources/store/blank-store.xml"),
                                kStore);
-      std::cerr << "building a store of " << entries << " time entries (kept as " << cached << ")\n";
+      std::cerr << "building a store of " << (tenthStore ? "a tenth of " : "") << entries
+                << " time entries (kept as " << cached << ")\n";
       Fill(entries);
       sim::outlook::QuitOutlook();
       fs::copy_file(storeFile, cached);
@@ -272,16 +303,53 @@ void Floor(bool cross, const std::string& dir) {
 
 // Wall and processor seconds of the best run of each; on a shared machine the processor time
 // (of the whole process: the Jet stand-in commits on a thread of its own) is the fairer measure.
-// Also the highest growth of anonymous memory (heap and stacks, not the mapped database files)
-// seen while it ran.
 struct Times {
   double wall = 0, cpu = 0;
-  long peakKb = 0;
 };
 std::map<std::string, Times> seconds;
 
 double ProcessCpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
+template <class F>
+void Timed(const std::string& name, benchmark::State& state, F f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = ProcessCpu();
+  f();
+  Times t{std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), ProcessCpu() - c0};
+  state.SetIterationTime(t.wall);
+  auto& best = seconds[name];
+  if (best.wall == 0 || t.wall < best.wall) best.wall = t.wall;
+  if (best.cpu == 0 || t.cpu < best.cpu) best.cpu = t.cpu;
+}
+
+void Run(bool cross, bool report) {
+  auto& m = TheMachine();
+  if (!report)
+    Floor(cross, m.root);
+  else if (cross)
+    modReports::PrintCrossReport(kFrom, kTo, m.crossId, "Bench cross", 6, "blank.xlt", -1, "", "", 0, false);
+  else
+    modReports::PrintPlainReport(kFrom, kTo, m.plainId, "Bench plain", 6, "blank.xlt", -1, "", "", 0, false, false);
+}
+
+void BM_Floor(benchmark::State& state) {
+  const bool cross = state.range(0) == 1;
+  TheMachine();
+  for (auto _ : state) Timed(cross ? "cross floor" : "plain floor", state, [&] { Run(cross, false); });
+}
+
+void BM_Report(benchmark::State& state) {
+  const bool cross = state.range(0) == 1;
+  TheMachine();
+  for (auto _ : state) Timed(cross ? "cross report" : "plain report", state, [&] { Run(cross, true); });
+}
+
+BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Report)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Memory, one fresh process per measured run ----
+
+// Anonymous resident memory (heap and stacks, not the mapped database files), in kB.
 long AnonymousKb() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -289,8 +357,11 @@ long AnonymousKb() {
   return 0;
 }
 
+// The highest growth of anonymous memory while f runs, sampled every 2 ms. The free memory the
+// setup left in the allocator goes back to the system first, so the run cannot hide in it.
 template <class F>
-void Timed(const std::string& name, benchmark::State& state, F f) {
+long PeakGrowthKb(F f) {
+  malloc_trim(0);
   const long kb0 = AnonymousKb();
   std::atomic<long> highest{kb0};
   std::atomic<bool> running{true};
@@ -298,44 +369,102 @@ void Timed(const std::string& name, benchmark::State& state, F f) {
     for (; running; std::this_thread::sleep_for(std::chrono::milliseconds(2)))
       highest = std::max(highest.load(), AnonymousKb());
   });
-  const auto t0 = std::chrono::steady_clock::now();
-  const double c0 = ProcessCpu();
   f();
-  Times t{std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), ProcessCpu() - c0};
   running = false;
   watch.join();
-  t.peakKb = std::max(highest.load(), AnonymousKb()) - kb0;
-  state.SetIterationTime(t.wall);
-  auto& best = seconds[name];
-  if (best.wall == 0 || t.wall < best.wall) best.wall = t.wall;
-  if (best.cpu == 0 || t.cpu < best.cpu) best.cpu = t.cpu;
-  best.peakKb = std::max(best.peakKb, t.peakKb);
+  return std::max(highest.load(), AnonymousKb()) - kb0;
 }
 
-void BM_Floor(benchmark::State& state) {
-  const bool cross = state.range(0) == 1;
-  const std::string dir = TheMachine().root;
-  for (auto _ : state) Timed(cross ? "cross floor" : "plain floor", state, [&] { Floor(cross, dir); });
+// The month's rows (time entries and expenses) and the store's time entries, from the store file.
+std::pair<long, long> Counts() {
+  sqlite3* store = Open(TheMachine().storeFile);
+  auto count = [&](const std::string& sql, bool month) {
+    sqlite3_stmt* st = nullptr;
+    long n = 0;
+    sqlite3_prepare_v2(store, sql.c_str(), -1, &st, nullptr);
+    if (month) {
+      sqlite3_bind_double(st, 1, kFrom);
+      sqlite3_bind_double(st, 2, kTo + 1);
+    }
+    if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+  };
+  const auto counts = std::make_pair(
+      count("SELECT count(*) FROM (" + RowsSql(store) + ")", true),
+      count("SELECT count(*) FROM items WHERE folder_id = (SELECT id FROM folders WHERE name = 'Time Entries')", false));
+  sqlite3_close(store);
+  return counts;
 }
 
-void BM_Report(benchmark::State& state) {
-  const bool cross = state.range(0) == 1;
-  auto& m = TheMachine();
-  for (auto _ : state)
-    Timed(cross ? "cross report" : "plain report", state, [&] {
-      if (cross)
-        modReports::PrintCrossReport(kFrom, kTo, m.crossId, "Bench cross", 6, "blank.xlt", -1, "", "", 0, false);
-      else
-        modReports::PrintPlainReport(kFrom, kTo, m.plainId, "Bench plain", 6, "blank.xlt", -1, "", "", 0, false, false);
-    });
+void CloseMachine() {
+  sim::outlook::QuitOutlook();
+  sim::Sandbox::Close();
+  fs::remove_all(TheMachine().root);
 }
 
-BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Report)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// The child: "--memory=<plain|cross>,<report|floor>,<year|tenth>" runs that one job once and
+// prints "memory <kB> <month rows> <store entries>"; "--memory=prepare,<year|tenth>" only builds
+// the store.
+int Child(const std::string& what) {
+  tenthStore = what.find("tenth") != std::string::npos;
+  TheMachine();
+  if (what.rfind("prepare", 0) != 0) {
+    const long kb = PeakGrowthKb([&] { Run(what.rfind("cross", 0) == 0, what.find("report") != std::string::npos); });
+    const auto [rows, entries] = Counts();
+    std::printf("memory %ld %ld %ld\n", kb, rows, entries);
+  }
+  CloseMachine();
+  return 0;
+}
+
+struct Growth {
+  long kb = -1, rows = 0, entries = 0;
+};
+
+// Runs a child of this program and reads its "memory" line; the highest growth of `runs` runs.
+Growth Measure(const std::string& what, int runs) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  Growth g;
+  for (int r = 0; r < runs; ++r) {
+    FILE* child = popen(("'" + self + "' --memory=" + what).c_str(), "r");
+    if (!child) break;
+    char line[256];
+    while (std::fgets(line, sizeof line, child)) {
+      Growth one;
+      if (std::sscanf(line, "memory %ld %ld %ld", &one.kb, &one.rows, &one.entries) == 3 && one.kb > g.kb) g = one;
+    }
+    pclose(child);
+  }
+  return g;
+}
+
+// Same month, same growth: within a fifth of the larger, or 1 MB, whichever is more.
+bool Bounded(long year, long tenth) {
+  return year >= 0 && tenth >= 0 && std::labs(year - tenth) <= std::max(1024L, std::max(year, tenth) / 5);
+}
+
+void PrintMemory() {
+  Measure("prepare,tenth", 1);
+  bool allBounded = true;
+  for (const char* kind : {"plain", "cross"})
+    for (const char* job : {"report", "floor"}) {
+      const std::string what = std::string(kind) + "," + job;
+      const Growth year = Measure(what + ",year", 2), tenth = Measure(what + ",tenth", 2);
+      const bool bounded = Bounded(year.kb, tenth.kb);
+      if (std::strcmp(job, "report") == 0) allBounded = allBounded && bounded;
+      std::printf("%s %s memory: anonymous memory grew by %ld kB over %ld entries, %ld kB over %ld entries "
+                  "(the month's %ld and %ld rows): %s\n",
+                  kind, job, year.kb, year.entries, tenth.kb, tenth.entries, year.rows, tenth.rows,
+                  bounded ? "the same, bounded by the report" : "differs, grows with the store");
+    }
+  std::printf("memory bounded by the report, not by the store: %s\n", allBounded ? "yes" : "no");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strncmp(argv[1], "--memory=", 9) == 0) return Child(argv[1] + 9);
   benchmark::Initialize(&argc, argv);
   TheMachine();
   benchmark::RunSpecifiedBenchmarks();
@@ -345,11 +474,9 @@ int main(int argc, char** argv) {
                 "goal at most 3)\n",
                 kind, report.wall, report.cpu, floor.wall, floor.cpu, floor.wall > 0 ? report.wall / floor.wall : 0.0,
                 floor.cpu > 0 ? report.cpu / floor.cpu : 0.0);
-    std::printf("%s report: anonymous memory grew by at most %ld kB (floor %ld kB)\n", kind, report.peakKb,
-                floor.peakKb);
   }
-  sim::outlook::QuitOutlook();
-  sim::Sandbox::Close();
-  fs::remove_all(TheMachine().root);
+  std::fflush(stdout);
+  CloseMachine();
+  PrintMemory();
   return 0;
 }
