@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs the README's demo on a fresh sandbox: it must end without error, and every workbook that
+# Excel says it shows must exist as a file of the sandbox.
+set -uo pipefail
+SIM="$1"; SCRIPT="$2"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+"$SIM" install --root "$WORK/sandbox" >/dev/null || { echo "install failed"; exit 1; }
+if ! "$SIM" run --root "$WORK/sandbox" "$SCRIPT" >"$WORK/out" 2>"$WORK/err"; then
+  echo "the demo failed"; cat "$WORK/err"; exit 1
+fi
+shown=0
+while IFS= read -r path; do
+  file="$WORK/sandbox/c/$(printf '%s' "${path#C:\\}" | tr '\\' '/')"
+  [[ -f "$file" ]] || { echo "workbook not written: $path"; exit 1; }
+  shown=$((shown + 1))
+done < <(sed -n 's/^excel shows "\(.*\)"$/\1/p' "$WORK/out")
+if [[ $shown -lt 3 ]]; then
+  echo "the demo showed $shown workbooks, expected a plain, a cross and a wizard report"; exit 1
+fi
