@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/ComError.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/windows/TranscriptText.h"
 
 namespace sim::forms {
@@ -13,8 +14,7 @@ namespace ol = platform::outlook;
 namespace {
 
 [[noreturn]] void RaiseNotFound() {
-  throw platform::ComError(ol::olerr::NotFound, "The operation failed. An object could not be found.",
-                           "Microsoft Outlook");
+  sim::outlook::Raise(ol::olerr::NotFound, "The operation failed. An object could not be found.");
 }
 
 }  // namespace

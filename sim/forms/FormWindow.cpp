@@ -7,6 +7,7 @@
 #include "platform/ComError.h"
 #include "sim/forms/FormsCache.h"
 #include "sim/outlook/FormRegistry.h"
+#include "sim/outlook/OutlookError.h"
 #include "sim/windows/TextFold.h"
 
 namespace sim::forms {
@@ -75,9 +76,8 @@ std::shared_ptr<FormWindow> FormWindow::Open(const std::shared_ptr<ol::Inspector
       definitions = ParsePages(text, form->file);
       CacheForm(form->messageClass, form->displayName, text);
     } catch (const std::invalid_argument& e) {
-      throw platform::ComError(ol::olerr::Failed,
-                               "The form " + form->messageClass + " could not be loaded: " + e.what(),
-                               "Microsoft Outlook");
+      sim::outlook::Raise(ol::olerr::Failed, "The form " + form->messageClass +
+                                                 " could not be loaded: " + e.what());
     }
     for (const auto& definition : definitions) {
       auto page = PageImpl::Make(definition, inspector);
