@@ -2,10 +2,12 @@
 #include "sim/outlook/OutlookError.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "platform/ComError.h"
 #include "platform/Outlook.h"
 #include "platform/Windows.h"
+#include "sim/windows/Machine.h"
 
 namespace sim::outlook::profile {
 
@@ -39,6 +41,11 @@ std::optional<std::vector<std::string>> ReadStores() {
 }
 
 void WriteStores(const std::vector<std::string>& paths) {
+  // One machine transaction: a process ended part way leaves the profile as it was, never a
+  // stores key without its stores (which the next start would read as a profile with none).
+  sim::MachineRef machine;
+  std::optional<sim::SqliteDb::Transaction> all;
+  if (machine) all.emplace(machine->Db());
   HKEY root;
   if (RegCreateKeyEx(Hive::CurrentUser, kProfilesKey, KEY_ALL_ACCESS, root) == ERROR_SUCCESS) {
     RegSetValueEx(root, "DefaultProfile", REG_SZ, RegSzBytes(kProfileName));
@@ -56,6 +63,7 @@ void WriteStores(const std::vector<std::string>& paths) {
     RegDeleteValue(key, ValueName(i));
   }
   RegCloseKey(key);
+  if (all) all->Commit();
 }
 
 }  // namespace sim::outlook::profile
