@@ -55,8 +55,8 @@ ol::OlUserPropertyType TypeInForm(const sim::outlook::FormDefinition& form, cons
 
 // The form layer of every item window of the process.
 const bool kRegistered = [] {
-  sim::outlook::SetInspectorFormFactory(
-      [](const std::shared_ptr<ol::Inspector>& inspector) -> std::shared_ptr<sim::outlook::InspectorForm> {
+  sim::outlook::SetItemWindowFormFactory(
+      [](const std::shared_ptr<ol::Inspector>& inspector) -> std::shared_ptr<sim::outlook::ItemWindowForm> {
         return FormWindow::Open(inspector);
       });
   return true;

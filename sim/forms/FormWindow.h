@@ -11,11 +11,11 @@
 #include "platform/Outlook.h"
 #include "sim/forms/FieldBinding.h"
 #include "sim/forms/PageImpl.h"
-#include "sim/outlook/InspectorImpl.h"
+#include "sim/outlook/ItemWindowImpl.h"
 
 namespace sim::forms {
 
-class FormWindow final : public sim::outlook::InspectorForm {
+class FormWindow final : public sim::outlook::ItemWindowForm {
  public:
   // The form of the inspector's item (no pages for a class without a custom form). Raises
   // ComError when the form's definition cannot be read.

@@ -2,7 +2,7 @@
 
 #include "platform/ComError.h"
 #include "sim/outlook/ExplorerImpl.h"
-#include "sim/outlook/InspectorImpl.h"
+#include "sim/outlook/ItemWindowImpl.h"
 #include "sim/outlook/Installation.h"
 #include "sim/outlook/ItemImpl.h"
 #include "sim/outlook/NameSpaceImpl.h"

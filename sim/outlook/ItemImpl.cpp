@@ -7,7 +7,7 @@
 #include "platform/Windows.h"
 #include "sim/outlook/ApplicationImpl.h"
 #include "sim/outlook/FormRegistry.h"
-#include "sim/outlook/InspectorImpl.h"
+#include "sim/outlook/ItemWindowImpl.h"
 #include "sim/outlook/OutlookError.h"
 #include "sim/outlook/RecurrencePatternImpl.h"
 #include "sim/outlook/UserPropertiesImpl.h"
@@ -349,9 +349,9 @@ void ItemBase::Delete() {
   if (auto insp = inspector_.lock()) insp->WindowClosed();
 }
 
-std::shared_ptr<InspectorImpl> ItemBase::Inspector() {
+std::shared_ptr<ItemWindowImpl> ItemBase::Inspector() {
   if (auto insp = inspector_.lock()) return insp;
-  auto insp = std::make_shared<InspectorImpl>(session_, Self());
+  auto insp = std::make_shared<ItemWindowImpl>(session_, Self());
   inspector_ = insp;
   return insp;
 }

@@ -14,7 +14,7 @@
 
 namespace sim::outlook {
 
-class InspectorImpl;
+class ItemWindowImpl;
 
 // What every item object shares; the interface part is in ItemT below.
 class ItemBase {
@@ -58,7 +58,7 @@ class ItemBase {
   void Close(platform::outlook::OlInspectorClose mode);
   void Delete();
   void Display();
-  std::shared_ptr<InspectorImpl> Inspector();
+  std::shared_ptr<ItemWindowImpl> Inspector();
   void InspectorClosed() { inspector_.reset(); }
   bool Deleted() const { return deleted_; }
 
@@ -73,7 +73,7 @@ class ItemBase {
   bool deleted_ = false;
   bool occurrence_ = false;
   std::weak_ptr<platform::outlook::Item> self_;
-  std::weak_ptr<InspectorImpl> inspector_;
+  std::weak_ptr<ItemWindowImpl> inspector_;
   std::vector<std::string> pendingFolderFields_;  // to add to the folder at the first save
 };
 

@@ -8,7 +8,7 @@
 #include "platform/Windows.h"
 #include "sim/outlook/ExplorerImpl.h"
 #include "sim/outlook/FolderImpl.h"
-#include "sim/outlook/InspectorImpl.h"
+#include "sim/outlook/ItemWindowImpl.h"
 #include "sim/outlook/Installation.h"
 #include "sim/outlook/NameSpaceImpl.h"
 #include "sim/outlook/OutlookError.h"
@@ -164,8 +164,8 @@ std::shared_ptr<ExplorersImpl> Session::Explorers() {
   return explorersObj_;
 }
 
-std::shared_ptr<InspectorsImpl> Session::Inspectors() {
-  if (!inspectorsObj_) inspectorsObj_ = std::make_shared<InspectorsImpl>(weak_from_this());
+std::shared_ptr<ItemWindowsImpl> Session::Inspectors() {
+  if (!inspectorsObj_) inspectorsObj_ = std::make_shared<ItemWindowsImpl>(weak_from_this());
   return inspectorsObj_;
 }
 

@@ -13,10 +13,10 @@ namespace sim::outlook {
 
 class ApplicationImpl;
 class ExplorerImpl;
-class InspectorImpl;
+class ItemWindowImpl;
 class NameSpaceImpl;
 class ExplorersImpl;
-class InspectorsImpl;
+class ItemWindowsImpl;
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
@@ -41,15 +41,15 @@ class Session : public std::enable_shared_from_this<Session> {
                                                         int64_t folderId);
   std::shared_ptr<NameSpaceImpl> NameSpace();
   std::shared_ptr<ExplorersImpl> Explorers();
-  std::shared_ptr<InspectorsImpl> Inspectors();
+  std::shared_ptr<ItemWindowsImpl> Inspectors();
   std::shared_ptr<ApplicationImpl> Application() const { return app_.lock(); }
   void SetApplication(const std::shared_ptr<ApplicationImpl>& app) { app_ = app; }
 
   // Windows.
   std::vector<std::shared_ptr<ExplorerImpl>> explorers;    // open, oldest first
   std::weak_ptr<ExplorerImpl> activeExplorer;
-  std::vector<std::shared_ptr<InspectorImpl>> inspectors;  // shown, oldest first
-  std::weak_ptr<InspectorImpl> activeInspector;
+  std::vector<std::shared_ptr<ItemWindowImpl>> inspectors;  // shown, oldest first
+  std::weak_ptr<ItemWindowImpl> activeInspector;
 
   // The clock of the machine (OLE date).
   static double Now();
@@ -62,7 +62,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::weak_ptr<ApplicationImpl> app_;
   std::shared_ptr<NameSpaceImpl> namespace_;
   std::shared_ptr<ExplorersImpl> explorersObj_;
-  std::shared_ptr<InspectorsImpl> inspectorsObj_;
+  std::shared_ptr<ItemWindowsImpl> inspectorsObj_;
 };
 
 }  // namespace sim::outlook

@@ -1,4 +1,4 @@
-#include "sim/outlook/InspectorImpl.h"
+#include "sim/outlook/ItemWindowImpl.h"
 
 #include <algorithm>
 
@@ -14,31 +14,31 @@ using namespace platform::outlook;
 
 namespace {
 
-InspectorFormFactory& FormFactory() {
-  static InspectorFormFactory factory;
+ItemWindowFormFactory& FormFactory() {
+  static ItemWindowFormFactory factory;
   return factory;
 }
 
 }  // namespace
 
-void SetInspectorFormFactory(InspectorFormFactory factory) { FormFactory() = std::move(factory); }
+void SetItemWindowFormFactory(ItemWindowFormFactory factory) { FormFactory() = std::move(factory); }
 
-InspectorImpl::InspectorImpl(std::shared_ptr<Session> session, std::shared_ptr<platform::outlook::Item> item)
+ItemWindowImpl::ItemWindowImpl(std::shared_ptr<Session> session, std::shared_ptr<platform::outlook::Item> item)
     : WindowT(100, 100, 800, 600), session_(std::move(session)), item_(std::move(item)) {}
 
-std::string InspectorImpl::Caption() const {
+std::string ItemWindowImpl::Caption() const {
   std::string subject = item_->Subject();
   return (subject.empty() ? std::string("Untitled") : subject) + " - " + item_->MessageClass();
 }
 
-std::string InspectorImpl::Describe() const {
+std::string ItemWindowImpl::Describe() const {
   std::string line = item_->MessageClass() + " \"" + item_->Subject() + "\"";
   if (auto mail = std::dynamic_pointer_cast<MailItem>(item_))
     line += " to \"" + mail->To() + "\"";
   return line;
 }
 
-void InspectorImpl::Activate() {
+void ItemWindowImpl::Activate() {
   if (!shown_) return;
   auto keep = shared_from_this();
   auto previous = session_->activeInspector.lock();
@@ -48,7 +48,7 @@ void InspectorImpl::Activate() {
   ActivateEvent.Fire();
 }
 
-InspectorForm& InspectorImpl::Form() {
+ItemWindowForm& ItemWindowImpl::Form() {
   if (!form_) {
     if (!FormFactory())
       Raise(olerr::Failed, "The custom forms of this item cannot be shown.");
@@ -57,20 +57,20 @@ InspectorForm& InspectorImpl::Form() {
   return *form_;
 }
 
-std::shared_ptr<platform::forms::Pages> InspectorImpl::ModifiedFormPages() {
+std::shared_ptr<platform::forms::Pages> ItemWindowImpl::ModifiedFormPages() {
   return Form().ModifiedFormPages();
 }
 
-void InspectorImpl::ShowFormPage(const std::string& pageName) { Form().ShowFormPage(pageName); }
+void ItemWindowImpl::ShowFormPage(const std::string& pageName) { Form().ShowFormPage(pageName); }
 
-void InspectorImpl::HideFormPage(const std::string& pageName) { Form().HideFormPage(pageName); }
+void ItemWindowImpl::HideFormPage(const std::string& pageName) { Form().HideFormPage(pageName); }
 
-std::shared_ptr<platform::office::CommandBars> InspectorImpl::CommandBars() {
+std::shared_ptr<platform::office::CommandBars> ItemWindowImpl::CommandBars() {
   if (!commandBars_) commandBars_ = sim::office::NewInspectorCommandBars();
   return commandBars_;
 }
 
-void InspectorImpl::Show() {
+void ItemWindowImpl::Show() {
   if (shown_) return Activate();
   auto keep = shared_from_this();
   // The form is loaded (and its controls bound to the item) before any handler sees the window.
@@ -103,11 +103,11 @@ void InspectorImpl::Show() {
   Activate();
 }
 
-void InspectorImpl::Display(bool) { Show(); }
+void ItemWindowImpl::Display(bool) { Show(); }
 
-void InspectorImpl::Close(OlInspectorClose saveMode) { item_->Close(saveMode); }
+void ItemWindowImpl::Close(OlInspectorClose saveMode) { item_->Close(saveMode); }
 
-void InspectorImpl::WindowClosed() {
+void ItemWindowImpl::WindowClosed() {
   auto keep = shared_from_this();
   BaseOf(*item_).InspectorClosed();
   if (!shown_) return;
@@ -115,28 +115,28 @@ void InspectorImpl::WindowClosed() {
   auto& list = session_->inspectors;
   list.erase(std::remove(list.begin(), list.end(), keep), list.end());
   if (session_->activeInspector.lock() == keep)
-    session_->activeInspector = list.empty() ? std::weak_ptr<InspectorImpl>() : list.back();
+    session_->activeInspector = list.empty() ? std::weak_ptr<ItemWindowImpl>() : list.back();
   sim::Sandbox::Transcript("Outlook: inspector closed " + Describe());
   CloseEvent.Fire();
   form_.reset();
 }
 
-std::shared_ptr<Session> InspectorsImpl::Get() const {
+std::shared_ptr<Session> ItemWindowsImpl::Get() const {
   auto s = session_.lock();
   if (!s) RaiseNotFound();
   return s;
 }
 
-int32_t InspectorsImpl::Count() const { return static_cast<int32_t>(Get()->inspectors.size()); }
+int32_t ItemWindowsImpl::Count() const { return static_cast<int32_t>(Get()->inspectors.size()); }
 
-std::shared_ptr<Inspector> InspectorsImpl::Item(int32_t index) const {
+std::shared_ptr<Inspector> ItemWindowsImpl::Item(int32_t index) const {
   auto s = Get();
   if (index < 1 || static_cast<size_t>(index) > s->inspectors.size())
     Raise(olerr::Exception, "Array index out of bounds.");
   return s->inspectors[static_cast<size_t>(index - 1)];
 }
 
-std::shared_ptr<Inspector> InspectorsImpl::Add(const std::shared_ptr<platform::outlook::Item>& item) {
+std::shared_ptr<Inspector> ItemWindowsImpl::Add(const std::shared_ptr<platform::outlook::Item>& item) {
   if (!item) RaiseVb(platform::errnum::ObjectNotSet);
   auto insp = BaseOf(*item).Inspector();
   insp->Show();

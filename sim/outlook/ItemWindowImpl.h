@@ -1,4 +1,4 @@
-// Inspector windows (an item's window) and the Inspectors collection. Headless: opening and
+// Item windows (Outlook's Inspector objects) and their collection. Headless: opening and
 // closing are recorded in the transcript. Internal.
 #pragma once
 
@@ -14,22 +14,22 @@ namespace sim::outlook {
 
 // The custom form an item window shows, made by the forms stand-in (sim/forms) when the
 // window is shown or its pages are first asked for.
-class InspectorForm {
+class ItemWindowForm {
  public:
-  virtual ~InspectorForm() = default;
+  virtual ~ItemWindowForm() = default;
   virtual std::shared_ptr<platform::forms::Pages> ModifiedFormPages() = 0;
   virtual void ShowFormPage(const std::string& pageName) = 0;
   virtual void HideFormPage(const std::string& pageName) = 0;
 };
 // Makes the form of an item window; the forms stand-in registers it when it is loaded.
-using InspectorFormFactory =
-    std::function<std::shared_ptr<InspectorForm>(const std::shared_ptr<platform::outlook::Inspector>&)>;
-void SetInspectorFormFactory(InspectorFormFactory factory);
+using ItemWindowFormFactory =
+    std::function<std::shared_ptr<ItemWindowForm>(const std::shared_ptr<platform::outlook::Inspector>&)>;
+void SetItemWindowFormFactory(ItemWindowFormFactory factory);
 
-class InspectorImpl final : public WindowT<platform::outlook::Inspector>,
-                            public std::enable_shared_from_this<InspectorImpl> {
+class ItemWindowImpl final : public WindowT<platform::outlook::Inspector>,
+                             public std::enable_shared_from_this<ItemWindowImpl> {
  public:
-  InspectorImpl(std::shared_ptr<Session> session, std::shared_ptr<platform::outlook::Item> item);
+  ItemWindowImpl(std::shared_ptr<Session> session, std::shared_ptr<platform::outlook::Item> item);
 
   std::shared_ptr<platform::outlook::Item> CurrentItem() const override { return item_; }
   std::string Caption() const override;
@@ -50,18 +50,18 @@ class InspectorImpl final : public WindowT<platform::outlook::Inspector>,
  private:
   std::string Describe() const;
   // The window's custom form, made on first need; raises when no forms stand-in is loaded.
-  InspectorForm& Form();
+  ItemWindowForm& Form();
 
   std::shared_ptr<Session> session_;
   std::shared_ptr<platform::outlook::Item> item_;
   bool shown_ = false;
-  std::shared_ptr<InspectorForm> form_;
+  std::shared_ptr<ItemWindowForm> form_;
   std::shared_ptr<platform::office::CommandBars> commandBars_;  // made on first use
 };
 
-class InspectorsImpl final : public platform::outlook::Inspectors {
+class ItemWindowsImpl final : public platform::outlook::Inspectors {
  public:
-  explicit InspectorsImpl(std::weak_ptr<Session> session) : session_(std::move(session)) {}
+  explicit ItemWindowsImpl(std::weak_ptr<Session> session) : session_(std::move(session)) {}
   int32_t Count() const override;
   std::shared_ptr<platform::outlook::Inspector> Item(int32_t index) const override;
   std::shared_ptr<platform::outlook::Inspector> Add(
