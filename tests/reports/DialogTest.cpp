@@ -2,7 +2,6 @@
 // list that follows the chosen report, OK, Cancel and the wizard button.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 
 #include "addin/reports/frmReports.h"
@@ -17,31 +16,13 @@ namespace {
 namespace ui = platform::ui;
 using platform::Variant;
 
-class DialogTest : public ReportsTest {
+class DialogTest : public ScriptedDialogTest {
  protected:
-  void SetUp() override {
-    ReportsTest::SetUp();
-    sim::ui::SetModalLoop([this] {
-      if (script_.empty()) return false;
-      auto action = std::move(script_.front());
-      script_.pop_front();
-      action();
-      return true;
-    });
-    AddProject("P1", "Office", "Acme");
-    AddProject("P2", "Garden", "Beta");
-    AddEmployee("E1", "Ann");
-  }
   void TearDown() override {
     // Every step ran inside the dialog's loop, and the dialog closed by itself.
-    EXPECT_TRUE(script_.empty());
-    EXPECT_FALSE(sim::ui::LoopFailurePending());
     EXPECT_EQ(Logged("modReports.MenuReports"), 0);
-    sim::ui::SetModalLoop(nullptr);
-    sim::ui::TakeLoopFailure();
-    ReportsTest::TearDown();
+    ScriptedDialogTest::TearDown();
   }
-  void Then(std::function<void()> action) { script_.push_back(std::move(action)); }
   static std::shared_ptr<ui::Form> Dialog() { return frmReports::Instance().Form(); }
   template <class T>
   static std::shared_ptr<T> Get(const std::string& name) {
@@ -53,19 +34,11 @@ class DialogTest : public ReportsTest {
     for (int32_t i = 0; i < list->ListCount(); ++i) items.push_back(list->List(i));
     return items;
   }
-  bool Shown() const {
-    for (const auto& line : transcript())
-      if (line.rfind("excel shows", 0) == 0) return true;
-    return false;
-  }
-
- private:
-  std::deque<std::function<void()>> script_;
 };
 
 TEST_F(DialogTest, OpensOnTheCurrentMonthAndTheFirstReport) {
   SetClock(2012, 2, 10);  // February of a leap year
-  Then([] {
+  Do([] {
     EXPECT_EQ(Get<ui::DTPicker>("dtpFrom")->Value(), Date(2012, 2, 1));
     EXPECT_EQ(Get<ui::DTPicker>("dtpTo")->Value(), Date(2012, 2, 29));
     EXPECT_EQ(Items("cboReport"), (std::vector<std::string>{"Time by Project", "Hours by Project and Employee",
@@ -75,32 +48,32 @@ TEST_F(DialogTest, OpensOnTheCurrentMonthAndTheFirstReport) {
     EXPECT_EQ(Get<ui::Label>("lblSelectable")->Caption(), "Project:");
     EXPECT_EQ(Items("cboSelectable"), (std::vector<std::string>{"All", "Garden", "Office"}));
   });
-  Then([] { sim::ui::ScriptClick("frmReports.cmdCancel"); });
+  Do([] { sim::ui::ScriptClick("frmReports.cmdCancel"); });
   modReports::MenuReports();
   EXPECT_FALSE(Dialog()->IsLoaded());
   EXPECT_FALSE(Shown());
 }
 
 TEST_F(DialogTest, TheSelectionListFollowsTheChosenReport) {
-  Then([] { sim::ui::ScriptSelect("frmReports.cboReport", "Hours by Project and Employee"); });
-  Then([] {
+  Do([] { sim::ui::ScriptSelect("frmReports.cboReport", "Hours by Project and Employee"); });
+  Do([] {
     EXPECT_EQ(Get<ui::Label>("lblSelectable")->Caption(), "");
     EXPECT_FALSE(Get<ui::ComboBox>("cboSelectable")->Enabled());
     EXPECT_TRUE(Items("cboSelectable").empty());
     sim::ui::ScriptSelect("frmReports.cboReport", "Billable Amounts by Client");
   });
-  Then([] {
+  Do([] {
     EXPECT_EQ(Get<ui::Label>("lblSelectable")->Caption(), "Client:");
     EXPECT_EQ(Items("cboSelectable"), (std::vector<std::string>{"All", "Acme", "Beta"}));
     sim::ui::ScriptSelect("frmReports.cboReport", "Timesheet");
   });
-  Then([] {
+  Do([] {
     EXPECT_EQ(Get<ui::Label>("lblSelectable")->Caption(), "Employee:");
     EXPECT_EQ(Items("cboSelectable"), (std::vector<std::string>{"All", "Ann"}));
     sim::ui::ScriptClick("frmReports.cmbWizard");  // the wizard, modal over the dialog
   });
-  Then([] { sim::ui::ScriptClick("frmWizardReport.cmdNav(1)"); });
-  Then([] {
+  Do([] { sim::ui::ScriptClick("frmWizardReport.cmdNav(1)"); });
+  Do([] {
     // The wizard closed: the dialog lists the reports again and chooses the first.
     EXPECT_EQ(Get<ui::ComboBox>("cboReport")->Text(), "Time by Project");
     sim::ui::ScriptClick("frmReports.cmdCancel");
@@ -112,7 +85,7 @@ TEST_F(DialogTest, TheSelectionListFollowsTheChosenReport) {
 TEST_F(DialogTest, OkRunsTheChosenReportWithTheSelection) {
   AddTimeEntry(Date(2010, 5, 3, 9), 60, {{"project id", Variant("P1")}}, "office work");
   AddTimeEntry(Date(2010, 5, 3, 10), 60, {{"project id", Variant("P2")}}, "garden work");
-  Then([] {
+  Do([] {
     Get<ui::DTPicker>("dtpFrom")->SetValue(Date(2010, 5, 1));
     Get<ui::DTPicker>("dtpTo")->SetValue(Date(2010, 5, 31));
     sim::ui::ScriptSelect("frmReports.cboSelectable", "Office");
@@ -129,7 +102,7 @@ TEST_F(DialogTest, OkRunsTheChosenReportWithTheSelection) {
 
 TEST_F(DialogTest, WithoutReportsOkClosesTheDialogWithoutAReport) {
   Exec("reports.mdb", "DELETE * FROM reports");
-  Then([] {
+  Do([] {
     EXPECT_TRUE(Items("cboReport").empty());
     EXPECT_EQ(Get<ui::Label>("lblSelectable")->Caption(), "Select:");
     sim::ui::ScriptClick("frmReports.cmdOk");

@@ -9,6 +9,7 @@
 #include "resources/tools/StoreBuilder.h"
 #include "sim/outlook/FormRegistry.h"
 #include "sim/outlook/OutlookHost.h"
+#include "sim/ui/WindowManager.h"
 #include "sim/windows/Sandbox.h"
 #include "tests/support/LogLines.h"
 
@@ -228,6 +229,34 @@ void ReportsTest::SetClock(int year, int month, int day) {
   t.Day = static_cast<uint16_t>(day);
   t.Hour = 9;
   sim::Sandbox::SetClock(t);
+}
+
+void ScriptedDialogTest::SetUp() {
+  ReportsTest::SetUp();
+  sim::ui::SetModalLoop([this] {
+    if (script_.empty()) return false;
+    auto action = std::move(script_.front());
+    script_.pop_front();
+    action();
+    return true;
+  });
+  AddProject("P1", "Office", "Acme");
+  AddProject("P2", "Garden", "Beta");
+  AddEmployee("E1", "Ann");
+}
+
+void ScriptedDialogTest::TearDown() {
+  EXPECT_TRUE(script_.empty());
+  EXPECT_FALSE(sim::ui::LoopFailurePending());
+  sim::ui::SetModalLoop(nullptr);
+  sim::ui::TakeLoopFailure();
+  ReportsTest::TearDown();
+}
+
+bool ScriptedDialogTest::Shown() const {
+  for (const auto& line : transcript())
+    if (line.rfind("excel shows", 0) == 0) return true;
+  return false;
 }
 
 }  // namespace reportstest

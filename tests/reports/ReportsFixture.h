@@ -3,6 +3,8 @@
 // shell sets, and helpers that write reference items, entries and report definitions.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +58,21 @@ class ReportsTest : public testsupport::SandboxTest {
   static void SetClock(int year, int month, int day);
 
   std::shared_ptr<ol::Application> app;
+};
+
+// Drives the report dialog and the windows it opens: each queued action runs as one step of
+// the modal loops; projects P1 "Office" (client Acme), P2 "Garden" (Beta) and employee E1 "Ann"
+// exist. A test ends with every action taken and no loop failure.
+class ScriptedDialogTest : public ReportsTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void Do(std::function<void()> action) { script_.push_back(std::move(action)); }
+  // Whether a workbook was shown.
+  bool Shown() const;
+
+ private:
+  std::deque<std::function<void()>> script_;
 };
 
 }  // namespace reportstest

@@ -3,7 +3,6 @@
 // run; the list's buttons and a step's validation on the way.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 
 #include "addin/reports/frmReports.h"
@@ -20,32 +19,14 @@ namespace ui = platform::ui;
 using platform::Variant;
 using Strings = std::vector<std::string>;
 
-class WizardDialogTest : public ReportsTest {
+class WizardDialogTest : public ScriptedDialogTest {
  protected:
   void SetUp() override {
-    ReportsTest::SetUp();
-    sim::ui::SetModalLoop([this] {
-      if (script_.empty()) return false;
-      auto action = std::move(script_.front());
-      script_.pop_front();
-      action();
-      return true;
-    });
-    AddProject("P1", "Office", "Acme");
-    AddProject("P2", "Garden", "Beta");
-    AddEmployee("E1", "Ann");
+    ScriptedDialogTest::SetUp();
     for (const char* p : {"P1", "P2"})
       AddTimeEntry(Date(2026, 12, 3, 9), 90, {{"project id", Variant(p)}, {"employee id", Variant("E1")}}, "work");
   }
-  void TearDown() override {
-    EXPECT_TRUE(script_.empty());
-    EXPECT_FALSE(sim::ui::LoopFailurePending());
-    sim::ui::SetModalLoop(nullptr);
-    sim::ui::TakeLoopFailure();
-    ReportsTest::TearDown();
-  }
   // User actions, one per step of the modal loops.
-  void Do(std::function<void()> action) { script_.push_back(std::move(action)); }
   void Click(const std::string& target) { Do([target] { sim::ui::ScriptClick(target); }); }
   void Select(const std::string& target, const std::string& text) {
     Do([target, text] { sim::ui::ScriptSelect(target, text); });
@@ -62,12 +43,6 @@ class WizardDialogTest : public ReportsTest {
     Select("frmReports.cboReport", report);
     Click("frmReports.cmdOk");
   }
-  bool Shown() const {
-    for (const auto& line : transcript())
-      if (line.rfind("excel shows", 0) == 0) return true;
-    return false;
-  }
-  std::deque<std::function<void()>> script_;
 };
 
 TEST_F(WizardDialogTest, ANewPlainReportIsStoredOfferedAndRun) {
