@@ -56,12 +56,14 @@ constexpr FieldDef kExpenseTypeData[] = {{1, kBilling, nullptr, kText},
                                          {9, kProp, P::EmployeeName, kText},
                                          {10, kProp, P::CostPerUnit, Encoding::PointOrComma},
                                          {11, kProp, P::BeginDate, Encoding::Date},
+                                         {11, Target::StartAndEnd, nullptr, Encoding::Date},
                                          {-1, kProp, P::ExpenseTypeIndicator, Encoding::FixedFalse}};
 
 constexpr FieldDef kProject[] = {{1, kBilling, nullptr, kText},
                                  {2, kMileage, nullptr, kText},
                                  {3, kSubject, nullptr, kText},
                                  {4, kProp, P::StatusId, kText},
+                                 {6, Target::ContactNames, nullptr, kText},
                                  {7, kProp, P::RateId, kText},
                                  {8, kProp, P::RateCode, kText},
                                  {9, kProp, P::RateName, kText},
@@ -92,6 +94,7 @@ constexpr FieldDef kRateData[] = {{1, kBilling, nullptr, kText},
                                   {9, kProp, P::EmployeeName, kText},
                                   {10, kProp, P::RateAmount, Encoding::Regional},
                                   {11, kProp, P::BeginDate, Encoding::Date},
+                                  {11, Target::StartAndEnd, nullptr, Encoding::Date},
                                   {-1, kProp, P::RateIndicator, Encoding::FixedFalse}};
 
 // The time entry's user properties, shared by "Time" and "Calendar".

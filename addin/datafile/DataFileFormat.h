@@ -38,7 +38,11 @@ enum class Encoding {
 };
 
 // Where a value lives on the item.
-enum class Target { BillingInformation, Mileage, Subject, FullName, Duration, Start, Type, UserProperty };
+enum class Target {
+  BillingInformation, Mileage, Subject, FullName, Duration, Start, Type, UserProperty,
+  ContactNames,  // a journal item's contact: a project's client
+  StartAndEnd,   // a data row's Start and End, both its begin date (the cost lookup orders rows by End)
+};
 
 struct FieldDef {
   int index;  // the first field it takes; -1 for values set without a field

@@ -1,5 +1,6 @@
 #include "addin/datafile/DataFileLineReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -8,6 +9,8 @@ namespace DataFile {
 namespace {
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr size_t kByteOrderMarkSize = 3;
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -39,8 +42,34 @@ size_t ValidSequence(const std::string& s, size_t at) {
 
 }  // namespace
 
-LineReader::LineReader(Source source, size_t bufferSize)
-    : source_(std::move(source)), buffer_(bufferSize ? bufferSize : 1, '\0') {}
+bool ReplaceNonUtf8(std::string& text) {
+  size_t at = 0;
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  if (at == text.size()) return false;
+  std::string out = text.substr(0, at);
+  bool replaced = false;
+  while (at < text.size()) {
+    const size_t n = ValidSequence(text, at);
+    if (n) {
+      out.append(text, at, n);
+      at += n;
+      continue;
+    }
+    // One replacement for the lead byte and the continuation bytes that follow it.
+    out += kReplacement;
+    replaced = true;
+    ++at;
+    while (at < text.size() && IsContinuation(static_cast<unsigned char>(text[at]))) ++at;
+  }
+  if (replaced) text = std::move(out);
+  return replaced;
+}
+
+// The buffer holds at least the byte-order mark, so that it is seen whole.
+LineReader::LineReader(Source source, size_t keptFields, size_t bufferSize)
+    : source_(std::move(source)),
+      kept_(std::max<size_t>(keptFields, 1)),
+      buffer_(std::max(bufferSize, kByteOrderMarkSize), '\0') {}
 
 bool LineReader::Fill() {
   if (eof_) return false;
@@ -50,51 +79,70 @@ bool LineReader::Fill() {
   return end_ != 0;
 }
 
-bool LineReader::ReadLine(std::string& line) {
-  line.clear();
-  bool started = false;
+// The first fill reads on until the mark's three bytes are there (or the file ends).
+void LineReader::SkipByteOrderMark() {
+  pos_ = end_ = 0;
+  while (end_ < kByteOrderMarkSize && !eof_) {
+    const size_t n = source_(buffer_.data() + end_, buffer_.size() - end_);
+    if (n == 0) eof_ = true;
+    end_ += n;
+  }
+  if (end_ >= kByteOrderMarkSize && std::memcmp(buffer_.data(), kByteOrderMark, kByteOrderMarkSize) == 0)
+    pos_ = kByteOrderMarkSize;
+}
+
+void LineReader::EndField(Record& record) {
+  if (record.count <= kept_ && ReplaceNonUtf8(record.fields[record.count - 1])) record.replaced = true;
+}
+
+bool LineReader::ReadRecord(Record& record) {
+  if (!started_) {
+    started_ = true;
+    SkipByteOrderMark();
+  }
+  record.count = 0;
+  record.replaced = false;
+  const auto startField = [&] {
+    if (++record.count > kept_) return;
+    if (record.fields.size() < record.count) record.fields.emplace_back();
+    else record.fields[record.count - 1].clear();
+  };
+  const auto finish = [&] {
+    EndField(record);
+    record.fields.resize(std::min(record.count, kept_));
+    return true;
+  };
+  startField();
+  bool any = false;
   for (;;) {
     if (pos_ == end_ && !Fill()) break;
-    started = true;
+    if (afterCr_) {
+      afterCr_ = false;
+      if (buffer_[pos_] == '\n') {
+        ++pos_;
+        continue;
+      }
+    }
+    any = true;
     const char* from = buffer_.data() + pos_;
-    const void* cr = std::memchr(from, '\r', end_ - pos_);
-    if (!cr) {
-      line.append(from, end_ - pos_);
+    const char* last = buffer_.data() + end_;
+    const char* at = from;
+    while (at != last && *at != ';' && *at != '\r' && *at != '\n') ++at;
+    if (record.count <= kept_) record.fields[record.count - 1].append(from, at);
+    if (at == last) {
       pos_ = end_;
       continue;
     }
-    const size_t at = static_cast<size_t>(static_cast<const char*>(cr) - buffer_.data());
-    line.append(from, at - pos_);
-    pos_ = at + 1;
-    // CR LF ends the line with both; a lone CR ends it by itself.
-    if (pos_ == end_) Fill();
-    if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
-    break;
-  }
-  Sanitize(line);
-  return started;
-}
-
-void LineReader::Sanitize(std::string& line) {
-  replaced_ = false;
-  size_t at = 0;
-  while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) ++at;
-  if (at == line.size()) return;
-  std::string out = line.substr(0, at);
-  while (at < line.size()) {
-    const size_t n = ValidSequence(line, at);
-    if (n) {
-      out.append(line, at, n);
-      at += n;
+    pos_ = static_cast<size_t>(at - buffer_.data()) + 1;
+    if (*at == ';') {
+      EndField(record);
+      startField();
       continue;
     }
-    // One replacement for the lead byte and the continuation bytes that follow it.
-    out += kReplacement;
-    replaced_ = true;
-    ++at;
-    while (at < line.size() && IsContinuation(static_cast<unsigned char>(line[at]))) ++at;
+    afterCr_ = *at == '\r';
+    return finish();
   }
-  line = std::move(out);
+  return any && finish();
 }
 
 }  // namespace DataFile

@@ -1,39 +1,59 @@
-// Reads the lines of a database text file from a byte source, one at a time, without holding
-// the file: a line ends at CR LF or at a lone CR; a lone LF stays in the line. The file is in
-// the machine's ANSI code page (UTF-8 here): bytes that are no UTF-8 are replaced by U+FFFD, as
-// the system's conversion does, and the line says so.
+// Reads the records of a database text file from a byte source, one line at a time, without
+// holding the file or a whole line: CR LF, a lone CR and a lone LF each end a line (the writers
+// never leave a line break inside a value, and files from other editors end lines with LF), and
+// a UTF-8 byte-order mark at the start of the file is skipped. Of each line only the first
+// fields are kept, as many as any layout reads; the others are only counted, so that memory
+// stays bounded by the layouts whatever a line holds. The file is in the machine's ANSI code
+// page (UTF-8 here): bytes that are no UTF-8 are replaced by U+FFFD, as the system's conversion
+// does, and the record says so.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace DataFile {
+
+// One line of the file, split at every ";".
+struct Record {
+  std::vector<std::string> fields;  // the first fields of the line, at most the reader's limit
+  size_t count = 0;                 // how many fields the line has (1 for an empty line)
+  bool replaced = false;            // whether a kept field held bytes that were replaced
+
+  // Whether the line holds nothing at all.
+  bool Empty() const { return count == 1 && fields.front().empty(); }
+};
 
 class LineReader {
  public:
   // Fills the buffer with up to `size` bytes and returns their count; 0 at the end. May raise.
   using Source = std::function<size_t(char* buffer, size_t size)>;
 
-  explicit LineReader(Source source, size_t bufferSize = 64 * 1024);
+  // Keeps up to `keptFields` fields of each line (at least 1).
+  LineReader(Source source, size_t keptFields, size_t bufferSize = 64 * 1024);
 
-  // The next line without its end; false when the source is exhausted. A last line without
-  // an end counts; an empty source has no line. Raises what the source raises.
-  bool ReadLine(std::string& line);
-  // Whether the line last read held bytes that were replaced.
-  bool Replaced() const { return replaced_; }
+  // The next line; false when the source is exhausted. A last line without an end counts; an
+  // empty source has no line. Raises what the source raises.
+  bool ReadRecord(Record& record);
 
  private:
   bool Fill();
-  // Replaces every byte sequence of the line that is no UTF-8.
-  void Sanitize(std::string& line);
+  void SkipByteOrderMark();
+  // Ends the field being read: kept ones are checked for bytes that are no UTF-8.
+  void EndField(Record& record);
 
   Source source_;
+  size_t kept_;
   std::string buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;
   bool eof_ = false;
-  bool replaced_ = false;
+  bool started_ = false;
+  bool afterCr_ = false;  // the last line ended at a CR, so that a LF right after it belongs to it
 };
+
+// Replaces every byte sequence of the text that is no UTF-8 by U+FFFD; true when it did.
+bool ReplaceNonUtf8(std::string& text);
 
 }  // namespace DataFile

@@ -33,6 +33,8 @@ struct Section {
   int32_t kind;
   Select select;
   const char* indicator = nullptr;
+  // Walks every folder of the kind's "||" list, not only the first.
+  bool everyFolder = false;
 };
 
 constexpr Section kSections[] = {
@@ -45,9 +47,9 @@ constexpr Section kSections[] = {
     {"Rate", fk::Rates, Select::IndicatorTrue, ItemSchema::Prop::RateIndicator},
     {"RateData", fk::RatesData, Select::IndicatorFalse, ItemSchema::Prop::RateIndicator},
     {"Time", fk::Calendar, Select::Appointment},
-    // The journal time entries of every time-entry folder (handled below).
-    {"Time", fk::TimeEntries, Select::TimeEntry},
-    {"Expense", fk::Expenses, Select::Journal},
+    // The journal time entries and the expenses of every folder of their lists.
+    {"Time", fk::TimeEntries, Select::TimeEntry, nullptr, true},
+    {"Expense", fk::Expenses, Select::Journal, nullptr, true},
 };
 
 constexpr int kClientField = 6;
@@ -66,7 +68,10 @@ Variant ReadValue(ol::Item& item, const FieldDef& def) {
     case Target::Start:
       if (auto appt = dynamic_cast<ol::AppointmentItem*>(&item)) return Variant::Date(appt->Start());
       return Variant::Date(dynamic_cast<ol::JournalItem&>(item).Start());
-    case Target::Type: return {};
+    case Target::ContactNames: return Variant(dynamic_cast<ol::JournalItem&>(item).ContactNames());
+    // Not written: the row's begin date carries it.
+    case Target::Type:
+    case Target::StartAndEnd: return {};
     case Target::UserProperty: {
       auto prop = item.UserProperties()->Find(def.property);
       return prop ? prop->Value() : Variant();
@@ -115,7 +120,7 @@ void Export::Run(const std::string& fileName) {
 }
 
 void Export::WriteSection(const Section& section) {
-  if (section.select != Select::TimeEntry) {
+  if (!section.everyFolder) {
     std::shared_ptr<ol::MAPIFolder> folder;
     g_([&] { folder = modCommon::GetFolderObject(section.kind); });
     // No folder: GetFolderObject has logged why; the section writes nothing.

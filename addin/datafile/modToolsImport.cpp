@@ -76,6 +76,16 @@ void Store(ol::Item& item, const FieldDef& def, const Variant& value) {
     case Target::Type:
       if (auto journal = dynamic_cast<ol::JournalItem*>(&item)) return journal->SetType(value.CStr());
       break;
+    case Target::ContactNames:
+      if (auto journal = dynamic_cast<ol::JournalItem*>(&item)) return journal->SetContactNames(value.CStr());
+      break;
+    case Target::StartAndEnd:
+      // At the day's midnight both, as a save through the row's window gives them.
+      if (auto journal = dynamic_cast<ol::JournalItem*>(&item)) {
+        journal->SetStart(value.CDate());
+        return journal->SetEnd(value.CDate());
+      }
+      break;
     case Target::UserProperty:
       return Deref(item.UserProperties()->Find(def.property))->SetValue(value);
   }
@@ -94,12 +104,13 @@ class Import {
   void ClearProjectTypes();
   bool ReadLines(DataFile::LineReader& reader);
   void Progress();
-  bool HandleLine(const std::string& line);
+  bool HandleRecord(const DataFile::Record& record);
   bool ChangeKeyword(const std::string& keyword);
   void MakeRecord(const RecordLayout& layout, const std::shared_ptr<ol::Items>& items,
                   const std::vector<std::string>& fields);
   void SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout& layout, const FieldDef& def,
                 const std::vector<std::string>& fields);
+  platform::Variant Decode(const FieldDef& def, const std::vector<std::string>& fields) const;
   bool Finish(bool result);
 
   quorvel::Guard g_{kProc};
@@ -128,7 +139,8 @@ bool Import::Run(const std::string& fileName) {
   ShowProgress();
   ClearProjectTypes();
   if (!g_([&] { file_ = win::OpenFileStream(path, win::FileMode::Input); })) return Finish(false);
-  DataFile::LineReader reader([this](char* buffer, size_t size) { return file_->Read(buffer, size); });
+  DataFile::LineReader reader([this](char* buffer, size_t size) { return file_->Read(buffer, size); },
+                             DataFile::FieldCount);
   return Finish(ReadLines(reader));
 }
 
@@ -176,19 +188,19 @@ void Import::ClearProjectTypes() {
 }
 
 bool Import::ReadLines(DataFile::LineReader& reader) {
+  DataFile::Record record;
   for (;;) {
     Progress();
-    std::string line;
     bool more = false;
-    if (!g_([&] { more = reader.ReadLine(line); })) return false;
+    if (!g_([&] { more = reader.ReadRecord(record); })) return false;
     if (!more) return true;
     ++lineNumber_;
-    if (reader.Replaced())
+    if (record.replaced)
       g_([&] {
         Raise(platform::errnum::InvalidProcedureCall,
               "Line " + std::to_string(lineNumber_) + " holds bytes that are no text; they were replaced");
       });
-    if (!HandleLine(line)) return false;
+    if (!HandleRecord(record)) return false;
   }
 }
 
@@ -201,9 +213,9 @@ void Import::Progress() {
   if (counter_ < kCounterTop) ++counter_;
 }
 
-bool Import::HandleLine(const std::string& line) {
-  if (line.empty()) return true;
-  auto fields = DataFile::SplitFields(line);
+bool Import::HandleRecord(const DataFile::Record& record) {
+  if (record.Empty()) return true;
+  const auto& fields = record.fields;
   if (fields[0] != keyword_ && !ChangeKeyword(fields[0])) return false;
   std::shared_ptr<ol::Items> items;
   g_([&] { items = Deref(folder_)->Items(); });
@@ -250,10 +262,22 @@ void Import::SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout&
   if (layout.propertiesAdded && def.target == Target::UserProperty) {
     std::shared_ptr<ol::UserProperty> prop;
     g_([&] { prop = Deref(item)->UserProperties()->Add(def.property, def.addType); });
-    g_([&] { Deref(prop)->SetValue(DataFile::Decode(def, fields, dates_)); });
+    g_([&] { Deref(prop)->SetValue(Decode(def, fields)); });
     return;
   }
-  g_([&] { Store(*Deref(item), def, DataFile::Decode(def, fields, dates_)); });
+  g_([&] { Store(*Deref(item), def, Decode(def, fields)); });
+}
+
+// A field's value; a value that cannot be read is raised with its line and field, so that the
+// log says where it is.
+Variant Import::Decode(const FieldDef& def, const std::vector<std::string>& fields) const {
+  try {
+    return DataFile::Decode(def, fields, dates_);
+  } catch (const ComError& e) {
+    throw ComError(e.Number(),
+                   e.Description() + " (line " + std::to_string(lineNumber_) + ", field " + std::to_string(def.index) + ")",
+                   e.Source());
+  }
 }
 
 bool Import::Finish(bool result) {

@@ -67,6 +67,7 @@ std::vector<std::string> DataFileTest::FullDump(const std::string& folderPath) {
     // A journal item's start, duration and type are a time entry's data; other items' are the
     // times they were made at, which the format does not carry.
     auto journal = std::dynamic_pointer_cast<ol::JournalItem>(item);
+    if (journal && item->MessageClass() == "IPM.Activity.Project") line += " client=" + journal->ContactNames();
     if (journal && item->MessageClass() == "IPM.Activity")
       line += " start=" + platform::Variant::Date(journal->Start()).CStr() + " minutes=" +
               std::to_string(journal->Duration()) + " type=" + journal->Type();

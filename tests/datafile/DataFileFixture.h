@@ -37,7 +37,7 @@ class DataFileTest : public folderstest::FoldersTest {
   // The folder's items, one line each (DumpFolder).
   static std::vector<std::string> Dump(const std::string& folderPath);
   // The same with the standard fields the database text file carries (BillingInformation,
-  // Mileage, FullName, and a time entry's Start, Duration and Type).
+  // Mileage, FullName, a project's client, and a time entry's Start, Duration and Type).
   static std::vector<std::string> FullDump(const std::string& folderPath);
   static int32_t CountItems(const std::string& folderPath);
   // Takes the data store out of the profile and opens a new empty one in its place.

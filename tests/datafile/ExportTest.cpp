@@ -6,6 +6,7 @@
 
 #include "addin/datafile/DataFileFormat.h"
 #include "addin/datafile/modTools.h"
+#include "addin/items/modOutInsp.h"
 #include "common/modCommon.h"
 #include "platform/OleDate.h"
 #include "sim/outlook/OutlookHost.h"
@@ -60,6 +61,7 @@ class ExportTest : public DataFileTest {
     SetProp(*cost, "begin date", Variant::Date(ole::DateSerial(2009, 1, 1)));
     cost->Save();
     auto project = Reference("\\Quorvel\\Projects", "IPM.Activity.Project", "P1", "ALPHA", "Alpha, the first");
+    std::dynamic_pointer_cast<ol::JournalItem>(project)->SetContactNames("Northwind Traders");
     for (auto [name, value] : {std::pair{"rate id", "R1"}, {"rate code", "STD"}, {"rate name", "Standard"},
                                {"type id", "T1"}, {"type code", "FIX"}, {"type name", "Fixed price"}})
       SetProp(*project, name, Variant(value));
@@ -145,7 +147,7 @@ TEST_F(ExportTest, SectionsComeInTheirOrderWithEveryRecordOf26Fields) {
   EXPECT_EQ(keywords, (std::vector<std::string>{"ProjectType", "Activity", "Employee", "ExpenseType",
                                                 "ExpenseTypeData", "Project", "Rate", "RateData", "Time", "Expense"}));
   auto lines = DataFileLines("backup.txt");
-  EXPECT_EQ(lines[5], "Project;P1;ALPHA;Alpha, the first;Active;;;R1;STD;Standard;T1;FIX;Fixed price;12500.5;120;"
+  EXPECT_EQ(lines[5], "Project;P1;ALPHA;Alpha, the first;Active;;Northwind Traders;R1;STD;Standard;T1;FIX;Fixed price;12500.5;120;"
                       "True;5;3;2009;31;12;2009;1;1;4501;");
   EXPECT_EQ(lines[8], "Time;P1;ALPHA;Alpha;E1;Ann Lee;A1;DEV;Development;<By Project>;;;0;True;Review;"
                       "Review - Project: Alpha;75;5;8;6;4;2009;;;;");
@@ -216,6 +218,84 @@ TEST_F(ExportTest, ItemsWithoutIndicatorOrOfAnotherTypeAreLeftOut) {
   auto lines = DataFileLines("r.txt");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 8), "Rate;R1;");
+}
+
+TEST_F(ExportTest, TheExpensesOfEveryExpenseFolderAreWritten) {
+  sim::outlook::FolderByPath("\\Quorvel\\Expenses")->Folders()->Add("Archive");
+  modCommon::SetDataFolderPath(modCommon::FolderKind::Expenses, "\\Quorvel\\Expenses||\\Quorvel\\Expenses\\Archive");
+  AddItem("\\Quorvel\\Expenses", "IPM.Activity.Expense")->SetSubject("Current");
+  auto archived = AddItem("\\Quorvel\\Expenses\\Archive", "IPM.Activity.Expense");
+  archived->SetSubject("Archived");
+  archived->Save();
+  modTools::SaveDataToFile("e.txt");
+  auto lines = DataFileLines("e.txt");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(DataFile::SplitFields(lines[1])[20], "Archived");
+}
+
+// An upgrade's round trip of the demo data with what the demo lacks: a project's client, two
+// cost rows of one type made in reverse order of their begin dates, and an expense in a second
+// expense folder. Every item comes back with every field the format carries, and the cost
+// lookup still finds the row of the later begin date.
+class UpgradeRoundTripTest : public ExportTest {
+ protected:
+  static constexpr const char* kExpenses = "\\Quorvel\\Expenses";
+  static constexpr const char* kArchive = "\\Quorvel\\Expenses\\Archive";
+
+  // A cost row as its window saves it: the begin day in "begin date" and in End.
+  void CostRow(const char* id, double cost, double day) {
+    auto row = std::dynamic_pointer_cast<ol::JournalItem>(AddItem("\\Quorvel\\Expenses\\Expense Types",
+                                                                   "IPM.Activity.ExpenseTypeData"));
+    row->SetBillingInformation(id);
+    for (auto [name, value] : {std::pair{"expense type id", "X-TRN"}, {"expense type code", "TRN"},
+                               {"expense type name", "Train tickets"}})
+      SetProp(*row, name, Variant(value));
+    SetProp(*row, "cost per unit", Variant(cost));
+    SetProp(*row, "begin date", Variant::Date(day));
+    row->SetEnd(day);
+    row->Save();
+  }
+  // Every item of the data folders; the expenses of `archive` after the first expense folder's.
+  std::vector<std::string> Everything(const char* archive = nullptr) {
+    std::vector<std::string> all;
+    for (const std::string folder : kFolders) {
+      for (auto& line : FullDump(folder)) all.push_back(folder + ": " + line);
+      if (archive && folder == kExpenses)
+        for (auto& line : FullDump(archive)) all.push_back(folder + ": " + line);
+    }
+    return all;
+  }
+  double TrainCost() { return modOutInsp::GetCostPerUnit(ole::DateSerial(2026, 12, 15), "X-TRN", "", ""); }
+};
+
+TEST_F(UpgradeRoundTripTest, DemoDataWithClientsDatedRowsAndASecondExpenseFolderComeBackWhole) {
+  SetClock(2026, 12, 14);
+  WriteDataFile("sample_db.txt", slurp(folderstest::SourcePath("resources/data/sample_db.txt")));
+  ASSERT_TRUE(modTools::LoadDataFromFile(true, "sample_db.txt"));
+  std::dynamic_pointer_cast<ol::JournalItem>(sim::outlook::FolderByPath("\\Quorvel\\Projects")->Items()->Item(1))
+      ->SetContactNames("Fabrikam, Inc.");
+  CostRow("XD-LATE", 0.60, ole::DateSerial(2026, 12, 10));
+  CostRow("XD-EARLY", 0.50, ole::DateSerial(2026, 12, 1));
+  sim::outlook::FolderByPath(kExpenses)->Folders()->Add("Archive");
+  modCommon::SetDataFolderPath(modCommon::FolderKind::Expenses, std::string(kExpenses) + "||" + kArchive);
+  auto archived = AddItem(kArchive, "IPM.Activity.Expense");
+  archived->SetSubject("Archived trip");
+  SetProp(*archived, "expense amount", Variant(12.5));
+  SetProp(*archived, "expense date", Variant::Date(ole::DateSerial(2025, 6, 30)));
+  archived->Save();
+  ASSERT_EQ(TrainCost(), 0.60);
+  // The archive's expenses come back in the first expense folder, after its own.
+  const auto before = Everything(kArchive);
+
+  EXPECT_TRUE(modTools::SaveDataToFile("upgrade.txt"));
+  ReplaceStore("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\second.pst");
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "upgrade.txt"));
+
+  const auto after = Everything();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], before[i]);
+  EXPECT_EQ(TrainCost(), 0.60);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }
 
 }  // namespace

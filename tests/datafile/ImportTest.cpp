@@ -180,6 +180,57 @@ TEST_F(ImportTest, AValueThatCannotBeReadIsLoggedAndTheItemSavedWithoutIt) {
   EXPECT_EQ(Logged(kProc), 3);  // amount, billable, duration
 }
 
+TEST_F(ImportTest, AValueThatCannotBeReadIsLoggedWithItsLineAndField) {
+  WriteDataFile("where.txt", Record({"Activity", "A1", "C", "N"}) +
+                                 Record({"Project", "P1", "", "", "", "", "", "", "", "", "", "", "", "lots"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "where.txt"));
+  const auto log = LogLines();
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log[0].find(" 13 Type mismatch (line 2, field 13) "), std::string::npos) << log[0];
+}
+
+TEST_F(ImportTest, LinesFromOtherEditorsReadRecordByRecord) {
+  const std::string records = "ProjectType;T1;FIX;Fixed price\nProjectType;T2;TM;Time and material\n"
+                              "Activity;A1;DEV;Development;Active\r\nActivity;A2;QA;Testing;Active\r";
+  for (const std::string& bytes : {records, "\xEF\xBB\xBF" + records}) {
+    WriteDataFile("editor.txt", bytes);
+    EXPECT_TRUE(modTools::LoadDataFromFile(false, "editor.txt"));
+    EXPECT_EQ(Dump(kProjectTypes), (std::vector<std::string>{"IPM.Activity.ProjectType \"Fixed price\" {status id=\"Active\"}",
+                                                             "IPM.Activity.ProjectType \"Time and material\" {status id=\"Active\"}"}));
+    EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 2);
+    sim::outlook::FolderByPath("\\Quorvel\\Activities")->Items()->Remove(2);
+    sim::outlook::FolderByPath("\\Quorvel\\Activities")->Items()->Remove(1);
+  }
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+}
+
+TEST_F(ImportTest, AProjectsClientBecomesItsContact) {
+  WriteDataFile("client.txt", Record({"Project", "P1", "ALPHA", "Alpha", "Active", "", "Northwind Traders"}) +
+                                  Record({"Project", "P2", "BETA", "Beta", "Active", "", ""}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "client.txt"));
+  auto items = sim::outlook::FolderByPath(kProjects)->Items();
+  EXPECT_EQ(std::dynamic_pointer_cast<ol::JournalItem>(items->Item(1))->ContactNames(), "Northwind Traders");
+  EXPECT_EQ(std::dynamic_pointer_cast<ol::JournalItem>(items->Item(2))->ContactNames(), "");
+  // As the reports and the export find it.
+  EXPECT_EQ(modTools::GetCustomerByProject("P1"), "Northwind Traders");
+}
+
+TEST_F(ImportTest, DataRowsStartAndEndOnTheirBeginDay) {
+  WriteDataFile("rows.txt", Record({"ExpenseTypeData", "XD1", "X1", "KM", "Mileage", "", "", "", "", "", "0.6",
+                                    "10", "12", "2026"}) +
+                                Record({"RateData", "RD1", "R1", "STD", "Standard", "", "", "", "", "", "95", "1",
+                                        "2", "2010"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "rows.txt"));
+  auto cost = std::dynamic_pointer_cast<ol::JournalItem>(
+      sim::outlook::FolderByPath("\\Quorvel\\Expenses\\Expense Types")->Items()->Item(1));
+  EXPECT_EQ(cost->Start(), ole::DateSerial(2026, 12, 10));
+  EXPECT_EQ(cost->End(), ole::DateSerial(2026, 12, 10));
+  auto rate = std::dynamic_pointer_cast<ol::JournalItem>(sim::outlook::FolderByPath("\\Quorvel\\Rates")->Items()->Item(1));
+  EXPECT_EQ(rate->Start(), ole::DateSerial(2010, 2, 1));
+  EXPECT_EQ(rate->End(), ole::DateSerial(2010, 2, 1));
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+}
+
 TEST_F(ImportTest, AShortTimeRecordIsSavedWithoutAStart) {
   WriteDataFile("short.txt", "Time;P1;C;N;E1;Emp;A1;AC;AN;R1;RC;RN;5;True;sub;Subject;45\r\n");
   EXPECT_TRUE(modTools::LoadDataFromFile(false, "short.txt"));

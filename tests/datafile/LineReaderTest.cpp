@@ -1,4 +1,5 @@
-// Lines of the database text file: where they end, and what happens to bytes that are no text.
+// Lines of the database text file: where they end, which fields are kept, and what happens to
+// bytes that are no text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +12,13 @@
 namespace {
 
 struct Read {
-  std::vector<std::string> lines;
+  std::vector<std::vector<std::string>> records;
+  std::vector<size_t> counts;
   std::vector<bool> replaced;
 };
 
-// Reads the bytes through a buffer of the given size.
-Read ReadAll(const std::string& bytes, size_t bufferSize) {
+// Reads the bytes through a buffer of the given size, keeping up to `kept` fields a line.
+Read ReadAll(const std::string& bytes, size_t bufferSize, size_t kept = 26) {
   size_t at = 0;
   DataFile::LineReader reader(
       [&](char* buffer, size_t size) {
@@ -25,17 +27,29 @@ Read ReadAll(const std::string& bytes, size_t bufferSize) {
         at += n;
         return n;
       },
-      bufferSize);
+      kept, bufferSize);
   Read r;
-  std::string line;
-  while (reader.ReadLine(line)) {
-    r.lines.push_back(line);
-    r.replaced.push_back(reader.Replaced());
+  DataFile::Record record;
+  while (reader.ReadRecord(record)) {
+    r.records.push_back(record.fields);
+    r.counts.push_back(record.count);
+    r.replaced.push_back(record.replaced);
   }
   return r;
 }
 
-TEST(LineReaderTest, LinesEndAtCrLfOrALoneCrButNotAtALoneLf) {
+// The lines of the bytes, each with its fields joined again.
+std::vector<std::string> Lines(const std::string& bytes, size_t bufferSize) {
+  std::vector<std::string> lines;
+  for (const auto& fields : ReadAll(bytes, bufferSize).records) {
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i) line += (i ? ";" : "") + fields[i];
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(LineReaderTest, CrLfALoneCrAndALoneLfEachEndALine) {
   struct Case {
     std::string bytes;
     std::vector<std::string> lines;
@@ -46,21 +60,64 @@ TEST(LineReaderTest, LinesEndAtCrLfOrALoneCrButNotAtALoneLf) {
       {"a\r\n", {"a"}},
       {"a\r\nb", {"a", "b"}},
       {"a\rb\r", {"a", "b"}},
-      {"a\nb\r\nc", {"a\nb", "c"}},
+      {"a\nb\r\nc", {"a", "b", "c"}},
+      {"a\nb\n", {"a", "b"}},
       {"\r\n\r\n", {"", ""}},
       {"a\r\r\nb", {"a", "", "b"}},
-      {"\n", {"\n"}},
+      {"a\n\r\nb", {"a", "", "b"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"\n", {""}},
+      {"x;y\nz;;w\r", {"x;y", "z;;w"}},
   };
   for (const auto& c : cases)
-    for (size_t buffer : {1u, 2u, 3u, 4096u}) EXPECT_EQ(ReadAll(c.bytes, buffer).lines, c.lines) << c.bytes;
+    for (size_t buffer : {1u, 2u, 3u, 4u, 4096u}) EXPECT_EQ(Lines(c.bytes, buffer), c.lines) << c.bytes;
 }
 
-TEST(LineReaderTest, BytesThatAreNoUtf8AreReplacedAndTheLineSaysSo) {
-  const std::string bytes = "caf\xC3\xA9\r\ncaf\xE9;x\r\n\xF0\x9F\x98\x80\r\n\xC3\r\n\xED\xA0\x80";
-  auto r = ReadAll(bytes, 3);
-  EXPECT_EQ(r.lines, (std::vector<std::string>{"caf\xC3\xA9", "caf\xEF\xBF\xBD;x", "\xF0\x9F\x98\x80",
-                                                "\xEF\xBF\xBD", "\xEF\xBF\xBD"}));
-  EXPECT_EQ(r.replaced, (std::vector<bool>{false, true, false, true, true}));
+TEST(LineReaderTest, AByteOrderMarkAtTheStartIsSkipped) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFProject;P1\r\n", {"Project;P1"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\r\nx", {"", "x"}},
+      // Only at the start of the file; elsewhere it is a character of the value.
+      {"a\r\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+      // A start that only looks like one is kept (and replaced where it is no UTF-8).
+      {"\xEF\xBB", {"\xEF\xBF\xBD"}},
+  };
+  for (const auto& c : cases)
+    for (size_t buffer : {1u, 2u, 3u, 4096u}) EXPECT_EQ(Lines(c.bytes, buffer), c.lines) << c.bytes;
+}
+
+TEST(LineReaderTest, OnlyTheFirstFieldsAreKeptAndTheOthersCounted) {
+  const std::string many = "Time;1;2;3" + std::string(1000, ';') + "\r\nA;b\r\n;\r\n\r\n";
+  for (size_t buffer : {1u, 7u, 4096u}) {
+    const auto r = ReadAll(many, buffer, 3);
+    ASSERT_EQ(r.records.size(), 4u);
+    EXPECT_EQ(r.records[0], (std::vector<std::string>{"Time", "1", "2"}));
+    EXPECT_EQ(r.counts[0], 1004u);
+    EXPECT_EQ(r.records[1], (std::vector<std::string>{"A", "b"}));
+    EXPECT_EQ(r.counts[1], 2u);
+    EXPECT_EQ(r.records[2], (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(r.counts[2], 2u);
+    EXPECT_EQ(r.records[3], (std::vector<std::string>{""}));
+    EXPECT_EQ(r.counts[3], 1u);
+  }
+}
+
+TEST(LineReaderTest, BytesThatAreNoUtf8AreReplacedAndTheRecordSaysSo) {
+  const std::string bytes = "caf\xC3\xA9\r\ncaf\xE9;x\r\n\xF0\x9F\x98\x80\r\n\xC3\r\n\xED\xA0\x80\r\na;b;\xE9";
+  auto r = ReadAll(bytes, 3, 2);
+  EXPECT_EQ(r.records, (std::vector<std::vector<std::string>>{{"caf\xC3\xA9"},
+                                                              {"caf\xEF\xBF\xBD", "x"},
+                                                              {"\xF0\x9F\x98\x80"},
+                                                              {"\xEF\xBF\xBD"},
+                                                              {"\xEF\xBF\xBD"},
+                                                              {"a", "b"}}));
+  // The last line's bad byte lies in a field that is not kept.
+  EXPECT_EQ(r.replaced, (std::vector<bool>{false, true, false, true, true, false}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Fuzzes the import's reading of a database text file: any bytes, read through buffers of any
-// size, give lines without CR that are valid UTF-8; each line splits into fields, and every
+// size, give records of at most 26 fields without CR, LF or ";" that are valid UTF-8, and every
 // field of its keyword's layout either reads in its encoding or raises a ComError (which the
 // import logs) -- nothing else escapes.
 #include <cstddef>
@@ -37,18 +37,9 @@ void MachineOnce() {
   (void)made;
 }
 
-bool Utf8Clean(const std::string& line) {
-  size_t at = 0;
-  DataFile::LineReader again(
-      [&](char* buffer, size_t size) {
-        const size_t n = std::min(size, line.size() - at);
-        std::memcpy(buffer, line.data() + at, n);
-        at += n;
-        return n;
-      });
-  std::string copy;
-  again.ReadLine(copy);
-  return !again.Replaced();
+bool Utf8Clean(const std::string& field) {
+  std::string copy = field;
+  return !DataFile::ReplaceNonUtf8(copy);
 }
 
 }  // namespace
@@ -67,16 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += n;
         return n;
       },
-      bufferSize);
+      DataFile::FieldCount, bufferSize);
   const DataFile::DateContext dates[] = {{false, 0, 0}, {true, 2026, 11}};
-  std::string line;
+  DataFile::Record record;
   size_t lines = 0;
-  while (reader.ReadLine(line)) {
+  while (reader.ReadRecord(record)) {
     if (++lines > length + 1) std::abort();  // every line takes at least one byte but the last
-    if (line.find('\r') != std::string::npos) std::abort();
-    if (!Utf8Clean(line)) std::abort();
-    const auto fields = DataFile::SplitFields(line);
-    if (DataFile::JoinFields(fields) != line) std::abort();
+    const auto& fields = record.fields;
+    if (fields.empty() || fields.size() > DataFile::FieldCount || record.count < fields.size()) std::abort();
+    for (const auto& field : fields)
+      if (field.find_first_of("\r\n;") != std::string::npos || !Utf8Clean(field)) std::abort();
     const auto* layout = DataFile::FindLayout(fields[0]);
     if (!layout) continue;
     for (const auto& def : layout->fields)
