@@ -1,5 +1,8 @@
 // The group rows of a plain report: below one group row, the rows of the next level, each
 // statement restricted to the values of all group rows above it.
+#include <charconv>
+#include <cmath>
+
 #include "addin/reports/modReports.h"
 #include "addin/reports/modReportsInternal.h"
 #include "common/Guard.h"
@@ -43,7 +46,7 @@ void WritePlainCell(const xl::RangePtr& cell, const ado::FieldPtr& field) {
   if (Skipped(v)) return;
   const int32_t type = field->Type();
   if (type == ado::adBoolean) return CheckMark(cell, v);
-  if (v.IsString()) return WriteText(cell, type == ado::adVarWChar ? Flattened(v.CStr()) : v.CStr());
+  if (v.IsString()) return WriteText(cell, Flattened(v.CStr()));
   UnmarkCount(cell, type);
   cell->SetValue(v);
 }
@@ -63,6 +66,12 @@ void WriteGroupCell(const xl::RangePtr& cell, const ado::FieldPtr& field) {
   cell->SetValue(Variant(Flattened(v.CStr())));
 }
 
+void SetGroupValue(LevelPieces& level, const ado::RecordsetPtr& rs) {
+  const auto field = rs->Fields()->Item(level.groupAlias);
+  level.groupType = field->Type();
+  level.groupValue = field->Value();
+}
+
 void InsertBodyRow(const xl::RangePtr& anchor, int32_t k) {
   anchor->Offset(k, 0)->EntireRow()->Insert();
   anchor->Select();
@@ -72,16 +81,50 @@ void InsertBodyRow(const xl::RangePtr& anchor, int32_t k) {
 
 namespace {
 
-// The condition on one outer group: a date literal for entry_date, empty or Null for an
-// empty value, else the quoted text.
-std::string GroupCondition(const std::string& field, const std::string& value) {
-  if (vb::EqualsText(field, "entry_date")) {
-    const double d = Variant(value).CDate();
-    return " ((" + field + ")=#" + std::to_string(platform::ole::Month(d)) + "/" +
-           std::to_string(platform::ole::Day(d)) + "/" + std::to_string(platform::ole::Year(d)) + "#)";
+std::string Digits(int v) { return std::to_string(v); }
+
+// A date literal in month/day/year order whatever the region; with the time of day when it has one.
+std::string DateLiteral(double d) {
+  std::string text = Digits(platform::ole::Month(d)) + "/" + Digits(platform::ole::Day(d)) + "/" +
+                     Digits(platform::ole::Year(d));
+  if (platform::ole::TimePart(d) != 0)
+    text += " " + Digits(platform::ole::Hour(d)) + ":" + vb::FormatNumber(platform::ole::Minute(d), "00") + ":" +
+            vb::FormatNumber(platform::ole::Second(d), "00");
+  return "#" + text + "#";
+}
+
+// A number literal that reads back as the very same double, with "." whatever the region.
+std::string NumberLiteral(double v) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+  return std::string(buffer, end);
+}
+
+bool IsTextType(int32_t type) { return type == ado::adVarWChar || type == ado::adLongVarWChar; }
+
+// The condition on one outer group, in the group field's own type: a date literal for
+// entry_date (its day) and the other dates, True or False, a number, the quoted text; empty
+// or Null for a text group without value, Null for any other.
+std::string GroupCondition(const std::string& field, const Variant& value, int32_t type) {
+  if (value.IsNull() || value.IsEmpty()) {
+    if (type != 0 && !IsTextType(type)) return " ((" + field + " IS NULL))";
+    return " ((" + field + " = \"\" ) OR ( (" + field + " IS NULL )))";
   }
-  if (value.empty()) return " ((" + field + " = \"\" ) OR ( (" + field + " IS NULL )))";
-  return " (" + field + " = \"" + vb::Replace(value, "\"", "\"\"") + "\")";
+  if (vb::EqualsText(field, "entry_date")) return " ((" + field + ")=" + DateLiteral(std::floor(value.CDate())) + ")";
+  switch (value.Type()) {
+    case platform::VarType::Boolean: return " (" + field + (value.CBool() ? " = True)" : " = False)");
+    case platform::VarType::Date: return " (" + field + " = " + DateLiteral(value.CDate()) + ")";
+    case platform::VarType::Integer:
+    case platform::VarType::Long:
+    case platform::VarType::Byte:
+    case platform::VarType::Single:
+    case platform::VarType::Double:
+    case platform::VarType::Currency: return " (" + field + " = " + NumberLiteral(value.CDbl()) + ")";
+    default: break;
+  }
+  const std::string text = value.CStr();
+  if (text.empty()) return " ((" + field + " = \"\" ) OR ( (" + field + " IS NULL )))";
+  return " (" + field + " = \"" + vb::Replace(text, "\"", "\"\"") + "\")";
 }
 
 }  // namespace
@@ -90,7 +133,7 @@ std::string detail::GroupSql(const detail::PlainQuery& q, int32_t level, const s
   std::string text = conditions;
   for (int32_t k = 1; k < level; ++k) {
     const auto& p = q.levels[static_cast<size_t>(k)];
-    const std::string c = GroupCondition(p.groupField, p.groupValue);
+    const std::string c = GroupCondition(p.groupField, p.groupValue, p.groupType);
     text = text.empty() ? c : text + " AND " + c;
   }
   const std::string where = text.empty() ? std::string() : " WHERE (" + text + ")";
@@ -122,10 +165,7 @@ void InsertGroup(const xl::RangePtr& anchor, int32_t& rowCounter, int16_t level,
       g([&] { detail::WriteGroupCell(anchor->Cells(rowCounter + 1, i), rs->Fields()->Item("F" + std::to_string(i))); });
     if (q.groupLevels + q.detailFlag > level) {
       auto& p = q.levels[static_cast<size_t>(level)];
-      g([&] {
-        const Variant v = detail::FieldValue(rs, p.groupAlias);
-        p.groupValue = v.IsNull() ? std::string() : v.CStr();
-      });
+      g([&] { detail::SetGroupValue(p, rs); });
       InsertGroup(anchor, rowCounter, static_cast<int16_t>(level + 1), fieldCount, conditions);
       g([&] { detail::InsertBodyRow(anchor, rowCounter + 1); });
     }

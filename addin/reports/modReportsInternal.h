@@ -101,7 +101,10 @@ namespace modReports::detail {
 // The pieces of the plain report's statements, one row per level (0 the detail level, 1 to 4
 // the group levels), shared by the plain writer and the group rows of one run.
 struct LevelPieces {
-  std::string selectList, groupList, groupField, groupValue, groupAlias, orderClause, totalList;
+  std::string selectList, groupList, groupField, groupAlias, orderClause, totalList;
+  // The group field's value in the group row being expanded, and its field's ADO type.
+  platform::Variant groupValue;
+  int32_t groupType = 0;
 };
 struct PlainQuery {
   std::array<LevelPieces, 5> levels;
@@ -122,6 +125,8 @@ std::string PlainTotalSql(const PlainQuery& q, const std::string& where);
 // The statement of a lower level (2 up to the group levels plus the detail flag), restricted
 // to the group values of the levels above it.
 std::string GroupSql(const PlainQuery& q, int32_t level, const std::string& conditions);
+// Takes a group row's value of the level's group field from the record.
+void SetGroupValue(LevelPieces& level, const platform::ado::RecordsetPtr& rs);
 // The cross report's crosstab statement of a definition.
 std::string CrossStatement(const platform::ado::ConnectionPtr& reports, int32_t reportId);
 

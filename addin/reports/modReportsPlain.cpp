@@ -146,8 +146,7 @@ int32_t WriteTopRows(const detail::ReportRun& run, const ado::RecordsetPtr& rs, 
     ++rowCounter;
     WriteRow(run, rs, rowCounter, n);
     if (q.groupLevels + q.detailFlag > 1) {
-      const Variant v = detail::FieldValue(rs, q.levels[1].groupAlias);
-      q.levels[1].groupValue = v.IsNull() ? std::string() : v.CStr();
+      detail::SetGroupValue(q.levels[1], rs);
       InsertGroup(run.anchor, rowCounter, 2, static_cast<int16_t>(n), conditions);
       detail::InsertBodyRow(run.anchor, rowCounter + 1);
     }

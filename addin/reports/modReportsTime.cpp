@@ -8,6 +8,7 @@
 #include "common/Guard.h"
 #include "common/modCommon.h"
 #include "common/modGlobals.h"
+#include "platform/OleDate.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
 
@@ -77,8 +78,13 @@ std::string JournalQuery(double dateFrom, double dateTo, int32_t selectedFieldCo
          " AS duration, ";
   sql += prop("amount", "entry_amount");
   sql += "EntryID AS entry_id, Start, End";
-  sql += " FROM Folder  WHERE start >= '" + vb::FormatDate(dateFrom, "yyyy-mm-dd hh:mm:ss") +
-         "' AND start < '" + vb::FormatDate(dateTo + 1.0, "yyyy-mm-dd hh:mm:ss") + "' ";
+  // The period ends before the day after its last day; the last day of the date range has no
+  // day after it and ends with its last second.
+  const double dayAfter = std::floor(dateTo) + 1.0;
+  const std::string end = platform::ole::IsValid(dayAfter)
+                              ? "' AND start < '" + vb::FormatDate(dayAfter, "yyyy-mm-dd hh:mm:ss")
+                              : "' AND start <= '" + vb::FormatDate(std::floor(dateTo), "yyyy-mm-dd") + " 23:59:59";
+  sql += " FROM Folder  WHERE start >= '" + vb::FormatDate(dateFrom, "yyyy-mm-dd hh:mm:ss") + end + "' ";
   return sql + BillableFilter(billableIndicator) + detail::SelectionFilter(selectedFieldCode, selectionId, false);
 }
 

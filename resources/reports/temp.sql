@@ -4,37 +4,39 @@
 -- (field_settings.sql), and there is no key column, since nothing reads one.
 --
 -- Kinds: integer LONG, date/time DATETIME (durations are spans of days), Boolean BIT,
--- number DOUBLE, text TEXT(255), long text MEMO.
+-- number DOUBLE, text MEMO. Every text is MEMO: the texts are copied from Outlook items, which
+-- hold texts longer than a TEXT column's 255 characters, and an entry must never be left out
+-- for the length of a text (the purpose, cut to 150 characters, may still be 300 UTF-16 units).
 CREATE TABLE expenses (
   entry_type LONG,
   entry_date DATETIME,
   entry_time DATETIME,
   billable_indicator BIT,
   duration DATETIME,
-  project_id TEXT(255),
-  project_code TEXT(255),
-  project_name TEXT(255),
-  customer TEXT(255),
+  project_id MEMO,
+  project_code MEMO,
+  project_name MEMO,
+  customer MEMO,
   project_status BIT,
-  activity_id TEXT(255),
-  activity_code TEXT(255),
-  activity_name TEXT(255),
+  activity_id MEMO,
+  activity_code MEMO,
+  activity_name MEMO,
   activity_status BIT,
-  employee_id TEXT(255),
-  employee_name TEXT(255),
-  expense_type_id TEXT(255),
-  expense_type_code TEXT(255),
-  expense_type_name TEXT(255),
+  employee_id MEMO,
+  employee_name MEMO,
+  expense_type_id MEMO,
+  expense_type_code MEMO,
+  expense_type_name MEMO,
   expense_type_status BIT,
-  rate_id TEXT(255),
-  rate_code TEXT(255),
-  rate_name TEXT(255),
+  rate_id MEMO,
+  rate_code MEMO,
+  rate_name MEMO,
   rate_status BIT,
   amount DOUBLE,
   rate_cost DOUBLE,
-  purchase_order_code TEXT(255),
-  reference_number TEXT(255),
-  unit_name TEXT(255),
+  purchase_order_code MEMO,
+  reference_number MEMO,
+  unit_name MEMO,
   expense_quantity DOUBLE,
   markup_rate DOUBLE,
   fixed_amount DOUBLE,
@@ -43,6 +45,6 @@ CREATE TABLE expenses (
   tax_2_rate DOUBLE,
   request_reimbursement_indicator BIT,
   notes MEMO,
-  purpose TEXT(255)
+  purpose MEMO
 );
 

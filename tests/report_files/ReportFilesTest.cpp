@@ -172,26 +172,26 @@ TEST_F(ReportFilesTest, FormatingIndicatorTakesItsDefaultOnInsert) {
 
 // ---- temp.mdb ----
 
-// The scratch table's columns by kind, as the loaders fill them.
+// The scratch table's columns by kind, as the loaders fill them; every text is a long text.
 const std::vector<ColumnSpec> kExpenseColumns = {
     {"entry_type", ado::adInteger}, {"entry_date", ado::adDate}, {"entry_time", ado::adDate},
     {"billable_indicator", ado::adBoolean}, {"duration", ado::adDate},
-    {"project_id", ado::adVarWChar}, {"project_code", ado::adVarWChar},
-    {"project_name", ado::adVarWChar}, {"customer", ado::adVarWChar},
-    {"project_status", ado::adBoolean}, {"activity_id", ado::adVarWChar},
-    {"activity_code", ado::adVarWChar}, {"activity_name", ado::adVarWChar},
-    {"activity_status", ado::adBoolean}, {"employee_id", ado::adVarWChar},
-    {"employee_name", ado::adVarWChar}, {"expense_type_id", ado::adVarWChar},
-    {"expense_type_code", ado::adVarWChar}, {"expense_type_name", ado::adVarWChar},
-    {"expense_type_status", ado::adBoolean}, {"rate_id", ado::adVarWChar},
-    {"rate_code", ado::adVarWChar}, {"rate_name", ado::adVarWChar},
+    {"project_id", ado::adLongVarWChar}, {"project_code", ado::adLongVarWChar},
+    {"project_name", ado::adLongVarWChar}, {"customer", ado::adLongVarWChar},
+    {"project_status", ado::adBoolean}, {"activity_id", ado::adLongVarWChar},
+    {"activity_code", ado::adLongVarWChar}, {"activity_name", ado::adLongVarWChar},
+    {"activity_status", ado::adBoolean}, {"employee_id", ado::adLongVarWChar},
+    {"employee_name", ado::adLongVarWChar}, {"expense_type_id", ado::adLongVarWChar},
+    {"expense_type_code", ado::adLongVarWChar}, {"expense_type_name", ado::adLongVarWChar},
+    {"expense_type_status", ado::adBoolean}, {"rate_id", ado::adLongVarWChar},
+    {"rate_code", ado::adLongVarWChar}, {"rate_name", ado::adLongVarWChar},
     {"rate_status", ado::adBoolean}, {"amount", ado::adDouble}, {"rate_cost", ado::adDouble},
-    {"purchase_order_code", ado::adVarWChar}, {"reference_number", ado::adVarWChar},
-    {"unit_name", ado::adVarWChar}, {"expense_quantity", ado::adDouble},
+    {"purchase_order_code", ado::adLongVarWChar}, {"reference_number", ado::adLongVarWChar},
+    {"unit_name", ado::adLongVarWChar}, {"expense_quantity", ado::adDouble},
     {"markup_rate", ado::adDouble}, {"fixed_amount", ado::adDouble},
     {"client_cost_amount", ado::adDouble}, {"tax_1_rate", ado::adDouble},
     {"tax_2_rate", ado::adDouble}, {"request_reimbursement_indicator", ado::adBoolean},
-    {"notes", ado::adLongVarWChar}, {"purpose", ado::adVarWChar}};
+    {"notes", ado::adLongVarWChar}, {"purpose", ado::adLongVarWChar}};
 
 TEST_F(ReportFilesTest, ScratchTableIsEmptyWithItsColumns) {
   auto cn = Open("temp.mdb");

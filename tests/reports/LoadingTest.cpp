@@ -55,6 +55,39 @@ TEST_F(LoadingTest, TimeEntriesArePricedByTheirRate) {
                      }));
 }
 
+// Texts longer than 255 characters (names, ids, purchase order, reference) keep their entry,
+// whole.
+TEST_F(LoadingTest, LongTextsKeepTheirEntries) {
+  const std::string longId(300, 'i'), longName(400, 'n'), order(300, 'o'), reference(256, 'r');
+  AddProject(longId, longName, longName);
+  AddActivity("A2", longName);
+  AddEmployee("E2", longName);
+  AddTimeEntry(Date(2010, 5, 3, 9), 30, {{"project id", Variant(longId)}, {"activity id", Variant("A2")},
+                                         {"employee id", Variant("E2")}});
+  AddExpense(Date(2010, 5, 4), {{"project id", Variant(longId)}, {"purchase order code", Variant(order)},
+                                {"reference number", Variant(reference)}, {"expense amount", Variant(7.0)}});
+  EXPECT_TRUE(modReports::LoadData(Date(2010, 5, 1), Date(2010, 5, 31), 6, -1, "", 0, true));
+  EXPECT_EQ(Rows("temp.mdb", "SELECT entry_type, Len(project_id), Len(project_name), Len(customer), Len(activity_name), "
+                             "Len(employee_name), Len(purchase_order_code), Len(reference_number) FROM expenses "
+                             "ORDER BY entry_type"),
+            (std::vector<std::string>{"0|300|400|400|400|400||", "1|300|400|400|||300|256"}));
+  EXPECT_TRUE(LogLines().empty());
+}
+
+// The last day of the date range is a valid end of a period: its entries are loaded.
+TEST_F(LoadingTest, APeriodEndingOnTheLastDayOfTheDateRange) {
+  const double last = Date(9999, 12, 31);
+  modCommon::SetDataFolderPath(modCommon::FolderKind::TimeEntries, "\\Quorvel\\Time Entries||\\Quorvel\\Calendar");
+  AddTimeEntry(last + 9 / 24.0, 30, {}, "journal");
+  AddAppointment(last + 10 / 24.0, 30, {}, "calendar");
+  AddExpense(last, {{"expense amount", Variant(7.0)}}, "expense");
+  AddTimeEntry(Date(9999, 12, 1, 9), 30, {}, "before");
+  EXPECT_TRUE(modReports::LoadData(Date(9999, 12, 31), last, 7, -1, "", 0, true));
+  EXPECT_EQ(Rows("temp.mdb", "SELECT purpose FROM expenses ORDER BY purpose"),
+            (std::vector<std::string>{"calendar", "expense", "journal"}));
+  EXPECT_TRUE(LogLines().empty());
+}
+
 TEST_F(LoadingTest, ThePeriodEndsBeforeTheDayAfterItsLastDay) {
   AddTimeEntry(Date(2010, 5, 1, 0), 10, {}, "first");
   AddTimeEntry(Date(2010, 5, 31, 23, 59), 10, {}, "last");

@@ -88,6 +88,21 @@ TEST_F(WritersTest, APlainReportWithGroupsTotalsAndGrandTotal) {
   EXPECT_TRUE(LogLines().empty());
 }
 
+// A group on a yes/no, number or date field selects its rows by a value of the field's own
+// type: every group row has its entries below it.
+TEST_F(WritersTest, GroupsOnYesNoNumberAndDateFieldsListTheirRows) {
+  for (const std::string field : {"billable_indicator", "amount", "entry_time", "duration", "entry_date"}) {
+    const int32_t id = AddDefinition("By " + field, 0, 4, 0, {field + ":0:1:1:1:1:0:0", "purpose:0:2:0:0:1:0:0"});
+    Plain(id);
+    const auto cells = Shown();
+    const auto details = std::count_if(cells.begin(), cells.end(), [](const std::string& c) {
+      return c.rfind("Sheet1!B", 0) == 0 && c.find(" \"T") != std::string::npos;
+    });
+    EXPECT_EQ(details, 4) << field;
+  }
+  EXPECT_TRUE(LogLines().empty());
+}
+
 TEST_F(WritersTest, SummaryOnlyLeavesOutTheDetailRows) {
   const int32_t id = AddDefinition("Summary", 0, 4, 0,
                                    {"project_name:0:1:1:1:1:0:0", "purpose:0:2:0:0:1:0:2", "Amount:0:3:0:0:0:0:1"}, true);
