@@ -43,6 +43,7 @@ class _ctlTimePane : public platform::IDispatch, public __ctlTimePane {
   virtual void SetEmployeeID(const std::string& value) = 0;
   virtual std::string RateID() = 0;
   virtual void SetRateID(const std::string& value) = 0;
+  // 0 for an empty field; NaN for a text that is not a number in the user's locale.
   virtual double Amount() = 0;
   virtual void SetAmount(double value) = 0;
   virtual bool Billable() = 0;

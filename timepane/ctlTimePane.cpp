@@ -1,5 +1,7 @@
 #include "timepane/ctlTimePane.h"
 
+#include <limits>
+
 #include "common/Guard.h"
 #include "platform/Com.h"
 #include "platform/Variant.h"
@@ -140,8 +142,10 @@ double ctlTimePane::Amount() {
     g.Step(30, [&] { amount = 0; });
     return amount;
   }
-  // A number in the user's locale; a text that is not one gives 0 and a log line.
-  g.Step(50, [&] { amount = platform::Variant(txtAmount_->Text()).CDbl(); });
+  // A number in the user's locale; a text that is not one (or lies beyond a Double's range)
+  // reads as NaN with a log line, so that the entry's save keeps the stored amount.
+  if (!g.Step(50, [&] { amount = platform::Variant(txtAmount_->Text()).CDbl(); }))
+    amount = std::numeric_limits<double>::quiet_NaN();
   return amount;
 }
 

@@ -6,6 +6,7 @@
 #include "common/modRegistry.h"
 #include "platform/Com.h"
 #include "platform/Vb.h"
+#include "timepane/PaneLists.h"
 #include "timepane/clsOptions.h"
 #include "timepane/modLogs.h"
 
@@ -45,17 +46,6 @@ const PaneKind* FindKind(int32_t kind) {
   return nullptr;
 }
 
-// An item is the code's when its BillingInformation is the code, or it has none and its
-// EntryID is the code; exact comparisons.
-bool Matches(const std::shared_ptr<ol::Item>& item, const std::string& code) {
-  if (code.empty()) return false;
-  const std::string id = item->BillingInformation();
-  return id == code || (id.empty() && item->EntryID() == code);
-}
-
-// A text literal between apostrophes for Outlook's filter.
-std::string Quoted(const std::string& code) { return "'" + platform::vb::Replace(code, "'", "''") + "'"; }
-
 // One fill of a list: the list, the items, the row to choose.
 struct Fill {
   quorvel::Guard& g;
@@ -86,23 +76,20 @@ struct Fill {
                                  : item->Subject());
       });
       bool match = false;
-      g.Step(step + 30, [&] { match = Matches(item, code); });
+      g.Step(step + 30, [&] { match = PaneLists::Matches(*item, code); });
       if (match) g.Step(step + 40, [&] { chosen = list->ListCount() - 1; });
     }
   }
 };
 
 void FillEmployees(Fill& f, const std::string& code) {
-  f.Sort(70, "FullName");
+  f.Sort(70, PaneLists::SortField(2));
   f.AppendItems(80, true, code);
 }
 
 void FillRates(Fill& f, const std::string& code) {
-  if (code.empty())
-    f.Restrict(170, "[status id]=\"Active\" and [rate indicator]=True");
-  else
-    f.Restrict(190, "([status id]=\"Active\" or [BillingInformation]=" + Quoted(code) + ") and [rate indicator]=True");
-  f.Sort(210, "Subject");
+  f.Restrict(code.empty() ? 170 : 190, PaneLists::Filter(4, code));
+  f.Sort(210, PaneLists::SortField(4));
   f.g.Step(220, [&] { f.list->AddItem(modLanguage::GetLocalText("Time Entry", "Rate By Project", ByProject)); });
   if (code == ByProject) f.g.Step(240, [&] { f.chosen = 0; });
   f.g.Step(260, [&] { f.list->AddItem(modLanguage::GetLocalText("Time Entry", "Fixed Amount", FixedAmount)); });
@@ -110,12 +97,9 @@ void FillRates(Fill& f, const std::string& code) {
   f.AppendItems(300, false, code);
 }
 
-void FillActive(Fill& f, const std::string& code) {
-  if (code.empty())
-    f.Restrict(530, "[status id]=\"Active\"");
-  else
-    f.Restrict(550, "[status id]=\"Active\" or [BillingInformation]=" + Quoted(code));
-  f.Sort(570, "Subject");
+void FillActive(Fill& f, int32_t kind, const std::string& code) {
+  f.Restrict(code.empty() ? 530 : 550, PaneLists::Filter(kind, code));
+  f.Sort(570, PaneLists::SortField(kind));
   f.AppendItems(580, false, code);
 }
 
@@ -133,7 +117,7 @@ void LoadReference(int32_t kind, const std::shared_ptr<platform::ui::ComboBox>& 
   else if (kind == 4)
     FillRates(f, code);
   else
-    FillActive(f, code);
+    FillActive(f, kind, code);
   if (const PaneKind* k = FindKind(kind)) {
     bool offer = false;
     g.Step(k->optionStep, [&] { offer = (*Panoril::AppOptions().*k->addOption)(); });

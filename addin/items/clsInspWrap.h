@@ -8,6 +8,7 @@
 // run, so a handler that takes the wrapper out of colInspWrap finishes its work.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -168,7 +169,8 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   void TimeEntry_PropertyChange(const std::shared_ptr<platform::outlook::Item>& item, const std::string& name,
                                 const std::string& text);
   void TimePane_Request(int32_t kind, const char* property, const std::string& text);
-  std::string ComposedParts();
+  void ShowInPane(const char* idProperty, const std::string& code);
+  std::string ComposedParts(const std::shared_ptr<platform::outlook::Item>& item);
   void WriteReference(const std::shared_ptr<platform::outlook::Item>& item, int32_t kind, const std::string& text);
 
   // The expense type window's shared steps (ExpenseType.cpp).
@@ -197,10 +199,12 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
 
   int32_t key_ = 0;
   bool closed_ = false;
-  // The subject this wrapper composed at its last save and the plain subject it came from, so
-  // that a further save of the open entry composes from the plain subject again.
-  std::string composedSubject_, plainSubject_;
+  // The parts this wrapper added to the subject at its last save, so that a further save of
+  // the open entry takes them off again before it composes.
+  std::string composedParts_;
   bool composed_ = false;
+  // The code each pane list (project, activity, employee, rate) was last filled for.
+  std::array<std::string, 4> paneCodes_;
 };
 
 // The process's watched item windows, under the decimal text of their keys (a process global

@@ -1,6 +1,7 @@
 // The wrapper's time-entry handling: a journal item of class "IPM.Activity" or an appointment
 // in a time-entry folder, with its time pane.
 #include <array>
+#include <cmath>
 
 #include "addin/items/ItemSchema.h"
 #include "addin/items/clsInspWrap.h"
@@ -12,6 +13,7 @@
 #include "common/modLanguage.h"
 #include "common/modRegistry.h"
 #include "platform/Vb.h"
+#include "platform/Windows.h"
 
 namespace ol = platform::outlook;
 namespace Prop = ItemSchema::Prop;
@@ -58,7 +60,12 @@ const PaneList* ListOfProperty(const std::string& name) {
   return nullptr;
 }
 
+size_t IndexOf(const PaneList& list) { return static_cast<size_t>(&list - kLists.data()); }
+
 bool HoldsAddNew(const std::string& text) { return text.find(ItemSchema::AddNew) != std::string::npos; }
+
+constexpr const char* kAmountNotANumber =
+    "The amount is not a number. The entry is saved with the amount it had before.";
 
 std::string Setting(const char* name) { return modRegistry::GetSetting(platform::win::Hive::CurrentUser, name); }
 
@@ -110,10 +117,10 @@ void clsInspWrap::TimeEntry_Open(const std::shared_ptr<ol::Item>& item, bool jou
   g([&] { isNew = Deref(item)->EntryID().empty(); });
   const auto& pane = objTimePane.obj;
   if (isNew) {
-    g([&] { Deref(pane)->SetActivityID(Setting("Default_Activity")); });
-    g([&] { Deref(pane)->SetEmployeeID(Setting("Default_Employee")); });
-    g([&] { Deref(pane)->SetProjectID(Setting("Default_Project")); });
-    g([&] { Deref(pane)->SetRateID(Setting("Default_Rate")); });
+    g([&] { ShowInPane(Prop::ActivityId, Setting("Default_Activity")); });
+    g([&] { ShowInPane(Prop::EmployeeId, Setting("Default_Employee")); });
+    g([&] { ShowInPane(Prop::ProjectId, Setting("Default_Project")); });
+    g([&] { ShowInPane(Prop::RateId, Setting("Default_Rate")); });
     g([&] { Deref(pane)->SetBillable(Setting("Default_Billable") == "True"); });
     if (journal) {
       auto entry = std::dynamic_pointer_cast<ol::JournalItem>(item);
@@ -124,8 +131,7 @@ void clsInspWrap::TimeEntry_Open(const std::shared_ptr<ol::Item>& item, bool jou
     for (const char* name : {Prop::ActivityId, Prop::EmployeeId, Prop::ProjectId, Prop::RateId})
       g([&] {
         auto property = Find(item, name);
-        const std::string value = property ? property->Value().CStr() : std::string();
-        (*Deref(pane).*ListOfProperty(name)->write)(value);
+        ShowInPane(name, property ? property->Value().CStr() : std::string());
       });
     if (auto billable = Find(item, Prop::Billable)) g([&] { Deref(pane)->SetBillable(billable->Value().CBool()); });
     if (auto amount = Find(item, Prop::Amount)) g([&] { Deref(pane)->SetAmount(amount->Value().CDbl()); });
@@ -134,6 +140,14 @@ void clsInspWrap::TimeEntry_Open(const std::shared_ptr<ol::Item>& item, bool jou
   g([&] {
     if (auto plain = Find(item, Prop::TimeSubject)) item->SetSubject(plain->Value().CStr());
   });
+}
+
+// Refills the pane's list of an id property for the code and chooses the code's row; the code
+// is kept, for the save finds the chosen item among the items that this fill listed.
+void clsInspWrap::ShowInPane(const char* idProperty, const std::string& code) {
+  const PaneList& list = *ListOfProperty(idProperty);
+  (*Deref(objTimePane.obj).*list.write)(code);
+  paneCodes_[IndexOf(list)] = code;
 }
 
 // ---- Write ----
@@ -166,16 +180,19 @@ void clsInspWrap::WriteReference(const std::shared_ptr<ol::Item>& item, int32_t 
       if (kind == modCommon::FolderKind::Rates &&
           (current == ItemSchema::RateByProject || current == ItemSchema::RateFixedAmount))
         return current;
-      return modOutInsp::GetReferenceID(kind, current);
+      return modOutInsp::GetReferenceID(kind, current, paneCodes_[IndexOf(list)]);
     });
   });
   g([&] { Store(item, list.nameProperty, ol::olText, [&] { return (*Deref(objTimePane.obj).*list.read)(); }); });
 }
 
-std::string clsInspWrap::ComposedParts() {
+// The subject's parts, from the names stored with the ids: what the entry refers to, also
+// where this save kept a stored id that the pane could not show.
+std::string clsInspWrap::ComposedParts(const std::shared_ptr<ol::Item>& item) {
   std::string parts;
   for (const auto& list : kLists) {
-    const std::string value = (*Deref(objTimePane.obj).*list.read)();
+    const auto stored = Find(item, list.nameProperty);
+    const std::string value = stored ? stored->Value().CStr() : std::string();
     if (!((*AppOptions()).*list.inSubject)() || platform::vb::Trim(value).empty()) continue;
     if (!parts.empty()) parts += ", ";
     parts += modLanguage::GetLocalText("Time Entry", list.captionKey, list.captionDefault) + " " + value;
@@ -189,21 +206,33 @@ void clsInspWrap::TimeEntry_Write(const std::shared_ptr<ol::Item>& item, const s
                        modCommon::FolderKind::Employees, modCommon::FolderKind::Rates})
     WriteReference(item, kind, text);
   g([&] { Store(item, Prop::Billable, ol::olYesNo, [&] { return platform::Variant(Deref(objTimePane.obj)->Billable()); }); });
-  g([&] { Store(item, Prop::Amount, ol::olNumber, [&] { return platform::Variant(Deref(objTimePane.obj)->Amount()); }); });
-  // The plain subject: what the window shows, unless that is the subject composed at this
-  // window's last save, whose plain subject is taken again.
+  // An amount field that holds no number keeps the stored amount; the user is told once.
+  bool notANumber = false;
+  g([&] {
+    auto property = Deref(item)->UserProperties()->Add(Prop::Amount, ol::olNumber);
+    const double amount = Deref(objTimePane.obj)->Amount();
+    notANumber = std::isnan(amount);
+    if (!notANumber) property->SetValue(amount);
+  });
+  if (notANumber)
+    g([&] { platform::win::MsgBox(kAmountNotANumber, platform::win::vbExclamation | platform::win::vbOKOnly, "Quorvel"); });
+  // The plain subject: what the window shows, less the parts that this window's last save
+  // added, however the user has edited the text in front of them.
   std::string plain;
   g([&] {
     plain = Deref(item)->Subject();
-    if (composed_ && plain == composedSubject_) plain = plainSubject_;
+    if (!composed_ || composedParts_.empty()) return;
+    const std::string tail = " - " + composedParts_;
+    if (plain == composedParts_)
+      plain.clear();
+    else if (plain.size() > tail.size() && plain.compare(plain.size() - tail.size(), tail.size(), tail) == 0)
+      plain.resize(plain.size() - tail.size());
   });
   g([&] { Store(item, Prop::TimeSubject, ol::olText, [&] { return platform::Variant(plain); }); });
   g([&] {
-    const std::string parts = ComposedParts();
-    const std::string subject = plain.empty() ? parts : plain + (parts.empty() ? "" : " - ") + parts;
-    item->SetSubject(subject);
-    composedSubject_ = subject;
-    plainSubject_ = plain;
+    const std::string parts = ComposedParts(item);
+    item->SetSubject(plain.empty() ? parts : plain + (parts.empty() ? "" : " - ") + parts);
+    composedParts_ = parts;
     composed_ = true;
   });
 }
@@ -233,7 +262,7 @@ void clsInspWrap::TimeEntry_PropertyChange(const std::shared_ptr<ol::Item>& item
   // Without a pane nothing changes.
   if (!paneRead) return;
   if (!HoldsAddNew(billing) && !HoldsAddNew(value) && isNew)
-    g([&] { (*objTimePane.obj.*list->write)(Deref(Find(item, list->idProperty))->Value().CStr()); });
+    g([&] { ShowInPane(list->idProperty, Deref(Find(item, list->idProperty))->Value().CStr()); });
   else
     g([&] { Deref(item)->SetBillingInformation(""); });
 }

@@ -46,10 +46,12 @@ void UpdateEntry(int32_t kind, const std::string& newId);
 void Item_LoadList(const std::shared_ptr<platform::outlook::Item>& item,
                    const std::shared_ptr<platform::ui::ComboBox>& list, int32_t kind, const std::string& property);
 
-// The CatalogId of the first item, in name order, of the kind's first folder whose Subject
-// (employees: FullName) is exactly the name; "" for an empty name or no match. Guarded
+// The CatalogId of the item that a time pane's list of the kind shows under the name, the list
+// having been filled for the code (the code's item and the active ones, rates without their
+// data rows, every employee; in the pane's order): the code's item when it bears the name,
+// else the first item of that name; "" for an empty name or no match. Guarded
 // ("modOutInsp.GetReferenceID").
-std::string GetReferenceID(int32_t kind, const std::string& name);
+std::string GetReferenceID(int32_t kind, const std::string& name, const std::string& code);
 
 // ---- Cost per unit of an expense type (modOutInspCost.cpp) ----
 

@@ -7,6 +7,7 @@
 #include "common/modCommon.h"
 #include "common/modLanguage.h"
 #include "platform/Vb.h"
+#include "timepane/PaneLists.h"
 
 namespace modOutInsp {
 
@@ -112,14 +113,17 @@ void Item_LoadList(const std::shared_ptr<ol::Item>& item, const std::shared_ptr<
   });
 }
 
-std::string GetReferenceID(int32_t kind, const std::string& name) {
+std::string GetReferenceID(int32_t kind, const std::string& name, const std::string& code) {
   if (name.empty()) return {};
   Guard g("modOutInsp.GetReferenceID");
-  std::string id;
+  std::string first, coded;
+  std::shared_ptr<ol::Items> items;
+  const bool employees = kind == modCommon::FolderKind::Employees;
+  if (!g([&] { items = Deref(modCommon::GetFolderObject(kind))->Items(); })) return {};
+  // The pane's own filter; where Outlook rejects it the pane lists every item, and so does this.
+  if (!employees) g([&] { items = items->Restrict(Panoril::PaneLists::Filter(kind, code)); });
   g([&] {
-    auto items = Deref(modCommon::GetFolderObject(kind))->Items();
-    const bool employees = kind == modCommon::FolderKind::Employees;
-    items->Sort(employees ? "[FullName]" : "[Subject]");
+    items->Sort(Panoril::PaneLists::SortField(kind));
     // The walk counts in 32 bits: a folder of any size is searched whole.
     for (int32_t i = 1, n = items->Count(); i <= n; ++i) {
       auto item = items->Item(i);
@@ -131,13 +135,13 @@ std::string GetReferenceID(int32_t kind, const std::string& name) {
       } else {
         itemName = item->Subject();
       }
-      if (itemName == name) {
-        id = CatalogId(*item);
-        return;
-      }
+      if (itemName != name) continue;
+      if (first.empty()) first = CatalogId(*item);
+      // The pane chose the code's row (the last match) when it filled the list.
+      if (Panoril::PaneLists::Matches(*item, code)) coded = CatalogId(*item);
     }
   });
-  return id;
+  return coded.empty() ? first : coded;
 }
 
 }  // namespace modOutInsp

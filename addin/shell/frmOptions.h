@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Guard.h"
 #include "platform/Events.h"
 #include "platform/Ui.h"
 
@@ -59,6 +60,7 @@ class frmOptions {
   void SaveFolders();
   void SetFolderButtons(bool add, bool remove);
   void RenumberFolderRows();
+  bool InAnotherRow(quorvel::Guard& g, const std::shared_ptr<platform::ui::ListItem>& selected, const std::string& path);
   std::shared_ptr<platform::ui::ListView> Folders() const;
 
   std::shared_ptr<platform::ui::Form> form_;

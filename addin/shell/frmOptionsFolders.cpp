@@ -138,6 +138,30 @@ void frmOptions::lvwFolders_ItemClick(const std::shared_ptr<ui::ListItem>& row) 
   });
 }
 
+// Whether the picked folder already stands in a row where the reports would read it twice
+// (said in a message box): for a new row any row, for a modified row any other row where
+// either of the two is a time-entry or expense row; single rows may share a folder.
+bool frmOptions::InAnotherRow(Guard& g, const std::shared_ptr<ui::ListItem>& selected, const std::string& path) {
+  bool duplicate = false;
+  g([&] {
+    const bool listRow = selected && (StartsWith(selected->Key(), kTimeEntries) || StartsWith(selected->Key(), kExpenses));
+    auto rows = Folders()->ListItems();
+    for (int32_t i = 1; i <= rows->Count() && !duplicate; ++i) {
+      auto row = rows->Item(i);
+      if (selected && row->Index() == selected->Index()) continue;
+      const bool counts = !selected || listRow || StartsWith(row->Key(), kTimeEntries) || StartsWith(row->Key(), kExpenses);
+      duplicate = counts && row->SubItems(kLocation) == path;
+    }
+  });
+  if (duplicate) {
+    g([&] {
+      win::MsgBox("The folder " + path + " has been already added. Please specify the other folder.",
+                  win::vbExclamation | win::vbOKOnly, kTitle);
+    });
+  }
+  return duplicate;
+}
+
 void frmOptions::cmbAdd_Click() {
   Guard g("frmOptions.cmbAdd_Click");
   std::shared_ptr<ui::ListItem> selected;
@@ -153,18 +177,8 @@ void frmOptions::cmbAdd_Click() {
     });
     return;
   }
+  if (InAnotherRow(g, nullptr, path)) return;
   auto rows = Folders()->ListItems();
-  bool duplicate = false;
-  g([&] {
-    for (int32_t i = 1; i <= rows->Count() && !duplicate; ++i) duplicate = rows->Item(i)->SubItems(kLocation) == path;
-  });
-  if (duplicate) {
-    g([&] {
-      win::MsgBox("The folder " + path + " has been already added. Please specify the other folder.",
-                  win::vbExclamation | win::vbOKOnly, kTitle);
-    });
-    return;
-  }
   const bool added = g([&] {
     // A new time-entry row goes before "Expenses", a new expense row before "Activities".
     const bool timeEntry = StartsWith(key, kTimeEntries);
@@ -188,6 +202,7 @@ void frmOptions::ModifyFolder() {
   const auto [folder, path, type] = PickFolder(g);
   if (!folder) return;
   if (FitsRow(selected->Key(), type)) {
+    if (InAnotherRow(g, selected, path)) return;
     if (g([&] { selected->SetSubItems(kLocation, path); })) g([&] { EnableApply(); });
     return;
   }

@@ -31,18 +31,19 @@ class Lists : public TimeEntryTest {
 };
 
 TEST_F(Lists, ReferenceIdsAreFoundByTheExactName) {
-  AddProject("Alpha", "P-2", false);  // inactive items count too
+  AddProject("Alpha", "P-2", false);  // inactive: listed only for its own code
   auto noId = AddProject("Beta", "");
   AddEmployee("Ann Lee", "E-A");
-  EXPECT_EQ(modOutInsp::GetReferenceID(0, ""), "");
-  EXPECT_EQ(modOutInsp::GetReferenceID(0, "Alpha"), "P-2");
-  EXPECT_EQ(modOutInsp::GetReferenceID(0, "alpha"), "");
-  EXPECT_EQ(modOutInsp::GetReferenceID(0, "Beta"), noId->EntryID());
-  EXPECT_EQ(modOutInsp::GetReferenceID(2, "Ann Lee"), "E-A");
-  EXPECT_EQ(modOutInsp::GetReferenceID(0, "Nobody"), "");
+  EXPECT_EQ(modOutInsp::GetReferenceID(0, "", ""), "");
+  EXPECT_EQ(modOutInsp::GetReferenceID(0, "Alpha", ""), "");
+  EXPECT_EQ(modOutInsp::GetReferenceID(0, "Alpha", "P-2"), "P-2");
+  EXPECT_EQ(modOutInsp::GetReferenceID(0, "alpha", "P-2"), "");
+  EXPECT_EQ(modOutInsp::GetReferenceID(0, "Beta", "P-2"), noId->EntryID());
+  EXPECT_EQ(modOutInsp::GetReferenceID(2, "Ann Lee", ""), "E-A");
+  EXPECT_EQ(modOutInsp::GetReferenceID(0, "Nobody", ""), "");
   EXPECT_EQ(Logged("modOutInsp.GetReferenceID"), 0);
   SetDefault("Path_Projects", "\\Quorvel\\Gone");
-  EXPECT_EQ(modOutInsp::GetReferenceID(0, "Beta"), "");
+  EXPECT_EQ(modOutInsp::GetReferenceID(0, "Beta", ""), "");
   EXPECT_EQ(Logged("modOutInsp.GetReferenceID"), 1);
 }
 

@@ -128,7 +128,88 @@ TEST_F(TimeEntryWindow, ASaveKeepsStoredIdsThatThePaneCouldNotShow) {
   again->Save();
   EXPECT_EQ(Prop(again, "project id"), "P-A");
   EXPECT_EQ(Prop(again, "project name"), "Alpha");
-  EXPECT_EQ(again->Subject(), "Kept");
+  EXPECT_EQ(again->Subject(), "Kept - Project: Alpha");
+}
+
+// However the user edits the subject after a save, the next save composes one part.
+TEST_F(TimeEntryWindow, ASubjectEditedAfterASaveGetsItsPartsOnce) {
+  struct Case {
+    std::string edited, plain;
+  };
+  for (const Case& c : {Case{"Daily standup - Project: Alpha", "Daily standup"},
+                        Case{"Weekly standup - Project: Alpha", "Weekly standup"},
+                        Case{"Project: Alpha", ""}, Case{"Standup", "Standup"}}) {
+    auto entry = NewEntry();
+    entry->SetSubject("Daily standup");
+    Choose("cboProject", "Alpha");
+    entry->Save();
+    entry->SetSubject(c.edited);
+    Choose("cboActivity", "Design");
+    entry->Save();
+    const std::string parts = "Project: Alpha, Activity: Design";
+    EXPECT_EQ(entry->Subject(), c.plain.empty() ? parts : c.plain + " - " + parts) << c.edited;
+    EXPECT_EQ(Prop(entry, "time subject"), c.plain) << c.edited;
+    sim::outlook::CloseActiveItem(ol::olDiscard);
+  }
+}
+
+// Items of one name: the save stores the id of the item the list showed under that name,
+// whichever of the two Outlook holds first.
+TEST_F(TimeEntryWindow, ASaveStoresTheIdOfTheItemTheListShowed) {
+  // A rate data row shares the rates folder and bears a rate's name.
+  AddReference("\\Quorvel\\Rates", "IPM.Activity.RateData", "Standard", "RD-1", true, false);
+  for (const std::string name : {"Atlas web shop", "Boreal data migration"}) {
+    const std::string active = name.substr(0, 3) + "-ACT", inactive = name.substr(0, 3) + "-OLD";
+    if (name[0] == 'A') AddProject(name, inactive, false);
+    AddProject(name, active);
+    if (name[0] == 'B') AddProject(name, inactive, false);
+    auto entry = NewEntry();
+    entry->SetSubject(name);
+    Choose("cboProject", name);
+    Choose("cboRate", "Standard");
+    entry->Save();
+    EXPECT_EQ(Prop(entry, "project id"), active);
+    EXPECT_EQ(Prop(entry, "rate id"), "R-S") << name;
+    sim::outlook::CloseActiveItem(ol::olDiscard);
+    // An entry booked to the inactive one keeps it: the list shows it, chosen, beside its twin.
+    auto booked = sim::outlook::FolderByPath("\\Quorvel\\Time Entries")->Items()->Add("IPM.Activity");
+    booked->SetSubject("Booked " + name);
+    booked->UserProperties()->Add("project id", ol::olText)->SetValue(inactive);
+    booked->Save();
+    auto again = sim::outlook::OpenItemIn("\\Quorvel\\Time Entries", "Booked " + name);
+    EXPECT_EQ(Pane()->ProjectID(), name);
+    again->Save();
+    EXPECT_EQ(Prop(again, "project id"), inactive);
+    sim::outlook::CloseActiveItem(ol::olDiscard);
+  }
+}
+
+// An amount field holding no number: the stored amount stays, the user is told once, the
+// rest of the entry is saved.
+TEST_F(TimeEntryWindow, AnAmountThatIsNotANumberKeepsTheStoredAmount) {
+  auto entry = NewEntry();
+  entry->SetSubject("Fixed");
+  Choose("cboRate", "<Fixed Amount>");
+  sim::ui::ScriptSet("pane.txtAmount", "12.5");
+  entry->Save();
+  for (const char* typed : {"12abc", "1.234,5"}) {
+    const size_t shown = transcript().size();
+    sim::ui::ScriptSet("pane.txtAmount", typed);
+    Choose("cboProject", "Beta");
+    entry->Save();
+    EXPECT_EQ(Prop(entry, "amount"), "12.5") << typed;
+    EXPECT_EQ(Prop(entry, "project id"), "P-B") << typed;
+    std::vector<std::string> boxes;
+    for (size_t i = shown; i < transcript().size(); ++i)
+      if (transcript()[i].rfind("msgbox", 0) == 0) boxes.push_back(transcript()[i]);
+    ASSERT_EQ(boxes.size(), 1u) << typed;
+    EXPECT_NE(boxes[0].find("The amount is not a number."), std::string::npos) << boxes[0];
+    Choose("cboProject", "Alpha");
+  }
+  // A text VB reads as a number is stored as VB reads it.
+  sim::ui::ScriptSet("pane.txtAmount", "1,5");
+  entry->Save();
+  EXPECT_EQ(Prop(entry, "amount"), "15");
 }
 
 TEST_F(TimeEntryWindow, WithoutAPaneTheEntryIsWatchedAndStoresOnlyItsPlainSubject) {
@@ -140,8 +221,8 @@ TEST_F(TimeEntryWindow, WithoutAPaneTheEntryIsWatchedAndStoresOnlyItsPlainSubjec
   EXPECT_EQ(entry->Duration(), 30);
   entry->SetSubject("Plain");
   entry->Save();
-  // One line per failing step: the eight ids and names, billable, amount, the parts.
-  EXPECT_EQ(Logged("clsInspWrap.objJournalItem_Write"), 11);
+  // One line per failing step: the eight ids and names, billable, amount.
+  EXPECT_EQ(Logged("clsInspWrap.objJournalItem_Write"), 10);
   EXPECT_EQ(entry->Subject(), "Plain");
   EXPECT_EQ(Prop(entry, "time subject"), "Plain");
   EXPECT_TRUE(entry->UserProperties()->Find("project id"));

@@ -96,7 +96,29 @@ TEST_F(FolderLocationsTest, AddsFittingFoldersBeforeTheNextGroupAndRefusesTheRes
   EXPECT_EQ(UserValue("Path_Expenses"), "\\Quorvel\\Expenses||\\Quorvel\\Invoices");
 }
 
-TEST_F(FolderLocationsTest, ModifyChecksTheFolderTypeOfTheRowButNoDuplicates) {
+// A folder the reports read once: Modify refuses it where it would stand in a time-entry or
+// expense row twice, as Add does; single rows may still share a folder.
+TEST_F(FolderLocationsTest, ModifyRefusesAFolderThatATimeEntryOrExpenseRowHolds) {
+  Then(Select("frmOptions.lvwFolders", "Time Entries 2"));
+  Pick("cmbModify", "\\Quorvel\\Time Entries");  // the first time-entry row's
+  Pick("cmbModify", "\\Quorvel\\Projects");      // a single row's
+  Pick("cmbModify", "\\Personal Folders\\Calendar");  // its own: kept
+  Then(Select("frmOptions.lvwFolders", "Projects"));
+  Pick("cmbModify", "\\Quorvel\\Expenses");  // the expense row's
+  Then(Click("frmOptions.cmbOk"));
+  Run();
+  for (const char* folder : {"\\Quorvel\\Time Entries", "\\Quorvel\\Projects", "\\Quorvel\\Expenses"})
+    EXPECT_EQ(TranscriptLines(std::string("msgbox \"Quorvel\" \"The folder ") + folder +
+                              " has been already added. Please specify the other folder.\" [OK Exclamation]")
+                  .size(),
+              1u)
+        << folder;
+  EXPECT_EQ(TranscriptLines("msgbox").size(), 3u);
+  EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Personal Folders\\Calendar");
+  EXPECT_EQ(UserValue("Path_Projects"), "\\Quorvel\\Projects");
+}
+
+TEST_F(FolderLocationsTest, ModifyChecksTheFolderTypeOfTheRowAndSingleRowsMayShareAFolder) {
   Then(Select("frmOptions.lvwFolders", "Projects"));
   Pick("cmbModify", "\\Personal Folders\\Calendar");
   Pick("cmbModify", "\\Quorvel\\Activities");

@@ -1,6 +1,7 @@
 // The time pane control and its lists, filled from the folders of a running Outlook.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/Ui.h"
@@ -187,9 +188,15 @@ TEST_F(TimePaneTest, AmountAndBillablePassBothWays) {
   EXPECT_EQ(field->Text(), "12.5");
   field->SetText("");
   EXPECT_EQ(pane->Amount(), 0);
-  field->SetText("twelve");
-  EXPECT_EQ(pane->Amount(), 0);
-  EXPECT_EQ(PaneLogged("ctlTimePane.Get.Amount", 50), 1);
+  // A text that is not a number, or one beyond a Double's range, reads as NaN.
+  for (const char* text : {"twelve", "12abc", "1.234,5", "1e400"}) {
+    field->SetText(text);
+    EXPECT_TRUE(std::isnan(pane->Amount())) << text;
+  }
+  EXPECT_EQ(PaneLogged("ctlTimePane.Get.Amount", 50), 4);
+  // VB's own reading of a text stays: "1,5" is 15 in English (United States).
+  field->SetText("1,5");
+  EXPECT_EQ(pane->Amount(), 15);
   pane->SetBillable(true);
   EXPECT_TRUE(pane->Billable());
   pane->SetIsNewRate(true);  // changes nothing
