@@ -1,4 +1,6 @@
 // Commands on the sandbox machine itself: clock, queued answers, registry and file dumps.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -93,8 +95,20 @@ void DumpKey(win::Hive hive, const std::string& hiveName, const std::string& sub
   for (const auto& k : subkeys) DumpKey(hive, hiveName, subKey.empty() ? k : subKey + "\\" + k);
 }
 
-// Lists a disk folder's tree, folders first, names sorted without regard to case.
-void DumpDir(const std::string& path, const std::string& indent) {
+// The host file's identity of a sandbox folder, by which a link back to a folder being
+// listed is known.
+std::pair<dev_t, ino_t> FolderIdentity(const std::string& path) {
+  struct stat st{};
+  const std::string host = sim::Sandbox::HostPath(path);
+  if (host.empty() || ::stat(host.c_str(), &st) != 0) throw std::runtime_error("no folder " + path);
+  return {st.st_dev, st.st_ino};
+}
+
+// Lists a disk folder's tree, folders first, names sorted without regard to case. A folder
+// that is one of those being listed (reached again through a link) is a loop: an error, not
+// an endless listing. `listing` holds the identities of the folders from the top down.
+void DumpDir(const std::string& path, const std::string& indent,
+             std::vector<std::pair<dev_t, ino_t>>& listing) {
   auto entries = win::FindFiles(path + "\\*");
   std::erase_if(entries, [](const win::FindData& f) { return f.FileName == "." || f.FileName == ".."; });
   std::sort(entries.begin(), entries.end(), [](const win::FindData& a, const win::FindData& b) {
@@ -104,8 +118,14 @@ void DumpDir(const std::string& path, const std::string& indent) {
   });
   for (const auto& e : entries) {
     if (e.Attributes & win::FILE_ATTRIBUTE_DIRECTORY) {
+      const std::string folder = path + "\\" + e.FileName;
+      const auto id = FolderIdentity(folder);
+      if (std::find(listing.begin(), listing.end(), id) != listing.end())
+        throw std::runtime_error("a link loop at " + folder);
       sim::Sandbox::Transcript(indent + e.FileName + "\\");
-      DumpDir(path + "\\" + e.FileName, indent + "  ");
+      listing.push_back(id);
+      DumpDir(folder, indent + "  ", listing);
+      listing.pop_back();
     } else {
       sim::Sandbox::Transcript(indent + e.FileName);
     }
@@ -149,8 +169,9 @@ void AddMachineCommands(CommandTable& t) {
            std::string path = a[0];
            while (path.size() > 3 && path.back() == '\\') path.pop_back();
            if (!win::DirectoryExists(path)) throw std::runtime_error("no folder " + path);
+           std::vector<std::pair<dev_t, ino_t>> listing{FolderIdentity(path)};
            sim::Sandbox::Transcript("[dir " + path + "]");
-           DumpDir(path, "  ");
+           DumpDir(path, "  ", listing);
          }});
   t.Add({"dump file", 1, 1, "dump file PATH",
          [](Runner&, const std::vector<std::string>& a) {

@@ -222,7 +222,7 @@ void AddOutlookCommands(CommandTable& t) {
            if (a[1] != "on" && a[1] != "off") throw std::invalid_argument("write on or off");
            sim::office::SetAddinEnabled(a[0], a[1] == "on");
          }});
-  t.Add({"register", 1, 1, "register LIBRARY (regsvr32; a bare name is found beside outlook-sim)",
+  t.Add({"register", 1, 1, "register LIBRARY (regsvr32; a bare name is looked for in C:\\Windows\\System32, then the current folder)",
          [](Runner&, Args a) { Regsvr32(a[0], true); }});
   t.Add({"unregister", 1, 1, "unregister LIBRARY", [](Runner&, Args a) { Regsvr32(a[0], false); }});
 }

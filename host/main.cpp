@@ -66,11 +66,13 @@ int Run(const Args& args) {
   const std::string& scriptName = args.rest[0];
   std::ifstream file;
   if (scriptName != "-") {
-    // A folder or a device is no script: reading one gives nothing, or never ends.
+    // A folder, a device or a FIFO is no script: reading one gives nothing, never ends, or
+    // waits for a writer.
     std::error_code ec;
     const auto type = std::filesystem::status(scriptName, ec).type();
     if (type == std::filesystem::file_type::directory || type == std::filesystem::file_type::character ||
-        type == std::filesystem::file_type::block || type == std::filesystem::file_type::socket) {
+        type == std::filesystem::file_type::block || type == std::filesystem::file_type::socket ||
+        type == std::filesystem::file_type::fifo) {
       std::cerr << "outlook-sim: cannot read script " << scriptName << ": it is not a file\n";
       return kExitUsage;
     }

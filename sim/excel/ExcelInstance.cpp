@@ -109,7 +109,7 @@ void ExcelInstance::ShowWorkbook(const std::shared_ptr<WorkbookModel>& wb) {
   try {
     WriteWorkbook(*wb, sim::Sandbox::HostPath(path));
   } catch (const WorkbookWriteError& e) {
-    RaiseExcel(std::string("Microsoft Excel cannot show the workbook: ") + e.what());
+    RaiseExcel("Microsoft Excel cannot show the workbook " + path + ": " + e.what());
   }
   shown_[wb.get()] = Shown{path, wb->ChangeCount()};
   sim::Sandbox::Transcript("excel shows " + sim::Quoted(path));

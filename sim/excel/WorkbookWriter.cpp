@@ -215,7 +215,7 @@ void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
   lxw_workbook* book = workbook_new_opt(temp.c_str(), &options);
-  if (!book) throw WorkbookWriteError("cannot create " + hostPath);
+  if (!book) throw WorkbookWriteError("the file cannot be created");
   try {
     Writer writer(wb, book);
     FormulaEvaluator ev(wb);
@@ -243,11 +243,11 @@ void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
   lxw_error e = workbook_close(book);
   if (e != LXW_NO_ERROR) {
     std::remove(temp.c_str());
-    throw WorkbookWriteError("cannot write " + hostPath + ": " + lxw_strerror(e));
+    throw WorkbookWriteError(std::string("the file cannot be written: ") + lxw_strerror(e));
   }
   if (std::rename(temp.c_str(), hostPath.c_str()) != 0) {
     std::remove(temp.c_str());
-    throw WorkbookWriteError("cannot write " + hostPath);
+    throw WorkbookWriteError("the file cannot be written");
   }
 }
 

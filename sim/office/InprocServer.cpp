@@ -25,6 +25,20 @@ std::string Hex(com::HRESULT hr) {
   return buf;
 }
 
+// The name of a library in messages: its path on the machine, never the host's.
+std::string Shown(const std::string& hostPath) {
+  const std::string windows = sim::Sandbox::WindowsPath(hostPath);
+  return windows.empty() ? std::filesystem::path(hostPath).filename().string() : windows;
+}
+
+// A loader's message with the host path of the library replaced by its machine path.
+std::string ShownReason(std::string why, const std::string& hostPath) {
+  const std::string shown = Shown(hostPath);
+  for (size_t at = why.find(hostPath); at != std::string::npos; at = why.find(hostPath, at + shown.size()))
+    why.replace(at, hostPath.size(), shown);
+  return why;
+}
+
 // Loaded libraries by host path; never unloaded. Only a library on the machine's drive is
 // loaded: a path that leaves it ("" from the path mapping) names none.
 void* Load(const std::string& hostPath, const std::string& named) {
@@ -32,11 +46,12 @@ void* Load(const std::string& hostPath, const std::string& named) {
   static std::map<std::string, void*> loaded;
   auto it = loaded.find(hostPath);
   if (it != loaded.end()) return it->second;
-  if (!std::filesystem::exists(hostPath)) throw ServerLoadError("the library " + hostPath + " does not exist");
+  if (!std::filesystem::exists(hostPath)) throw ServerLoadError("the library " + Shown(hostPath) + " does not exist");
   void* handle = ::dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = ::dlerror();
-    throw ServerLoadError("the library " + hostPath + " could not be loaded: " + (why ? why : "unknown error"));
+    throw ServerLoadError("the library " + Shown(hostPath) +
+                          " could not be loaded: " + (why ? ShownReason(why, hostPath) : "unknown error"));
   }
   loaded.emplace(hostPath, handle);
   return handle;
@@ -45,7 +60,7 @@ void* Load(const std::string& hostPath, const std::string& named) {
 template <class Fn>
 Fn EntryPoint(void* handle, const char* name, const std::string& hostPath) {
   void* f = ::dlsym(handle, name);
-  if (!f) throw ServerLoadError("the library " + hostPath + " does not export " + name);
+  if (!f) throw ServerLoadError("the library " + Shown(hostPath) + " does not export " + name);
   return reinterpret_cast<Fn>(f);
 }
 
@@ -58,7 +73,7 @@ void RunRegistration(const std::string& library, const char* entry) {
   const std::string path = ResolveServerLibrary(library);
   auto fn = EntryPoint<com::DllRegisterServerFn>(Load(path, library), entry, path);
   com::HRESULT hr = fn();
-  if (hr != com::S_OK) throw ServerLoadError(std::string(entry) + " of " + path + " failed with " + Hex(hr));
+  if (hr != com::S_OK) throw ServerLoadError(std::string(entry) + " of " + Shown(path) + " failed with " + Hex(hr));
 }
 
 }  // namespace
@@ -91,7 +106,7 @@ platform::ObjectRef CreateRegisteredObject(const std::string& progId) {
   void* classObject = nullptr;
   com::HRESULT hr = getClassObject(r.clsid.c_str(), com::IID_IClassFactory, &classObject);
   if (hr != com::S_OK || !classObject)
-    throw ServerLoadError("the library " + r.hostPath + " does not serve " + progId + " " + r.clsid + " (" +
+    throw ServerLoadError("the library " + Shown(r.hostPath) + " does not serve " + progId + " " + r.clsid + " (" +
                           Hex(hr) + ")");
   auto* factory = static_cast<com::IClassFactory*>(classObject);
   platform::ObjectRef object;

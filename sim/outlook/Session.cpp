@@ -15,6 +15,7 @@
 #include "sim/outlook/Profile.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/TextFold.h"
+#include "sim/windows/WinPath.h"
 
 namespace sim::outlook {
 
@@ -115,7 +116,7 @@ void Session::AddStore(const std::string& windowsPath) {
   Stores();
   // One file is one store however its path is spelled ("x.pst", ".\X.PST", "c:/.../x.pst.").
   const std::string path = windowsPath.empty() ? std::string() : sim::Sandbox::FullWindowsPath(windowsPath);
-  if (path.empty())
+  if (path.empty() || IsReservedDeviceName(path.substr(path.find_last_of('\\') + 1)))
     Raise(olerr::InvalidArg, "The file name " + windowsPath + " is not valid.");
   if (StoreOfPath(path)) return;  // already open: Outlook leaves it as it is
   std::shared_ptr<Store> store;

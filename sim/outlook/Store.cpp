@@ -163,6 +163,25 @@ std::string StoreHostPath(const std::string& windowsPath) {
   return host;
 }
 
+// Whether the file holds a store of this format, found by reading it only: opening a file
+// for writing already changes it (WAL mode), and a file Outlook refuses stays as it was.
+bool HoldsStore(const std::string& host) {
+  sqlite3* db = nullptr;
+  bool holds = false;
+  if (sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_stmt* format = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'format'", -1, &format, nullptr) == SQLITE_OK &&
+        sqlite3_step(format) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(format, 0));
+      holds = text && std::to_string(kFormat) == text;
+    }
+    sqlite3_finalize(format);
+  }
+  sqlite3_close(db);
+  return holds;
+}
+
 // A file name beside `host` that no other process uses: a store is built there and then
 // linked into place, so that a store file exists complete or not at all.
 std::string BuildingPath(const std::string& host) {
@@ -206,6 +225,7 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
   const std::string host = StoreHostPath(windowsPath);
   std::shared_ptr<Store> s;
   try {
+    if (!HoldsStore(host)) Raise(olerr::Exception, "not a store");
     s.reset(new Store(windowsPath, std::make_unique<StoreDb>(host, false)));
     s->LoadMeta();
     bool haveStats = false;

@@ -105,10 +105,10 @@ int Digits(const std::string& text, size_t pos, size_t width) {
 
 std::optional<platform::SystemTime> ParseIso(const std::string& text) {
   const size_t n = text.size();
-  // yyyy-mm-dd, then [T| ]hh:mm, then :ss, then .mmm; nothing else and nothing after.
+  // yyyy-mm-dd, then Thh:mm, then :ss, then .mmm; nothing else and nothing after.
   if (n != 10 && n != 16 && n != 19 && n != 23) return std::nullopt;
   if (text[4] != '-' || text[7] != '-') return std::nullopt;
-  if (n > 10 && ((text[10] != 'T' && text[10] != ' ') || text[13] != ':')) return std::nullopt;
+  if (n > 10 && (text[10] != 'T' || text[13] != ':')) return std::nullopt;
   if (n > 16 && text[16] != ':') return std::nullopt;
   if (n > 19 && text[19] != '.') return std::nullopt;
   const int y = Digits(text, 0, 4), mo = Digits(text, 5, 2), d = Digits(text, 8, 2);

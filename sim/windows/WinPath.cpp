@@ -104,6 +104,14 @@ FullPath MakeFullPath(const std::string& path, const std::string& currentDirecto
   return r;
 }
 
+bool IsReservedDeviceName(const std::string& name) {
+  std::string base = FoldCase(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
+  return base.size() == 4 && (base.rfind("com", 0) == 0 || base.rfind("lpt", 0) == 0) && base[3] >= '1' &&
+         base[3] <= '9';
+}
+
 std::string JoinWindowsPath(const std::vector<std::string>& parts) {
   std::string s = "C:\\";
   for (size_t i = 0; i < parts.size(); ++i) {

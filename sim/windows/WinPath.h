@@ -19,6 +19,10 @@ struct FullPath {
 };
 FullPath MakeFullPath(const std::string& path, const std::string& currentDirectory,
                       bool wildcards = false);
+// Whether a file name names one of Windows' devices (CON, PRN, AUX, NUL, COM1-COM9,
+// LPT1-LPT9) in every folder: its text before the first dot, trailing blanks dropped, with
+// any extension and in any case ("nul.txt", "Com1 .pst").
+bool IsReservedDeviceName(const std::string& name);
 // "C:\" followed by the parts joined with backslashes.
 std::string JoinWindowsPath(const std::vector<std::string>& parts);
 

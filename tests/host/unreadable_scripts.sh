@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# outlook-sim run refuses what is no script: a folder, a device, an endless line on standard
-# input; each with a message and a failing exit code, at once.
+# outlook-sim run refuses what is no script: a folder, a device, a FIFO (which would block
+# until a writer comes), an endless line on standard input; each with a message and a failing exit code, at once.
 set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
@@ -17,6 +17,8 @@ expect() {  # expect EXIT MESSAGE-PART COMMAND...
 }
 expect 2 "cannot read script $WORK: it is not a file" "$SIM" run --root "$WORK/sandbox" "$WORK"
 expect 2 "cannot read script /dev/zero: it is not a file" "$SIM" run --root "$WORK/sandbox" /dev/zero
+mkfifo "$WORK/pipe"
+expect 2 "cannot read script $WORK/pipe: it is not a file" "$SIM" run --root "$WORK/sandbox" "$WORK/pipe"
 expect 1 "-:1: the line is longer than 1048576 bytes" sh -c "\"$SIM\" run --root \"$WORK/sandbox\" - </dev/zero"
 expect 2 "cannot read script $WORK/missing" "$SIM" run --root "$WORK/sandbox" "$WORK/missing"
 exit $status

@@ -1,6 +1,8 @@
 // The profile, its stores and folders, and creating Outlook by ProgID.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 #include "platform/Com.h"
@@ -117,6 +119,45 @@ TEST_F(Stores, AddStoreRefusesANameWindowsRefusesAndKeepsNothing) {
   EXPECT_EQ(ns->Folders()->Count(), 1);
   EXPECT_EQ(sim::outlook::profile::ReadStores()->size(), 1u);
   EXPECT_TRUE(win::FindFiles(documents + "*").empty());
+}
+
+TEST_F(Stores, AddStoreRefusesTheReservedDeviceNames) {
+  // Windows reserves these names in every folder, with any extension: such a path opens the
+  // device, never a file, so Outlook cannot make a data file there.
+  const std::string documents = "C:\\Users\\user\\Documents\\";
+  for (const char* name : {"CON", "prn.pst", "Aux.pst", "NUL", "nul.txt.pst", "COM1.pst", "com9", "LPT1.pst",
+                           "lpt9.PST", "CON .pst"})
+    EXPECT_EQ(RaisedBy([&] { ns->AddStore(documents + name); }).number, ol::olerr::InvalidArg) << name;
+  EXPECT_EQ(ns->Folders()->Count(), 1);
+  EXPECT_TRUE(win::FindFiles(documents + "*").empty());
+  // Names that only begin like a device are names like any other.
+  for (const char* name : {"CONSOLE.pst", "COM10.pst", "LPT0.pst", "nulls.pst", "com.pst"}) ns->AddStore(documents + name);
+  EXPECT_EQ(ns->Folders()->Count(), 6);
+}
+
+TEST_F(Stores, ARefusedFileStaysByteForByteAsItWas) {
+  // Outlook reads a file before it takes it as a data file: one it refuses is not written to.
+  const std::string documents = "C:\\Users\\user\\Documents\\";
+  sqlite3* foreign = nullptr;
+  ASSERT_EQ(sqlite3_open(sim::Sandbox::HostPath(documents + "foreign.pst").c_str(), &foreign), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(foreign, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('kept')", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(foreign);
+  std::FILE* empty = std::fopen(sim::Sandbox::HostPath(documents + "empty.pst").c_str(), "w");
+  ASSERT_TRUE(empty);
+  std::fclose(empty);
+  for (const char* name : {"foreign.pst", "empty.pst"}) {
+    const std::string path = documents + name;
+    const std::string before = win::ReadFile(path);
+    EXPECT_EQ(RaisedBy([&] { ns->AddStore(path); }).description,
+              "The file " + path + " is not a personal folders file.");
+    EXPECT_EQ(win::ReadFile(path), before) << name;
+  }
+  EXPECT_EQ(ns->Folders()->Count(), 1);
+  Names left;
+  for (const auto& f : win::FindFiles(documents + "*")) left.push_back(f.FileName);
+  EXPECT_EQ(left, (Names{"empty.pst", "foreign.pst"}));
 }
 
 TEST_F(Stores, OneFileIsOneStoreHoweverItsPathIsSpelled) {

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The sandbox refuses what leaves it or never ends: `dump dir` does not follow a link out of
+# drive C: and stops at a link loop with an error; `clock` takes only its documented forms;
+# failures name sandbox paths (C:\...), never paths of the host.
+set -uo pipefail
+SIM="$1"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+"$SIM" install --root "$WORK/sandbox" >/dev/null || { echo "install failed"; exit 1; }
+DOCS="$WORK/sandbox/c/Users/user/Documents"
+status=0
+# run_script EXIT OUT-PART ERR-PART LINE...: runs the lines as a script and checks the exit
+# code, a part of the transcript and a part of the error output; no host path in either.
+run_script() {
+  local want="$1" out_part="$2" err_part="$3"; shift 3
+  printf '%s\n' "$@" >"$WORK/t.script"
+  timeout 60 "$SIM" run --root "$WORK/sandbox" "$WORK/t.script" >"$WORK/out" 2>"$WORK/err"
+  local got=$?
+  if [[ $got -ne $want ]] || { [[ -n $out_part ]] && ! grep -qF -- "$out_part" "$WORK/out"; } ||
+     { [[ -n $err_part ]] && ! grep -qF -- "$err_part" "$WORK/err"; }; then
+    echo "FAIL: $* -> exit $got, expected $want with \"$out_part\" / \"$err_part\""; cat "$WORK/out" "$WORK/err"; status=1
+  fi
+  if grep -qF -- "$WORK/sandbox" "$WORK/out" "$WORK/err"; then
+    echo "FAIL: $* names a host path"; cat "$WORK/out" "$WORK/err"; status=1
+  fi
+}
+
+# A link out of the drive is not followed; a link to the folder's parent is a loop.
+mkdir -p "$DOCS/tree/sub"
+echo x >"$DOCS/tree/sub/note.txt"
+ln -s / "$DOCS/tree/out"
+ln -s "$WORK" "$DOCS/tree/host"
+run_script 0 "    note.txt" "" 'dump dir "C:\Users\user\Documents\tree"'
+if grep -qE "^ +(out|host|bin|etc|sandbox)" "$WORK/out"; then echo "FAIL: a link out of the drive was listed"; cat "$WORK/out"; status=1; fi
+run_script 1 "" 'no folder C:\Users\user\Documents\tree\out' 'dump dir "C:\Users\user\Documents\tree\out"'
+ln -s .. "$DOCS/tree/sub/up"
+run_script 1 "  sub\\" 'a link loop at C:\Users\user\Documents\tree\sub\up' 'dump dir "C:\Users\user\Documents\tree"'
+rm "$DOCS/tree/sub/up"
+# Two links of a folder to itself would list it without end, doubling at each level.
+ln -s . "$DOCS/tree/sub/again"
+ln -s . "$DOCS/tree/sub/once-more"
+run_script 1 "" 'a link loop at C:\Users\user\Documents\tree\sub\again' 'dump dir "C:\Users\user\Documents\tree"'
+rm "$DOCS/tree/sub/again" "$DOCS/tree/sub/once-more"
+
+# The clock takes 2026-12-14, 2026-12-14T09:30, 2026-12-14T09:30:00 and .250; nothing else.
+run_script 0 "" "" "clock 2026-12-14" "clock 2026-12-14T09:30" "clock 2026-12-14T09:30:00" "clock 2026-12-14T09:30:00.250"
+for bad in "2026-12-14 09:30" "2026-12-14T09:30:00Z" "14.12.2026" "2026-12-14T09"; do
+  run_script 1 "" "not a date and time: \"$bad\"" "clock \"$bad\""
+done
+
+# A library that is missing or no library is named by its sandbox path.
+run_script 1 "" 'the library C:\Users\user\Documents\none.dll does not exist' 'register "C:\Users\user\Documents\none.dll"'
+run_script 1 "" 'none.dll does not exist' 'register none.dll'
+echo "not a library" >"$DOCS/fake.dll"
+run_script 1 "" 'the library C:\Users\user\Documents\fake.dll could not be loaded' 'register "C:\Users\user\Documents\fake.dll"'
+exit $status
