@@ -1,5 +1,7 @@
 #include "addin/items/clsInspWrap.h"
 
+#include <type_traits>
+
 #include "addin/items/modOutInsp.h"
 #include "common/Deref.h"
 #include "common/Guard.h"
@@ -46,6 +48,7 @@ void clsInspWrap::Hook(Source<T>& member, const std::shared_ptr<T>& v, void (cls
   try {
     member.Clear();
     member.obj = v;
+    if constexpr (std::is_base_of_v<ol::Item, T>) openedNew_ = v && v->EntryID().empty();
     if (v) (this->*hook)(member);
   } catch (...) {
   }
@@ -172,6 +175,23 @@ void clsInspWrap::SetRateDataItem(const std::shared_ptr<ol::JournalItem>& v) noe
   Hook(objRateDataItem, v, &clsInspWrap::HookRateData);
 }
 
+std::shared_ptr<ol::Item> clsInspWrap::ReferenceItem() const {
+  if (objEmployeeItem.obj) return objEmployeeItem.obj;
+  if (objActivityItem.obj) return objActivityItem.obj;
+  if (objProjectItem.obj) return objProjectItem.obj;
+  if (objExpenseTypeItem.obj) return objExpenseTypeItem.obj;
+  return objRateItem.obj;
+}
+
+int32_t clsInspWrap::ReferenceKind() const {
+  if (objEmployeeItem.obj) return modCommon::FolderKind::Employees;
+  if (objActivityItem.obj) return modCommon::FolderKind::Activities;
+  if (objProjectItem.obj) return modCommon::FolderKind::Projects;
+  if (objExpenseTypeItem.obj) return modCommon::FolderKind::ExpenseTypes;
+  if (objRateItem.obj) return modCommon::FolderKind::Rates;
+  return -1;
+}
+
 void clsInspWrap::objInsp_Close() {
   if (closed_) return;
   closed_ = true;
@@ -185,20 +205,31 @@ void clsInspWrap::objInsp_Close() {
   objRateDataItem.Clear();
   // A closing reference item hands its id (its BillingInformation) to every entry that waits
   // for one of its kind. An item never saved hands back the empty id, even when its window gave
-  // it an id on opening (a rate does): that id names nothing stored.
-  const auto handBack = [&](auto& member, int32_t kind) {
-    if (!member.obj) return false;
+  // it an id on opening (a rate does): that id names nothing stored. The empty id clears no
+  // entry while another window opened for a new item of the kind is still open: that window
+  // may yet serve them.
+  const int32_t kind = ReferenceKind();
+  if (kind >= 0) {
     std::string id;
     g([&] {
-      if (!member.obj->EntryID().empty()) id = member.obj->BillingInformation();
+      const auto item = ReferenceItem();
+      if (!item->EntryID().empty()) id = item->BillingInformation();
     });
-    g([&] { modOutInsp::UpdateEntry(kind, id); });
-    member.Clear();
-    return true;
-  };
-  handBack(objEmployeeItem, modCommon::FolderKind::Employees) || handBack(objActivityItem, modCommon::FolderKind::Activities) ||
-      handBack(objProjectItem, modCommon::FolderKind::Projects) || handBack(objExpenseTypeItem, modCommon::FolderKind::ExpenseTypes) ||
-      handBack(objRateItem, modCommon::FolderKind::Rates);
+    bool served = false;
+    if (id.empty())
+      g([&] {
+        for (int32_t i = 1; i <= colInspWrap.Count() && !served; ++i) {
+          const auto other = colInspWrap.Item(i);
+          served = other.get() != this && other->openedNew_ && other->ReferenceKind() == kind;
+        }
+      });
+    if (!served) g([&] { modOutInsp::UpdateEntry(kind, id); });
+  }
+  objEmployeeItem.Clear();
+  objActivityItem.Clear();
+  objProjectItem.Clear();
+  objExpenseTypeItem.Clear();
+  objRateItem.Clear();
   objInsp.Clear();
 }
 

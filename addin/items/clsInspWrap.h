@@ -160,6 +160,10 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   void HookRateData(Source<platform::outlook::JournalItem>& m);
   void ShowRateRows(quorvel::Guard& g, const std::shared_ptr<platform::forms::OutlookViewControl>& view);
   void BindTimePane();
+  // The reference item whose closing window hands its id to waiting entries, and its kind
+  // (nullptr and -1 for every other window).
+  std::shared_ptr<platform::outlook::Item> ReferenceItem() const;
+  int32_t ReferenceKind() const;
   void ClearMembers() noexcept;
 
   // The time entries' shared handling (TimeEntry.cpp).
@@ -199,6 +203,8 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
 
   int32_t key_ = 0;
   bool closed_ = false;
+  // Whether the window's item had never been saved when the window was wrapped.
+  bool openedNew_ = false;
   // The parts this wrapper added to the subject at its last save, so that a further save of
   // the open entry takes them off again before it composes.
   std::string composedParts_;

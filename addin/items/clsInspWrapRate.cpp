@@ -87,6 +87,9 @@ void clsInspWrap::objRateItem_Open(bool&) {
 void clsInspWrap::objRateItem_Write(bool&) {
   Guard g("clsInspWrap.objRateItem_Write");
   g([&] { modOutInsp::Item_Write(objRateItem.obj); });
+  // A new rate's first save replaces the id it got when its window opened: the list follows.
+  std::shared_ptr<OutlookViewControl> view;
+  if (g([&] { view = DataView(FormSteps::Page(objRateItem.obj, "Main")); })) ShowRateRows(g, view);
 }
 
 void clsInspWrap::objRateItem_Close(bool&) {
@@ -104,13 +107,8 @@ void clsInspWrap::cmdRateNew_Click() {
   const auto& rate = objRateItem.obj;
   bool saved = true;
   g([&] { saved = Deref(rate)->Saved(); });
-  if (!saved) {
-    // Saved first, so that the row is made for the rate's final id; the view follows it.
-    g([&] { Deref(rate)->Save(); });
-    std::shared_ptr<OutlookViewControl> view;
-    g([&] { view = DataView(FormSteps::Page(rate, "Main")); });
-    ShowRateRows(g, view);
-  }
+  // Saved first, so that the row is made for the rate's final id; the save points the view at it.
+  if (!saved) g([&] { Deref(rate)->Save(); });
   g([&] { modCommon::NewEntry(modCommon::FolderKind::RatesData, Deref(rate)->BillingInformation()); });
 }
 

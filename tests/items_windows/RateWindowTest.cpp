@@ -108,6 +108,23 @@ TEST_F(RateWindow, NewSavesAnUnsavedRateFirstAndMakesItsRowForTheSavedId) {
   EXPECT_EQ(Logged("clsInspWrap.cmdRateNew_Click"), 0);
 }
 
+// The rate's first save gives it its final id: the list follows it, and so does every save.
+TEST_F(RateWindow, TheListFollowsTheIdTheRateHoldsAfterEachSave) {
+  SetClock(2026, 12, 14, 9, 33, 0);
+  auto rate = sim::outlook::NewItemIn("\\Quorvel\\Rates", "IPM.Activity.Rate");
+  rate->SetSubject("Standard");
+  SetClock(2026, 12, 14, 9, 34, 10);
+  sim::outlook::SaveActiveItem();
+  EXPECT_EQ(rate->BillingInformation(), "L14Z-J3410");
+  EXPECT_EQ(View()->Restriction(), "[rate id] <= 'L14Z-J3410' and [rate id] >= 'L14Z-J3410'");
+  sim::ui::ScriptClick("inspector.Main.cmdNew");
+  EXPECT_EQ(sim::outlook::ActiveItem()->UserProperties()->Find("rate id")->Value().CStr(), "L14Z-J3410");
+  sim::outlook::SaveActiveItem();
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  EXPECT_EQ(View()->Rows().size(), 1u);
+  EXPECT_EQ(Logged("clsInspWrap.objRateItem_Write"), 0);
+}
+
 TEST_F(RateWindow, EditOpensAndDeleteDeletesTheChosenRow) {
   AddRate("Standard", "R-1");
   AddRow("R-1", "First");

@@ -70,6 +70,33 @@ TEST_F(Request, ANewEmployeeReachesEveryWaitingEntryAndALaterWindowFindsNoneWait
   EXPECT_EQ(Prop(first, "employee id"), "L14Z-J3000");
 }
 
+// Two entries wait, each with its own new-activity window: the one closed unsaved takes no
+// request with it, and the saved one's id lands in both.
+TEST_F(Request, AWindowClosedUnsavedClearsNoEntryThatAnotherNewWindowCanServe) {
+  auto first = NewEntry();
+  Choose("cboActivity", "<Add a new Activity>");
+  auto firstActivity = sim::outlook::ActiveItem();
+  auto second = NewEntry();
+  Choose("cboActivity", "<Add a new Activity>");
+  auto secondActivity = sim::outlook::ActiveItem();
+  firstActivity->Close(ol::olDiscard);
+  EXPECT_EQ(Prop(first, "activity id"), "AddNew");
+  EXPECT_EQ(Prop(second, "activity id"), "AddNew");
+  secondActivity->SetSubject("Gamma");
+  secondActivity->UserProperties()->Add("status id", ol::olText)->SetValue("Active");
+  secondActivity->Save();
+  secondActivity->Close(ol::olDiscard);
+  EXPECT_EQ(Prop(first, "activity id"), "L14Z-J3000");
+  EXPECT_EQ(Prop(second, "activity id"), "L14Z-J3000");
+  EXPECT_EQ(Pane()->ActivityID(), "Gamma");
+  second->Save();
+  EXPECT_EQ(Prop(second, "activity id"), "L14Z-J3000");
+  // With no other new window open, one closed unsaved still ends the wait.
+  Choose("cboActivity", "<Add a new Activity>");
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  EXPECT_EQ(Prop(second, "activity id"), "");
+}
+
 TEST_F(Request, AnEntrySavedWhileWaitingOrSetToAnotherRowKeepsItsChoice) {
   auto entry = NewEntry();
   Choose("cboActivity", "<Add a new Activity>");
