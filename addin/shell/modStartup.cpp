@@ -90,27 +90,40 @@ bool GatherFacts(Facts& f, Guard& g) {
 }
 
 // The automatic copy of the old store file before it is replaced. When it fails the file is not
-// replaced: the user is told so and the caller stops.
+// replaced and the first run stays due, so that the next start tries again.
 bool BackupStore(const Facts& f, Guard& g) {
   const std::string file = f.data + kStoreFile;
   if (g([&] { modSystem::FileCopy(file, f.data + "\\" + f.backup + ".pst"); })) return true;
   g([&] {
-    Message("The data file " + file + " could not be backed up, so it was not replaced. It stays as it was.",
+    Message("The data file " + file +
+                " could not be backed up, so it was not replaced. The next start of Outlook will try again.",
             win::vbExclamation);
   });
   return false;
 }
 
 // Steps 2 to 4 of a new install: the blank store copied to the data path, the copy logged, the
-// file added to the profile. True when the store was installed.
+// file added to the profile. True when the store was installed; a failed copy adds nothing, so
+// that no empty store of another name is left in the profile.
 bool InstallStore(const std::string& common, const std::string& data, Guard& g) {
   const std::string blank = common + "\\blank.pst", file = data + kStoreFile;
   const bool copied = g([&] { modSystem::FileCopy(blank, file); });
   // An informational line, with no error pending: number 0, empty description and source.
   platform::Err().Clear();
   modLogs::LogError("Copy the new file from " + blank + " to " + file);
-  const bool added = g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); });
-  return copied && added;
+  return copied && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); });
+}
+
+// Takes the store of every top-level folder named "Quorvel" out of the profile.
+void RemoveStores(Guard& g) {
+  g([&] {
+    auto roots = Deref(modGlobals::MapiNameSpace)->Folders();
+    // From the last: removing a store moves the ones after it up.
+    for (int32_t i = roots->Count(); i >= 1; --i) {
+      auto root = roots->Item(i);
+      if (root->Name() == kStoreName) modGlobals::MapiNameSpace->RemoveStore(root);
+    }
+  });
 }
 
 // The home page of the store's root folder: quorvel.html in the installation folder. Without a
@@ -145,14 +158,12 @@ void RecordVersion(Guard& g) {
   g([&] { Write("Update", ""); });
 }
 
-// The closing message: success only when the store is in place.
-void ReportInstalled(bool installed, const std::string& data, Guard& g) {
-  g([&] {
-    if (installed)
-      Message("Quorvel is successfully installed!", win::vbInformation);
-    else
-      Message("The data file " + data + kStoreFile + " could not be installed.", win::vbExclamation);
-  });
+void ReportInstalled(Guard& g) {
+  g([&] { Message("Quorvel is successfully installed!", win::vbInformation); });
+}
+
+void ReportNotInstalled(const std::string& data, Guard& g) {
+  g([&] { Message("The data file " + data + kStoreFile + " could not be installed.", win::vbExclamation); });
 }
 
 void PrepareUser() {
@@ -180,14 +191,7 @@ void UpgradeFirstHalf(const Facts& f, Guard& g) {
     }
     g([&] { Write("Update", "1"); });
   }
-  g([&] {
-    auto roots = Deref(modGlobals::MapiNameSpace)->Folders();
-    // From the last: removing a store moves the ones after it up.
-    for (int32_t i = roots->Count(); i >= 1; --i) {
-      auto root = roots->Item(i);
-      if (root->Name() == kStoreName) modGlobals::MapiNameSpace->RemoveStore(root);
-    }
-  });
+  RemoveStores(g);
   g([&] { Message("In order to continue installing Quorvel close Outlook and restart your computer.", win::vbInformation); });
   g([&] { Deref(modGlobals::OutlookApp)->Quit(); });
 }
@@ -215,21 +219,46 @@ void OfferBackup(const Facts& f, Guard& g) {
   });
 }
 
-void UpgradeSecondHalf(const Facts& f, Guard& g) {
+// True when the old data are in the new store. When the import fails, the new store leaves the
+// profile again and Update stays, so that the next start installs it and imports anew.
+bool UpgradeSecondHalf(const Facts& f, Guard& g) {
+  if (!BackupStore(f, g)) return false;
   PrepareUser();
-  if (!BackupStore(f, g)) return;
   OfferBackup(f, g);
-  const bool installed = InstallStore(f.common, f.data, g);
+  if (!InstallStore(f.common, f.data, g)) {
+    ReportNotInstalled(f.data, g);
+    return false;
+  }
   SetHomePage(g);
+  // Without a recorded export (the first half exported nothing) there is nothing to retry.
+  std::string exported;
   g([&] {
-    // The file lies in CommonDataFolder, where the import looks for it by its bare name.
-    const std::string exported = Read(UpdateFileSetting);
+    exported = Read(UpdateFileSetting);
     if (exported.empty()) throw platform::ComError(platform::errnum::FileNotFound, "No exported database file is recorded");
-    modTools::LoadDataFromFile(false, exported.substr(exported.rfind('\\') + 1));
   });
+  bool imported = exported.empty();
+  // The file lies in CommonDataFolder, where the import looks for it by its bare name.
+  if (!imported) g([&] { imported = modTools::LoadDataFromFile(false, exported.substr(exported.rfind('\\') + 1)); });
+  if (!imported) {
+    // Back to where the second half began: the old file in place and no store in the profile.
+    const std::string backup = f.data + "\\" + f.backup + ".pst";
+    RemoveStores(g);
+    g([&] { modSystem::FileCopy(backup, f.data + kStoreFile); });
+    g([&] {
+      throw platform::ComError(platform::errnum::FileNotFound,
+                               "The old data could not be imported from " + exported + "; the upgrade waits");
+    });
+    g([&] {
+      Message("The old data could not be imported from the file " + exported + ". The old data file is kept as " +
+                  backup + ". The next start of Outlook will try the import again.",
+              win::vbExclamation);
+    });
+    return false;
+  }
   WriteTimeEntryPaths(g);
   RecordVersion(g);
-  ReportInstalled(installed, f.data, g);
+  ReportInstalled(g);
+  return true;
 }
 
 }  // namespace
@@ -252,19 +281,24 @@ bool InstallFolder() {
   if (!GatherFacts(f, g)) return true;
   if (!f.filePresent && !f.storeOpen) {  // fresh install
     PrepareUser();
-    NewInstall(true);
-  } else if (f.update != "1" && f.filePresent && !f.storeOpen) {  // reinstall without the store
+    return NewInstall(true);
+  }
+  if (f.update != "1" && f.filePresent && !f.storeOpen) {  // reinstall without the store
+    // The defaults stay as they are until the old file is safe.
+    if (!BackupStore(f, g)) return false;
     PrepareUser();
-    if (BackupStore(f, g)) NewInstall(true);
-  } else if (f.filePresent && f.storeOpen && f.sameVersion) {  // repeated first run
+    return NewInstall(true);
+  }
+  if (f.filePresent && f.storeOpen && f.sameVersion) {  // repeated first run
     SetupUserSettings(true);
     SetupUserFiles();
-    NewInstall(false);
-  } else if (f.filePresent && f.storeOpen) {
-    UpgradeFirstHalf(f, g);
-  } else if (f.update == "1" && f.filePresent && !f.storeOpen) {
-    UpgradeSecondHalf(f, g);
+    return NewInstall(false);
   }
+  if (f.filePresent && f.storeOpen) {
+    UpgradeFirstHalf(f, g);
+    return true;
+  }
+  if (f.update == "1" && f.filePresent && !f.storeOpen) return UpgradeSecondHalf(f, g);
   // Otherwise a store named "Quorvel" is open but kept elsewhere: nothing to do.
   return true;
 }
@@ -274,7 +308,11 @@ bool NewInstall(bool installStore) {
   std::string common, data;
   g([&] { common = CommonDataFolder(); });
   g([&] { data = DataFolder(); });
-  const bool installed = installStore ? InstallStore(common, data, g) : true;
+  // Without its store the first run has not happened: no assistant, no demo, no version.
+  if (installStore && !InstallStore(common, data, g)) {
+    ReportNotInstalled(data, g);
+    return false;
+  }
   SetHomePage(g);
   if (installStore) {
     g([&] {
@@ -287,7 +325,7 @@ bool NewInstall(bool installStore) {
     WriteTimeEntryPaths(g);
   }
   RecordVersion(g);
-  ReportInstalled(installed, data, g);
+  ReportInstalled(g);
   return true;
 }
 

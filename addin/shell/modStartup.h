@@ -19,7 +19,9 @@ inline constexpr const char* UpdateFileSetting = "Update_File";
 bool IsFirstStart();
 
 // Tells the five situations apart (fresh install, reinstall without the store, repeated first
-// run, the two halves of an upgrade) and carries out the first that holds. True in every case.
+// run, the two halves of an upgrade) and carries out the first that holds. False when the old
+// file could not be backed up, the store could not be installed or an upgrade's import failed
+// (the user has been told): the first run is then not complete and the next start tries again.
 bool InstallFolder();
 
 // Marks the first run complete: Startup = "3015".
@@ -27,7 +29,8 @@ void FinishStart();
 
 // Installs the blank store (installStore) or keeps the one in place, sets the home page of the
 // store's root folder, runs the assistant and the demo offer (installStore), records the
-// installed version and reports success. Always true.
+// installed version and reports success. False, after telling the user and with nothing else
+// done, when the store could not be installed.
 bool NewInstall(bool installStore);
 
 // The default settings under the product key (only the missing ones when keepExisting) and the

@@ -227,6 +227,7 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
   try {
     if (!HoldsStore(host)) Raise(olerr::Exception, "not a store");
     s.reset(new Store(windowsPath, std::make_unique<StoreDb>(host, false)));
+    s->hold_ = std::make_unique<sim::FileHold>(windowsPath);
     s->LoadMeta();
     bool haveStats = false;
     {
@@ -332,6 +333,11 @@ void Store::LoadMeta() {
   Stmt r(*db_, "SELECT id FROM folders WHERE parent_id IS NULL ORDER BY id LIMIT 1");
   if (!r.Step()) db_->Fail("top folder");
   rootId_ = r.Int(0);
+}
+
+void Store::SetAttached(bool v) {
+  attached_ = v;
+  if (!v) hold_.reset();
 }
 
 std::string Store::StoreID() const { return kStoreIdPrefix + uid_ + Hex(sim::FoldCase(path_)); }

@@ -14,6 +14,7 @@
 #include "platform/Outlook.h"
 #include "sim/outlook/ItemRecord.h"
 #include "sim/outlook/StoreDb.h"
+#include "sim/windows/FileHold.h"
 
 namespace sim::outlook {
 
@@ -65,8 +66,9 @@ class Store : public std::enable_shared_from_this<Store> {
   StoreDb& Db() { return *db_; }
 
   // Open in the session's profile; folders of a detached store raise "could not be found".
+  // While attached, the file is held as Outlook holds it: not to be replaced, moved or deleted.
   bool Attached() const { return attached_; }
-  void SetAttached(bool v) { attached_ = v; }
+  void SetAttached(bool v);
 
   // ---- Folders ----
   int64_t RootId() const { return rootId_; }
@@ -141,6 +143,7 @@ class Store : public std::enable_shared_from_this<Store> {
   std::string uid_;
   int64_t rootId_ = 0;
   bool attached_ = true;
+  std::unique_ptr<sim::FileHold> hold_;
   std::unordered_map<int64_t, std::weak_ptr<ItemBase>> items_;
   std::vector<std::weak_ptr<StoreListener>> listeners_;
   uint64_t changes_ = 0;

@@ -12,6 +12,7 @@
 #include "platform/ComError.h"
 #include "platform/FileStream.h"
 #include "platform/Windows.h"
+#include "sim/windows/FileHold.h"
 #include "sim/windows/Machine.h"
 #include "sim/windows/TextFold.h"
 #include "sim/windows/WinPath.h"
@@ -210,6 +211,7 @@ bool DeleteFile(const std::string& path) {
     ResolvedPath r = sim::ResolvePath(m, path);
     if (!r.exists) return Fail(MissingError(r));
     if (r.isDirectory || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
+    if (sim::IsHeld(m, r.key)) return Fail(ERROR_SHARING_VIOLATION);
     if (::unlink(r.host.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
     Forget(m, r.key);
     return Succeed();
@@ -225,7 +227,7 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     if (dst.error) return Fail(dst.error);
     if (!dst.exists && !dst.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
     if (dst.exists) {
-      if (dst.key == src.key) return Fail(ERROR_SHARING_VIOLATION);
+      if (dst.key == src.key || sim::IsHeld(m, dst.key)) return Fail(ERROR_SHARING_VIOLATION);
       if (failIfExists) return Fail(ERROR_FILE_EXISTS);
       // Windows refuses to replace a read-only or hidden file, and a folder.
       if (dst.isDirectory ||
@@ -250,6 +252,7 @@ bool MoveFile(const std::string& from, const std::string& to) {
     ResolvedPath src = sim::ResolvePath(m, from);
     if (!src.exists) return Fail(MissingError(src));
     if (src.name.empty()) return Fail(ERROR_ACCESS_DENIED);
+    if (sim::IsHeld(m, src.key)) return Fail(ERROR_SHARING_VIOLATION);
     ResolvedPath dst = sim::ResolvePath(m, to);
     if (dst.error) return Fail(dst.error);
     // Renaming to the same name in another case is allowed; any other existing target is not.

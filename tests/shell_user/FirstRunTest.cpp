@@ -2,6 +2,9 @@
 // writes, and what it does when a step fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "addin/shell/modStartup.h"
 #include "common/modGlobals.h"
 #include "platform/Windows.h"
@@ -37,7 +40,9 @@ class FirstRunTest : public ShellUserTest {
     if (modStartup::IsFirstStart() && modStartup::InstallFolder()) modStartup::FinishStart();
   }
   // Marks the file with an item, to tell it from a fresh copy of blank.pst.
-  void MarkStore() { AddItem("\\Quorvel\\Projects", "IPM.Activity.Project", "Kept", "K1"); }
+  void MarkStore(const std::string& projects = "\\Quorvel\\Projects") {
+    AddItem(projects, "IPM.Activity.Project", "Kept", "K1");
+  }
   bool Marked(const std::string& path) const {
     return slurp(host(path)).find("Kept") != std::string::npos;
   }
@@ -133,26 +138,40 @@ TEST_F(FirstRunTest, AReinstallBacksTheOldFileUpAndInstallsTheBlankStore) {
   EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
 }
 
-TEST_F(FirstRunTest, AFailedBackupKeepsTheOldFileAndSaysSo) {
+TEST_F(FirstRunTest, AFailedBackupKeepsTheOldFileAndTheDefaultsAndLeavesTheFirstRunDue) {
   OpenDataStore();
   MarkStore();
   app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+  SetUserValue("Default_Duration", "480");
   win::CreateDirectory(kBackupFile);  // a folder where the backup copy should go
   RunFirstStart();
   EXPECT_TRUE(Marked(kStoreFile));
   EXPECT_FALSE(DataStoreOpen());
   EXPECT_EQ(Logged("modStartup.InstallFolder"), 1);
   EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
-                            " could not be backed up, so it was not replaced. It stays as it was.\" [OK Exclamation]")
+                            " could not be backed up, so it was not replaced. The next start of Outlook will try "
+                            "again.\" [OK Exclamation]")
                 .size(),
             1u);
-  EXPECT_TRUE(TranscriptLines(kSuccess).empty());
+  EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
+  EXPECT_EQ(UserValue("Default_Duration"), "480");
+  EXPECT_FALSE(UserValueExists("Version_Previous"));
+  EXPECT_EQ(UserValue("Startup"), "");
+  // The next start tries again, and once the copy can be made the reinstall happens.
+  win::RemoveDirectory(kBackupFile);
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_TRUE(Marked(kBackupFile));
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
   EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
 TEST_F(FirstRunTest, AStoreKeptElsewhereIsLeftAlone) {
-  OpenDataStore();
-  win::DeleteFile(kStoreFile);
+  auto ns = app->GetNamespace("MAPI");
+  ns->AddStore("C:\\Users\\user\\Documents\\elsewhere.pst");
+  ns->Folders()->Item(2)->SetName("Quorvel");
   RunFirstStart();
   EXPECT_TRUE(transcript().empty());
   EXPECT_FALSE(UserValueExists("Default_Rate"));
@@ -166,17 +185,54 @@ TEST_F(FirstRunTest, NothingRunsOnceTheFirstRunIsComplete) {
   EXPECT_TRUE(modStartup::IsFirstStart());
 }
 
-TEST_F(FirstRunTest, AMissingBlankStoreIsReportedInsteadOfSuccess) {
-  win::DeleteFile(std::string(kCommonFolder) + "\\blank.pst");
-  WalkAssistant();
-  sim::Sandbox::QueueAnswer("No");
+TEST_F(FirstRunTest, AStoreThatCannotBeInstalledIsReportedAndNothingElseHappens) {
+  const std::string blank = std::string(kCommonFolder) + "\\blank.pst";
+  const std::string notInstalled = "msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                                   " could not be installed.\" [OK Exclamation]";
+  struct Case {
+    const char* what;
+    std::function<void()> breakIt;
+  };
+  const Case cases[] = {
+      {"missing", [&] { win::DeleteFile(blank); }},
+      {"no store", [&] { win::WriteFile(blank, "not a data file"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.breakIt();
+    RunFirstStart();
+    EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
+    EXPECT_EQ(TranscriptLines(notInstalled).size(), 1u);
+    EXPECT_TRUE(TranscriptLines("window open").empty());
+    EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Count(), 1);  // no stray store
+    EXPECT_FALSE(UserValueExists("Version_Previous"));
+    EXPECT_EQ(UserValue("Startup"), "");
+    EXPECT_GE(Logged("modStartup.NewInstall"), 1);
+    win::DeleteFile(kStoreFile);
+    clearTranscript();
+  }
+}
+
+// Outlook holds the file of a store in its profile: when that store's root has another name the
+// first run takes the file for one without its store, and the copy of blank.pst over it is
+// refused, which the first run reports as a failure.
+TEST_F(FirstRunTest, AStoreFileThatOutlookHoldsIsNotReplaced) {
+  OpenDataStore()->SetName("Renamed");
+  const std::string before = win::ReadFile(kStoreFile);
   RunFirstStart();
-  EXPECT_TRUE(TranscriptLines(kSuccess).empty());
+  EXPECT_EQ(win::ReadFile(kStoreFile), before);
+  EXPECT_EQ(win::ReadFile(kBackupFile), before);
+  EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
   EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
                             " could not be installed.\" [OK Exclamation]")
                 .size(),
             1u);
-  EXPECT_GE(Logged("modStartup.NewInstall"), 1);
+  const auto log = LogLines();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) { return line.find(" 70 Permission denied ") != std::string::npos; }),
+            1);
+  EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Item(2)->Name(), "Renamed");
+  EXPECT_EQ(UserValue("Startup"), "");
 }
 
 TEST_F(FirstRunTest, WithoutAnInstallationFolderNoHomePageIsSet) {

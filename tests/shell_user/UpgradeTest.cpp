@@ -91,6 +91,7 @@ TEST_F(UpgradeTest, TheSecondHalfInstallsTheBlankStoreWithTheUsersBackup) {
   win::WriteFile(kStoreFile, "the old store");
   SetUserValue("Update", "1");
   SetUserValue(modStartup::UpdateFileSetting, kExport);
+  win::WriteFile(kExport, "");
   const std::string chosen = "C:\\Users\\user\\Documents\\before-upgrade.pst";
   win::WriteFile(chosen, "an older backup");
   sim::Sandbox::QueueAnswer("Yes");               // create a backup
@@ -135,6 +136,38 @@ TEST_F(UpgradeTest, TheSecondHalfImportsWhatTheFirstHalfExportedAtAnEarlierMinut
   EXPECT_NE(projects[0].find("Kept through the upgrade"), std::string::npos);
   EXPECT_EQ(UserValue("Update"), "");
   EXPECT_EQ(Logged("modTools.LoadDataFromFile"), 0);
+}
+
+TEST_F(UpgradeTest, AFailedImportLeavesTheUpgradeWaitingForTheNextStart) {
+  PlaceDataStoreFile();
+  win::WriteFile(kStoreFile, "the old store");
+  SetUserValue("Update", "1");
+  SetUserValue(modStartup::UpdateFileSetting, kExport);  // no such file
+  sim::Sandbox::QueueAnswer("No");                       // no backup of its own
+  RunFirstStart();
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The old data could not be imported from the file " +
+                            std::string(kExport) + ". The old data file is kept as " +
+                            "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930.pst"
+                            ". The next start of Outlook will try the import again.\" [OK Exclamation]")
+                .size(),
+            1u);
+  EXPECT_TRUE(TranscriptLines("msgbox \"Quorvel\" \"Quorvel is successfully installed!\"").empty());
+  EXPECT_EQ(UserValue("Update"), "1");
+  EXPECT_EQ(UserValue(modStartup::UpdateFileSetting), kExport);
+  EXPECT_EQ(UserValue("Startup"), "");
+  EXPECT_FALSE(UserValueExists("Version_Previous"));
+  EXPECT_FALSE(DataStoreOpen());
+  EXPECT_EQ(win::ReadFile(kStoreFile), "the old store");
+  EXPECT_EQ(Logged("modStartup.InstallFolder"), 1);
+  // The next start, with the export in place, imports it.
+  win::WriteFile(kExport, "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n");
+  SetClock(2026, 12, 14, 9, 45);
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 1u);
+  EXPECT_EQ(UserValue("Update"), "");
+  EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
 TEST_F(UpgradeTest, ACancelledBackupDialogCopiesNothing) {

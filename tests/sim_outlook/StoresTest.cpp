@@ -172,6 +172,28 @@ TEST_F(Stores, OneFileIsOneStoreHoweverItsPathIsSpelled) {
   EXPECT_EQ(ns->Folders()->Count(), 2);
 }
 
+TEST_F(Stores, AStoreFileInTheProfileCannotBeReplacedMovedOrDeleted) {
+  constexpr long kSharingViolation = 32;
+  win::CreateDirectoryTree("C:\\Data");
+  ns->AddStore("C:\\Data\\quorvel.pst");
+  win::WriteFile("C:\\Data\\blank.pst", "another file");
+  const std::string before = win::ReadFile("C:\\Data\\quorvel.pst");
+  // Outlook holds its data files open without sharing them: Windows refuses to write over,
+  // move or delete them, whatever the path's spelling.
+  EXPECT_FALSE(win::CopyFile("C:\\Data\\blank.pst", "c:\\data\\QUORVEL.PST", false));
+  EXPECT_EQ(win::GetLastError(), kSharingViolation);
+  EXPECT_FALSE(win::DeleteFile("C:\\Data\\quorvel.pst"));
+  EXPECT_EQ(win::GetLastError(), kSharingViolation);
+  EXPECT_FALSE(win::MoveFile("C:\\Data\\quorvel.pst", "C:\\Data\\moved.pst"));
+  EXPECT_EQ(win::GetLastError(), kSharingViolation);
+  EXPECT_EQ(win::ReadFile("C:\\Data\\quorvel.pst"), before);
+  // Reading it is not refused; once the store has left the profile the file is free.
+  EXPECT_TRUE(win::CopyFile("C:\\Data\\quorvel.pst", "C:\\Data\\copy.pst", false));
+  ns->RemoveStore(ns->Folders()->Item(2));
+  EXPECT_TRUE(win::CopyFile("C:\\Data\\blank.pst", "C:\\Data\\quorvel.pst", false));
+  EXPECT_TRUE(win::DeleteFile("C:\\Data\\quorvel.pst"));
+}
+
 TEST_F(Stores, AFileThatIsNoStoreIsReportedAsSuch) {
   const std::string path = "C:\\Users\\user\\Documents\\notes.pst";
   std::FILE* f = std::fopen(sim::Sandbox::HostPath(path).c_str(), "w");
