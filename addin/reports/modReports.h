@@ -42,10 +42,12 @@ const std::string& ScratchColumn(const std::string& name);
 
 // ---- Loading (the scratch table) ----
 
-// Empties the table and loads the folders the sources select. Returns false when the table
-// could not be emptied (the run must not go on: its totals would include older rows).
+// Empties the table and loads the folders the sources select. Returns false, loading nothing,
+// when the table could not be emptied (the run must not go on: its totals would include older
+// rows); `failure` then says why ("the scratch database temp.mdb cannot be opened").
 bool LoadData(double dateFrom, double dateTo, int32_t sourceCode, int32_t selectedFieldCode,
-              const std::string& selectionId, int32_t billableIndicator, bool fullNotes);
+              const std::string& selectionId, int32_t billableIndicator, bool fullNotes,
+              std::string* failure = nullptr);
 void LoadJournal(const std::shared_ptr<platform::outlook::MAPIFolder>& folder, double dateFrom,
                  double dateTo, int32_t selectedFieldCode, const std::string& selectionId,
                  int32_t billableIndicator, bool fullNotes);

@@ -1,6 +1,9 @@
 // The cross report writer: one crosstab statement (TRANSFORM ... PIVOT) over the scratch
 // table, its value columns laid out side by side, with optional sum formulas for a totals
 // column and a totals row.
+#include <algorithm>
+#include <vector>
+
 #include "addin/reports/modReports.h"
 #include "addin/reports/modReportsInternal.h"
 #include "common/Deref.h"
@@ -10,6 +13,7 @@
 
 namespace ado = platform::ado;
 namespace xl = platform::excel;
+namespace vb = platform::vb;
 using platform::Variant;
 
 namespace modReports {
@@ -19,6 +23,8 @@ namespace {
 struct CrossQuery {
   std::string transform, selectList, groupList, orderClause, pivot, where;
   std::string valueField;
+  // The fields Jet can order the crosstab by: the grouped row fields and the column field.
+  std::vector<std::string> orderable;
   int32_t rowFields = 0;
   int32_t totals = 0;
   std::string Statement() const {
@@ -42,6 +48,7 @@ void ReadRowFields(CrossQuery& q, const ado::ConnectionPtr& reports, int32_t rep
     if (grouping == 0 || grouping == 1) {
       q.selectList += " expenses." + f + " AS F" + std::to_string(k) + ",";
       q.groupList += " expenses." + f + ",";
+      q.orderable.push_back(f);
     } else if (grouping == 2) {
       q.selectList += " Sum(expenses." + f + ") AS F" + std::to_string(k) + ",";
     }
@@ -74,8 +81,15 @@ void ReadOrder(CrossQuery& q, const ado::ConnectionPtr& reports, int32_t reportI
   std::string keys;
   for (; !rs->Eof(); rs->MoveNext()) {
     const int32_t sorting = detail::FieldValue(rs, "field_sorting_indicator").CLng();
-    if (sorting == 1) keys += " expenses." + FieldName(rs) + ",";
-    if (sorting == 2) keys += " expenses." + FieldName(rs) + " DESC,";
+    if (sorting != 1 && sorting != 2) continue;
+    const std::string f = FieldName(rs);
+    if (std::none_of(q.orderable.begin(), q.orderable.end(), [&](const std::string& o) { return vb::EqualsText(o, f); }))
+      throw detail::RunFailure(
+          platform::ComError(platform::errnum::InvalidProcedureCall,
+                             "The cross report is sorted by the field '" + f + "', which is neither a row field nor its column field.",
+                             "modReports"),
+          "it is sorted by the field \"" + f + "\", which is neither one of its row fields nor its column field");
+    keys += " expenses." + f + (sorting == 2 ? " DESC," : ",");
   }
   rs->Close();
   if (!keys.empty()) {
@@ -99,6 +113,7 @@ CrossQuery BuildQuery(const ado::ConnectionPtr& reports, int32_t reportId) {
   ReadRowFields(q, reports, reportId);
   const std::string column = FirstOfLocation(reports, reportId, 1);
   if (!column.empty()) q.pivot = " PIVOT expenses." + column;
+  if (!column.empty()) q.orderable.push_back(column);
   q.valueField = FirstOfLocation(reports, reportId, 2);
   if (!q.valueField.empty()) q.transform = "TRANSFORM Sum(Expenses." + q.valueField + ") AS [FSum] ";
   ReadOrder(q, reports, reportId);
@@ -224,21 +239,22 @@ void PrintCrossReport(double dateFrom, double dateTo, int32_t reportId, const st
                                                      selectionText, templateName);
   ado::ConnectionPtr reports, temp;
   ado::RecordsetPtr rs;
-  quorvel::Guard g(procedure);
-  const bool done = g([&] {
+  detail::RunReport(procedure, run, reportName, [&] {
     detail::LoadReportData(run, dateFrom, dateTo, sourceCode, selectedFieldCode, selectionId, billableIndicator);
+    run.stage = detail::kStageScratch;
     temp = detail::OpenConnection(modGlobals::TempConnection);
+    run.stage = detail::kStageDefinition;
     reports = detail::OpenConnection(modGlobals::ReportsConnection);
     detail::CheckDefinitionFields(reportId, reports);
     const CrossQuery q = BuildQuery(reports, reportId);
     if (run.defaultHeader) WriteHeadings(run, reports, reportId, q.rowFields);
     ShowProgress(60);
+    run.stage = detail::kStageQuery;
     rs = detail::OpenRecordset(q.Statement(), temp);
+    run.stage = detail::kStageWorkbook;
     WriteTable(run, rs, q);
     rs->Close();
-    detail::FinishRun(run);
   });
-  if (!done) detail::AbandonRun(run);
   detail::CloseQuietly(rs);
   detail::CloseQuietly(temp);
   detail::CloseQuietly(reports);

@@ -112,7 +112,7 @@ void LoadExpenses(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom
       }))
     return;
   ado::ConnectionPtr conn;
-  g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); });
+  if (!g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); })) return detail::CloseQuietly(rs);
   const bool byClient = selectedFieldCode == 12 && selectionId != "All" && !selectionId.empty();
   detail::ForEachRow(g, rs, [&] {
       const std::string projectId = detail::TextOrEmpty(rs, "project_id");

@@ -130,7 +130,14 @@ void RequireJournalItems(const std::shared_ptr<platform::outlook::MAPIFolder>& f
 void CheckDefinitionFields(int32_t reportId, const ado::ConnectionPtr& reports) {
   auto rs = OpenRecordset("SELECT field_name FROM report_fields WHERE (report_id = " + std::to_string(reportId) + ")",
                           reports);
-  for (; !rs->Eof(); rs->MoveNext()) ScratchColumn(FieldValue(rs, "field_name").CStr());
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const std::string name = FieldValue(rs, "field_name").CStr();
+    try {
+      ScratchColumn(name);
+    } catch (const platform::ComError& e) {
+      throw RunFailure(e, "its definition names the field \"" + name + "\", which is no report field");
+    }
+  }
   rs->Close();
 }
 

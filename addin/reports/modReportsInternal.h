@@ -65,6 +65,32 @@ struct ReportRun {
   platform::excel::ApplicationPtr excel;
   platform::excel::RangePtr anchor;
   bool defaultHeader = false;
+  // Why the workbook could not be made ("" when it was); the failure is logged already.
+  std::string failure;
+  // What the run is doing, as the user is told it when it fails there.
+  std::string stage;
+};
+
+// What a failing run tells the user, by where it failed.
+inline constexpr const char* kStageScratch = "the scratch database temp.mdb cannot be opened";
+inline constexpr const char* kStageDefinition = "its definition in reports.mdb cannot be read";
+inline constexpr const char* kStageQuery = "its query cannot be run";
+inline constexpr const char* kStageWorkbook = "the workbook cannot be written";
+
+// A failure that ends a run with its own reason for the user (a clause, as "the template
+// \"x.xlt\" cannot be opened"); `logged` when its cause has been logged where it happened.
+class RunFailure : public platform::ComError {
+ public:
+  RunFailure(const platform::ComError& cause, std::string reason)
+      : ComError(cause), reason_(std::move(reason)), logged_(false) {}
+  explicit RunFailure(std::string reason)
+      : ComError(platform::errnum::InvalidProcedureCall, reason, "modReports"), reason_(std::move(reason)), logged_(true) {}
+  const std::string& Reason() const { return reason_; }
+  bool Logged() const { return logged_; }
+
+ private:
+  std::string reason_;
+  bool logged_;
 };
 
 // Shows the progress window, starts Excel, makes the workbook from the template and writes
@@ -73,10 +99,13 @@ struct ReportRun {
 ReportRun OpenReportWorkbook(const std::string& procedureText, const std::string& reportName, double dateFrom,
                              double dateTo, int32_t selectedFieldCode, const std::string& selectionText,
                              const std::string& templateName);
-// The end of a run: progress 100, the progress window unloaded, Excel visible and let go.
-void FinishRun(ReportRun& run);
-// An abandoned run (its error logged already): Excel is quit unseen, the progress window unloaded.
-void AbandonRun(ReportRun& run) noexcept;
+// The writer's steps from the loading on, then the end of the run: finished (progress 100,
+// the progress window unloaded, Excel visible and let go), or, at the first failure, abandoned
+// (the cause logged once under the writer's text, Excel quit unseen, the progress window
+// unloaded) and the user told in one message why the report could not be made. A run whose
+// workbook could not be made is abandoned at once.
+void RunReport(const std::string& procedureText, ReportRun& run, const std::string& reportName,
+               const std::function<void()>& steps) noexcept;
 // A column heading cell: the heading, the width, the header style, and the four cells below
 // it formatted with the column's format code.
 void WriteColumnHeader(const platform::excel::RangePtr& cell, const std::string& header, double width,
@@ -85,7 +114,7 @@ void WriteColumnHeader(const platform::excel::RangePtr& cell, const std::string&
 // emptied raises), progress 50, and the run's workbook required.
 void LoadReportData(const ReportRun& run, double dateFrom, double dateTo, int32_t sourceCode,
                     int32_t selectedFieldCode, const std::string& selectionId, int32_t billableIndicator);
-// Raises when a field name of the definition is no column of the scratch table.
+// Raises (a RunFailure) when a field name of the definition is no column of the scratch table.
 void CheckDefinitionFields(int32_t reportId, const platform::ado::ConnectionPtr& reports);
 // A required folder of a kind; raises 91 when it cannot be opened.
 std::shared_ptr<platform::outlook::MAPIFolder> RequireFolder(int32_t kind);

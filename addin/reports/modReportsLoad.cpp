@@ -45,11 +45,13 @@ void LoadFolders(quorvel::Guard& g, int32_t kind, ol::OlItemType type, const Pro
 }  // namespace
 
 bool LoadData(double dateFrom, double dateTo, int32_t sourceCode, int32_t selectedFieldCode,
-              const std::string& selectionId, int32_t billableIndicator, bool fullNotes) {
+              const std::string& selectionId, int32_t billableIndicator, bool fullNotes, std::string* failure) {
   quorvel::Guard g("modReports.LoadData");
   detail::LookupScope lookups;
+  std::string why = detail::kStageScratch;
   const bool emptied = g([&] {
     auto conn = detail::OpenConnection(modGlobals::TempConnection);
+    why = "the scratch table in temp.mdb cannot be emptied";
     try {
       conn->Execute("DELETE expenses.* FROM expenses");
     } catch (...) {
@@ -59,6 +61,10 @@ bool LoadData(double dateFrom, double dateTo, int32_t sourceCode, int32_t select
     conn->Close();
   });
   ShowProgress(20);
+  if (!emptied) {
+    if (failure) *failure = why;
+    return false;
+  }
   if (sourceCode % 8 >= 4) {
     LoadFolders(g, modCommon::FolderKind::TimeEntries, ol::olJournalItem,
                 [](int32_t i, int32_t n) { ShowProgress(static_cast<int16_t>(20 + (i * 30) / n)); },
@@ -83,7 +89,7 @@ bool LoadData(double dateFrom, double dateTo, int32_t sourceCode, int32_t select
                 });
     ShowProgress(50);
   }
-  return emptied;
+  return true;
 }
 
 }  // namespace modReports

@@ -177,11 +177,12 @@ void PrintPlainReport(double dateFrom, double dateTo, int32_t reportId, const st
                                                      selectionText, templateName);
   ado::ConnectionPtr reports, temp;
   ado::RecordsetPtr rs;
-  quorvel::Guard g(procedure);
-  const bool done = g([&] {
+  detail::RunReport(procedure, run, reportName, [&] {
     detail::LoadReportData(run, dateFrom, dateTo, sourceCode, selectedFieldCode, selectionId, billableIndicator);
-    reports = detail::OpenConnection(modGlobals::ReportsConnection);
+    run.stage = detail::kStageScratch;
     temp = detail::OpenConnection(modGlobals::TempConnection);
+    run.stage = detail::kStageDefinition;
+    reports = detail::OpenConnection(modGlobals::ReportsConnection);
     detail::CheckDefinitionFields(reportId, reports);
     if (run.defaultHeader) WriteHeadings(run, reports, reportId);
     const int32_t n = detail::ReadPlainFields(q, reports, reportId, reportSummary);
@@ -190,23 +191,25 @@ void PrintPlainReport(double dateFrom, double dateTo, int32_t reportId, const st
     const std::string conditions = GetReportSQLWhere(id);
     const std::string where = conditions.empty() ? std::string() : " WHERE (" + conditions + ")";
     ShowProgress(60);
+    run.stage = detail::kStageQuery;
     rs = detail::OpenRecordset(detail::PlainTopSql(q, where), temp);
+    run.stage = detail::kStageWorkbook;
     int32_t rowCounter = WriteTopRows(run, rs, n, conditions);
     rs->Close();
     ShowProgress(90);
     if (q.totals) {
       run.anchor->Select();
       rowCounter += 2;
+      run.stage = detail::kStageQuery;
       rs = detail::OpenRecordset(detail::PlainTotalSql(q, where), temp);
+      run.stage = detail::kStageWorkbook;
       WriteRow(run, rs, rowCounter, n);
       auto first = run.anchor->Cells(rowCounter + 1, 1);
       first->Font()->SetBold(true);
       first->SetValue(Variant("Total:"));
       rs->Close();
     }
-    detail::FinishRun(run);
   });
-  if (!done) detail::AbandonRun(run);
   detail::CloseQuietly(rs);
   detail::CloseQuietly(temp);
   detail::CloseQuietly(reports);

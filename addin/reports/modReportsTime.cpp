@@ -101,7 +101,7 @@ void LoadJournal(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom,
   if (!g([&] { rs = detail::MapiQuery(folder, JournalQuery(dateFrom, dateTo, selectedFieldCode, selectionId, billableIndicator)); }))
     return;
   ado::ConnectionPtr conn;
-  g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); });
+  if (!g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); })) return detail::CloseQuietly(rs);
   std::string storeId;
   g([&] { storeId = folder->StoreID(); });
   const bool byClient = selectedFieldCode == 12 && !NoSelection(selectionId);
@@ -195,7 +195,7 @@ void LoadCalendar(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom
                   bool fullNotes) {
   quorvel::Guard g("modReports.LoadCalendar");
   ado::ConnectionPtr conn;
-  g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); });
+  if (!g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); })) return;
   std::shared_ptr<ol::Items> items, restricted;
   g([&] { items = folder->Items(); });
   g([&] { quorvel::Deref(items)->Sort("[Start]"); });

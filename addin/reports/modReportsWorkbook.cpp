@@ -1,5 +1,7 @@
 // The report workbook: progress steps, the template, the header (named ranges or the default
 // block), column heading cells, cell formats, and the two ways a run ends.
+#include <exception>
+
 #include "addin/reports/modReports.h"
 #include "addin/reports/modReportsInternal.h"
 #include "common/Deref.h"
@@ -180,9 +182,11 @@ ReportRun OpenReportWorkbook(const std::string& procedureText, const std::string
     frmProgressPrint::Instance().Show();
     ShowProgress(0);
   });
-  g([&] { run.excel = platform::CreateObjectAs<xl::Application>("Excel.Application"); });
-  g([&] { run.excel->Workbooks()->Add(Variant(TemplatePath(templateName))); });
-  if (!run.excel) {  // no Excel: the first cell written after the loading fails
+  if (!g([&] { run.excel = platform::CreateObjectAs<xl::Application>("Excel.Application"); }))
+    run.failure = "Excel cannot be started";
+  else if (!g([&] { run.excel->Workbooks()->Add(Variant(TemplatePath(templateName))); }))
+    run.failure = "the template \"" + templateName + "\" cannot be opened";
+  if (!run.failure.empty()) {  // without a workbook the run ends before the loading
     ShowProgress(10);
     return run;
   }
@@ -207,12 +211,15 @@ ReportRun OpenReportWorkbook(const std::string& procedureText, const std::string
 
 void LoadReportData(const ReportRun& run, double dateFrom, double dateTo, int32_t sourceCode,
                     int32_t selectedFieldCode, const std::string& selectionId, int32_t billableIndicator) {
-  if (!LoadData(dateFrom, dateTo, sourceCode, selectedFieldCode, selectionId, billableIndicator, true))
-    throw platform::ComError(platform::errnum::PathFileAccessError,
-                             "The scratch table could not be emptied; the report is not written.", "modReports");
+  // A table that could not be emptied would add older rows to the totals; LoadData logged why.
+  std::string failure;
+  if (!LoadData(dateFrom, dateTo, sourceCode, selectedFieldCode, selectionId, billableIndicator, true, &failure))
+    throw RunFailure(failure);
   ShowProgress(50);
-  quorvel::Deref(run.anchor);  // without a workbook the run ends here
+  quorvel::Deref(run.anchor);
 }
+
+namespace {
 
 void FinishRun(ReportRun& run) {
   ShowProgress(100);
@@ -222,6 +229,7 @@ void FinishRun(ReportRun& run) {
   run.excel.reset();
 }
 
+// Excel is quit unseen and the progress window unloaded.
 void AbandonRun(ReportRun& run) noexcept {
   try {
     if (run.excel) run.excel->Quit();
@@ -234,6 +242,49 @@ void AbandonRun(ReportRun& run) noexcept {
     frmProgressPrint::Instance().Unload();
   } catch (...) {
   }
+}
+
+// The reason of a failed step: its own, or where it failed and what the platform said.
+std::string ReasonOf(const std::exception_ptr& failed, const std::string& stage, bool& logged) {
+  try {
+    std::rethrow_exception(failed);
+  } catch (const RunFailure& f) {
+    logged = f.Logged();
+    return f.Reason();
+  } catch (const platform::ComError& e) {
+    std::string cause = e.Description();
+    while (!cause.empty() && (cause.back() == '.' || cause.back() == ' ')) cause.pop_back();
+    return cause.empty() ? stage : stage + " (" + cause + ")";
+  } catch (...) {
+    return stage;
+  }
+}
+
+}  // namespace
+
+void RunReport(const std::string& procedureText, ReportRun& run, const std::string& reportName,
+               const std::function<void()>& steps) noexcept {
+  quorvel::Guard g(procedureText);
+  std::string reason = run.failure;
+  if (reason.empty()) {
+    std::exception_ptr failed;
+    try {
+      run.stage = kStageWorkbook;
+      steps();
+      FinishRun(run);
+      return;
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    bool logged = false;
+    reason = ReasonOf(failed, run.stage, logged);
+    if (!logged) g([&] { std::rethrow_exception(failed); });
+  }
+  AbandonRun(run);
+  g([&] {
+    platform::win::MsgBox("The report \"" + reportName + "\" could not be made: " + reason + ".",
+                          platform::win::vbOKOnly | platform::win::vbExclamation, "Quorvel");
+  });
 }
 
 void WriteColumnHeader(const xl::RangePtr& cell, const std::string& header, double width, int32_t formatCode) {

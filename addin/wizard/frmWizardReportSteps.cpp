@@ -2,6 +2,7 @@
 // tables and fills the new step's controls from them; going back stores and fills nothing.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "addin/wizard/frmWizardReport.h"
 #include "addin/wizard/modWizReport.h"
@@ -247,12 +248,25 @@ void frmWizardReport::EnterSorting() {
     t.sortAscending[n] = true;
     g([&] { Ctl<ui::CommandButton>(Numbered("btnSorting", n))->SetPicture(ascending); });
   }
-  for (int16_t n = 1; n <= 4; ++n)
-    g([&] { AddCaptions(*Ctl<ui::ComboBox>(Numbered("cboxSorting", n)), [](auto& f) { return f.available == 1; }); });
-  for (int i = 0; i < modWizReport::kOfferedFields; ++i) {
-    const ReportFieldState& f = t.fields[i];
-    if (f.available != 1 || f.sorting_indicator <= 0 || f.sorting_position < 0 || f.sorting_position > 3) continue;
-    const int16_t n = static_cast<int16_t>(f.sorting_position + 1);
+  // Jet orders a crosstab only by its grouped row fields and its column field: a cross report
+  // is offered those, and shows only the stored keys among them, in their order.
+  bool cross = false;
+  g([&] { cross = IsCross(); });
+  const RowTest sortable = cross ? RowTest([](const ReportFieldState& f) {
+    return f.available == 1 && ((f.selected == 1 && f.location == 0 && f.grouping_indicator != 2) || f.location == 1);
+  })
+                                 : RowTest([](const ReportFieldState& f) { return f.available == 1; });
+  for (int16_t n = 1; n <= 4; ++n) g([&] { AddCaptions(*Ctl<ui::ComboBox>(Numbered("cboxSorting", n)), sortable); });
+  std::vector<const ReportFieldState*> keys;
+  for (int16_t position = 0; position <= 3; ++position)
+    for (int i = 0; i < modWizReport::kOfferedFields; ++i) {
+      const ReportFieldState& f = t.fields[i];
+      if (sortable(f) && f.sorting_indicator > 0 && f.sorting_position == position) keys.push_back(&f);
+    }
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const ReportFieldState& f = *keys[k];
+    const int16_t n = static_cast<int16_t>(cross ? k + 1 : f.sorting_position + 1);
+    if (n > 4) break;
     g([&] { Ctl<ui::ComboBox>(Numbered("cboxSorting", n))->SetText(f.field_caption); });
     if (n < 4) {
       g([&] { Ctl<ui::ComboBox>(Numbered("cboxSorting", n + 1))->SetEnabled(true); });

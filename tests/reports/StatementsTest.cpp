@@ -75,11 +75,11 @@ TEST_F(StatementsTest, TheCrossExample) {
   // The value "Amount" leaves out rows without an amount; sort keys ascending before descending.
   const int32_t amount = AddDefinition("Cross amount", 1, 5, -1,
                                        {"project_name:0:1:1:0:2:0:0", "activity_name:0:2:0:0:1:0:0",
-                                        "customer:0:3:2:0:1:0:0", "employee_name:1:0:0:0:0:0:0", "Amount:2:0:0:0:0:0:1"});
+                                        "customer:0:3:2:0:0:0:0", "employee_name:1:0:0:0:1:0:0", "Amount:2:0:0:0:0:0:1"});
   EXPECT_EQ(detail::CrossStatement(conn, amount),
             "TRANSFORM Sum(Expenses.Amount) AS [FSum]  SELECT  expenses.project_name AS F1, expenses.activity_name "
             "AS F2, Sum(expenses.customer) AS F3 FROM expenses  WHERE (((expenses.Amount) > 0)) GROUP BY  "
-            "expenses.project_name, expenses.activity_name ORDER BY  expenses.activity_name, expenses.customer, "
+            "expenses.project_name, expenses.activity_name ORDER BY  expenses.activity_name, expenses.employee_name, "
             "expenses.project_name DESC PIVOT expenses.employee_name");
   conn->Close();
 }

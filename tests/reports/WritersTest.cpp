@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "addin/reports/modReports.h"
 #include <map>
 
+#include "common/modLogs.h"
 #include "sim/excel/WorkbookDump.h"
 #include "tests/reports/ReportsFixture.h"
 
@@ -160,15 +162,80 @@ TEST_F(WritersTest, ADefinitionNamingABadFieldWritesNoReport) {
   for (const auto& line : transcript()) EXPECT_EQ(line.find("excel shows"), std::string::npos) << line;
 }
 
-// A scratch table that cannot be emptied would add the previous run's rows to the totals:
-// the run is abandoned and shows no workbook.
-TEST_F(WritersTest, ARunWhoseScratchTableCannotBeEmptiedWritesNoReport) {
-  const int32_t id = AddDefinition("Plain", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
-  std::filesystem::remove(host("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\temp.mdb"));
-  Plain(id);
-  EXPECT_EQ(Logged("modReports.PrintPlainReport"), 1);
-  for (const auto& line : transcript()) EXPECT_EQ(line.find("excel shows"), std::string::npos) << line;
+// A run that writes no workbook tells the user in one message why, and logs its cause once. A
+// scratch table that cannot be emptied would add the previous run's rows to the totals, so
+// such a run writes no workbook either.
+struct FailedRun {
+  const char* what;
+  void (*spoil)(ReportsTest& t, const std::string& reports);
+  bool cross;
+  const char* reason;
+};
+
+class FailedRunTest : public WritersTest, public ::testing::WithParamInterface<FailedRun> {
+ public:
+  using ReportsTest::Exec;
+  using SandboxTest::host;
+};
+
+void Damage(ReportsTest& t, const std::string& path) {
+  std::ofstream(static_cast<FailedRunTest&>(t).host(path), std::ios::binary | std::ios::trunc) << "no database, no workbook";
 }
+void Remove(ReportsTest& t, const std::string& path) { std::filesystem::remove(static_cast<FailedRunTest&>(t).host(path)); }
+void Exec(ReportsTest& t, const std::string& database, const std::string& sql) { static_cast<FailedRunTest&>(t).Exec(database, sql); }
+
+TEST_P(FailedRunTest, SaysWhyInOneMessage) {
+  const std::string reports = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\";
+  const int32_t plain = AddDefinition("Plain", 0, 4, 0,
+                                      {"project_name:0:1:1:1:1:0:0", "purpose:0:2:0:0:0:0:0", "Amount:0:3:0:0:0:0:1"});
+  const int32_t cross = AddDefinition("Cross", 1, 4, -1,
+                                      {"project_name:0:1:1:0:1:0:0", "Amount:0:2:2:0:0:0:0", "employee_name:1:0:0:0:0:0:0",
+                                       "duration:2:0:0:0:0:0:3"});
+  GetParam().spoil(*this, reports);
+  if (GetParam().cross)
+    modReports::PrintCrossReport(Date(2010, 5, 1), Date(2010, 5, 31), cross, "Mine", 4, "blank.xlt", -1, "", "", 0, false);
+  else
+    modReports::PrintPlainReport(Date(2010, 5, 1), Date(2010, 5, 31), plain, "Mine", 4, "blank.xlt", 0, "", "All", 0, false,
+                                 false);
+  std::string expected = "msgbox \"Quorvel\" \"The report \"\"Mine\"\" could not be made: ";
+  for (const char* c = GetParam().reason; *c; ++c) expected += *c == '"' ? std::string("\"\"") : std::string(1, *c);
+  int messages = 0;
+  for (const auto& line : transcript()) {
+    EXPECT_EQ(line.find("excel shows"), std::string::npos) << line;
+    if (line.rfind("msgbox", 0) != 0) continue;
+    ++messages;
+    EXPECT_EQ(line.rfind(expected, 0), 0u) << line;
+  }
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(LogLines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedRunTest,
+    ::testing::Values(
+        FailedRun{"NoScratchDatabase", [](ReportsTest& t, const std::string& r) { Remove(t, r + "temp.mdb"); }, false,
+                  "the scratch database temp.mdb cannot be opened."},
+        FailedRun{"DamagedScratchDatabase", [](ReportsTest& t, const std::string& r) { Damage(t, r + "temp.mdb"); }, true,
+                  "the scratch database temp.mdb cannot be opened."},
+        FailedRun{"NoScratchTable", [](ReportsTest& t, const std::string&) { Exec(t, "temp.mdb", "DROP TABLE expenses"); },
+                  false, "the scratch table in temp.mdb cannot be emptied."},
+        FailedRun{"NoDefinitionDatabase", [](ReportsTest& t, const std::string& r) { Remove(t, r + "reports.mdb"); }, true,
+                  "its definition in reports.mdb cannot be read ("},
+        FailedRun{"DamagedTemplate", [](ReportsTest& t, const std::string& r) { Damage(t, r + "templates\\blank.xlt"); },
+                  false, "the template \"blank.xlt\" cannot be opened."},
+        FailedRun{"NoTemplate", [](ReportsTest& t, const std::string& r) { Remove(t, r + "templates\\blank.xlt"); }, true,
+                  "the template \"blank.xlt\" cannot be opened."},
+        FailedRun{"UnknownField",
+                  [](ReportsTest& t, const std::string&) {
+                    Exec(t, "reports.mdb", "UPDATE report_fields SET field_name = 'nothing' WHERE field_name = 'purpose'");
+                  },
+                  false, "its definition names the field \"nothing\", which is no report field."},
+        FailedRun{"CrossSortedBySummedRowField",
+                  [](ReportsTest& t, const std::string&) {
+                    Exec(t, "reports.mdb", "UPDATE report_fields SET field_sorting_indicator = 1 WHERE field_name = 'Amount'");
+                  },
+                  true, "it is sorted by the field \"Amount\", which is neither one of its row fields nor its column field."}),
+    [](const ::testing::TestParamInfo<FailedRun>& info) { return std::string(info.param.what); });
 
 // The cells of a CSV file by A1 address (plain CSV as LibreOffice writes it, no quoted commas).
 std::map<std::string, std::string> CsvCells(const std::string& text) {

@@ -158,6 +158,23 @@ TEST_F(StepsTest, SortingRowsShowStoredDirectionsAndChain) {
   EXPECT_FALSE(Enabled("cboxSorting3"));
 }
 
+// A crosstab can be ordered only by its grouped row fields and its column field: the sort
+// rows of a cross report offer those, and a stored key on another field is left out.
+TEST_F(StepsTest, CrossSortingOffersTheFieldsTheCrosstabCanBeOrderedBy) {
+  Exec("UPDATE report_fields SET field_sorting_indicator = 2, field_sorting_position = 0 WHERE field_name = 'duration'");
+  Exec("UPDATE report_fields SET field_sorting_position = 2 WHERE field_name = 'activity_name' AND report_id = "
+       "(SELECT report_id FROM reports WHERE report_name = 'Hours by Project and Employee')");
+  OpenOn("Hours by Project and Employee", 5);
+  EXPECT_EQ(Items("cboxSorting1"), (Strings{"(None)", "Project", "Activity", "Employee"}));
+  // project_name (row 1) and activity_name (row 3) are kept in their order; the value field's key is not.
+  EXPECT_EQ(Text("cboxSorting1"), "Project");
+  EXPECT_EQ(Text("cboxSorting2"), "Activity");
+  EXPECT_EQ(Text("cboxSorting3"), "");
+  Next();
+  EXPECT_EQ(Field("Duration").sorting_indicator, 0);
+  EXPECT_EQ(Field("Activity").sorting_position, 1);
+}
+
 TEST_F(StepsTest, TotalsRowsChainAndStore) {
   OpenOn("Time by Project", 6);
   EXPECT_EQ(Text("cboxTotals1"), "Amount");

@@ -91,10 +91,11 @@ TEST_F(WalkthroughTest, AStoredReportChangedIntoACrossReport) {
   Click("cmdNav(4)");
   EXPECT_EQ(Rows("SELECT type_code, sorting_indicator FROM reports WHERE report_name = 'Time by Project'"),
             Strings{"1|0"});
-  // The stored sorting of Project and Employee stays; the grouping of Project stays a level.
+  // The stored sorting of Project and Employee (the column field) stays; that of Date, no field
+  // of the crosstab, goes. The grouping of Project stays a level.
   EXPECT_EQ(FieldsOf("Time by Project"),
-            (Strings{"activity_name|0|2|0|0|0|0|0|0", "Amount|2|0|0|0|0|0|0|1", "employee_name|1|0|0|0|0|1|2|0",
-                     "entry_date|0|0|0|0|0|1|1|0", "project_name|0|1|1|1|0|1|0|0"}));
+            (Strings{"activity_name|0|2|0|0|0|0|0|0", "Amount|2|0|0|0|0|0|0|1", "employee_name|1|0|0|0|0|1|1|0",
+                     "project_name|0|1|1|1|0|1|0|0"}));
 }
 
 }  // namespace
