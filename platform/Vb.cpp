@@ -256,6 +256,24 @@ double Val(std::string_view s) {
   return v;
 }
 
+namespace {
+
+// The result of one operation on two VB numbers: 6 for an operand or a result that no Double holds.
+double Checked(double a, double b, double result) {
+  if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(result)) throw ComError::Vb(errnum::Overflow);
+  return result;
+}
+
+}  // namespace
+
+double Add(double a, double b) { return Checked(a, b, a + b); }
+double Sub(double a, double b) { return Checked(a, b, a - b); }
+double Mul(double a, double b) { return Checked(a, b, a * b); }
+double Div(double a, double b) {
+  if (b == 0 && a != 0 && std::isfinite(a)) throw ComError::Vb(errnum::DivisionByZero);
+  return Checked(a, b, a / b);  // 0 / 0 is NaN: Overflow
+}
+
 std::string Str(double value) {
   const std::string text = NumberText(value, RegionalSettings{});  // "." whatever the region
   return value >= 0 ? " " + text : text;

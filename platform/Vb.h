@@ -65,6 +65,15 @@ double Val(std::string_view s);
 // Str: the number with "." as decimal separator and a leading blank for non-negative values.
 std::string Str(double value);
 
+// VB's arithmetic on Doubles (+, -, *, /). A result beyond a Double's range raises 6
+// (Overflow), and so does 0 / 0; any other number divided by 0 raises 11 (Division by zero). A
+// result too small for a Double is 0, as in VB. No VB number is infinite or NaN: such an
+// operand raises 6 as well. Finite results are exactly the machine's.
+double Add(double a, double b);
+double Sub(double a, double b);
+double Mul(double a, double b);
+double Div(double a, double b);
+
 // The month (1..12) and day (1 Sunday .. 7 Saturday) names of the regional language.
 // Out-of-range numbers raise 5.
 std::string MonthName(int month, bool abbreviate = false);

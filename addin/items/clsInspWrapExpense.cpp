@@ -89,7 +89,9 @@ void Estimate(Guard& g, const std::shared_ptr<ol::Item>& item) {
     if (row == -1 || types->List(row, 4).empty()) return;
     const double cost = modOutInsp::GetCostPerUnit(Deref(picker)->Value(), Text(item, Prop::ExpenseTypeId),
                                                    Text(item, Prop::ProjectId), Text(item, Prop::EmployeeId));
-    Property(item, Prop::ExpenseAmount)->SetValue(cost * Property(item, Prop::ExpenseQuantity)->Value().CDbl());
+    // An amount beyond a Double's range raises Overflow: logged, and the amount stays.
+    Property(item, Prop::ExpenseAmount)
+        ->SetValue(platform::vb::Mul(cost, Property(item, Prop::ExpenseQuantity)->Value().CDbl()));
   });
 }
 

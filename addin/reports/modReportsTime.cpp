@@ -57,7 +57,8 @@ void PriceEntry(double start, int32_t minutes, const std::string& projectId, con
   }
   if (rateId == kByProject) rateId = GetRateByProject(projectId);
   const double rate = GetRateAmount(start, rateId, activityId, employeeId);
-  const double amount = minutes * rate / 60.0;
+  // A price beyond a Double's range raises Overflow before any column is added.
+  const double amount = vb::Div(vb::Mul(minutes, rate), 60.0);
   detail::AppendCatalog(4, rateId, cols, vals);
   cols += " amount, rate_cost, ";
   vals += GetSQLDbl(amount) + " AS " + amountAlias + ", " + GetSQLDbl(rate) + " AS ref_rate_cost, ";
@@ -124,8 +125,11 @@ void LoadJournal(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom,
       detail::AppendCatalog(2, employeeId, cols, vals);
       const Variant own = detail::FieldValue(rs, "entry_amount");
       const double ownAmount = own.Type() == platform::VarType::Double ? own.CDbl() : 0.0;
-      PriceEntry(start, minutes, projectId, activityId, employeeId, detail::TextOrEmpty(rs, "rate_id"),
-                 ownAmount, "entry_amount", cols, vals);
+      // An entry that cannot be priced is loaded without its price (logged), as in the calendar.
+      g([&] {
+        PriceEntry(start, minutes, projectId, activityId, employeeId, detail::TextOrEmpty(rs, "rate_id"), ownAmount,
+                   "entry_amount", cols, vals);
+      });
       if (fullNotes && detail::IsText(detail::FieldValue(rs, "entry_note"))) {
         g([&] {
           const std::string body =

@@ -200,6 +200,19 @@ TEST_F(Expenses, OnlyAChangedQuantityReestimatesTheAmountOfAnEstimatingType) {
   EXPECT_EQ(Logged("clsInspWrap.objExpenseItem_CustomPropertyChange"), 0);
 }
 
+// A quantity whose estimate leaves a Double's range: Overflow is logged and the amount stays.
+TEST_F(Expenses, AnEstimateBeyondADoublesRangeIsLoggedAndLeavesTheAmount) {
+  AddCost("X-M", "", "", Dec(1), 2);
+  auto expense = NewExpense();
+  Control<ui::DTPicker>("Main", "dtpDate")->SetValue(Dec(10));
+  sim::ui::ScriptSelect("inspector.Main.cboExpenseType", "Mileage");
+  SetProp(expense, "expense quantity", "3");
+  EXPECT_EQ(Prop(expense, "expense amount"), "6");
+  SetProp(expense, "expense quantity", "1E+308");
+  EXPECT_EQ(Prop(expense, "expense amount"), "6");
+  EXPECT_EQ(Logged("Overflow  clsInspWrap.objExpenseItem_CustomPropertyChange"), 1);
+}
+
 TEST_F(Expenses, TheExpenseTypeAddRowAsksForANewTypeWhoseIdLandsInTheExpense) {
   auto expense = NewExpense();
   sim::ui::ScriptSelect("inspector.Main.cboExpenseType", "<Add a new Expense Type>");

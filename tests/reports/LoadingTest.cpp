@@ -55,6 +55,23 @@ TEST_F(LoadingTest, TimeEntriesArePricedByTheirRate) {
                      }));
 }
 
+// A rate whose price of an entry leaves a Double's range: the loading logs Overflow and keeps
+// the entry, without a price, in journals and calendars alike.
+TEST_F(LoadingTest, AnEntryPricedBeyondADoublesRangeIsLoadedWithoutItsPrice) {
+  AddRate("R9", "Huge");
+  AddRateData("R9", "", "", Date(2010, 1, 1), 1e308);
+  AddTimeEntry(Date(2010, 5, 3, 9), 90, {{"rate id", Variant("R9")}}, "Journal");
+  modCommon::SetDataFolderPath(modCommon::FolderKind::TimeEntries, "\\Quorvel\\Time Entries||\\Quorvel\\Calendar");
+  AddAppointment(Date(2010, 5, 4, 9), 90, {{"rate id", Variant("R9")}}, "Calendar");
+  EXPECT_EQ(Load(5), (std::vector<std::string>{
+                         "0|5/3/2010|9:00:00 AM|False|1:30:00 AM|||False|||||||Journal",
+                         "0|5/4/2010|9:00:00 AM|False|1:30:00 AM|||False|||||||Calendar",
+                     }));
+  const auto lines = LogLines();
+  EXPECT_EQ(lines.size(), 2u);
+  for (const auto& line : lines) EXPECT_NE(line.find(" 6 Overflow "), std::string::npos) << line;
+}
+
 // Texts longer than 255 characters (names, ids, purchase order, reference) keep their entry,
 // whole.
 TEST_F(LoadingTest, LongTextsKeepTheirEntries) {
