@@ -5,8 +5,9 @@
 
 namespace modINI {
 
-// The value of a key in a section of an INI file, or the default text when the file, section
-// or key is missing; at most 254 characters (longer values and defaults are cut).
+// The value of a key in a section of an INI file, at most 254 characters (longer values are
+// cut, as the reader's buffer holds no more); the default text, whole, when the file, section
+// or key is missing.
 std::string ReadIniString(const std::string& filePath, const std::string& section,
                           const std::string& key, const std::string& defaultText);
 

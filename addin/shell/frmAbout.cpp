@@ -1,5 +1,8 @@
 #include "addin/shell/frmAbout.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "common/Deref.h"
 #include "common/Guard.h"
 #include "common/clsOptions.h"
@@ -10,6 +13,7 @@
 #include "common/modRegistry.h"
 #include "common/modSystem.h"
 #include "platform/Com.h"
+#include "platform/FileStream.h"
 #include "platform/Outlook.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
@@ -31,19 +35,33 @@ constexpr const char* kWarning =
     "reproduction of this program, or any portion of it, may result in severe civil criminal penalties, and will be "
     "prosecuted to the maximum extent possible under the law.";
 constexpr int kLogLines = 100;
+// Log lines are far shorter; a longer line of a foreign or damaged log is cut.
+constexpr size_t kLogLineBytes = 1000;
 
 std::string MachineSetting(const char* name) { return modRegistry::GetSetting(win::Hive::LocalMachine, name); }
 
-// The recipient of a "mailto:" address that names one mailbox; "" for anything else.
+// The recipient of the support address: one mailbox, as a "mailto:" address or a plain one;
+// "" for anything else.
 std::string MailRecipient(const std::string& address) {
   const std::string scheme = "mailto:";
-  if (address.size() <= scheme.size() || !platform::vb::EqualsText(address.substr(0, scheme.size()), scheme)) return "";
-  const std::string recipient = address.substr(scheme.size());
+  const bool mailto = address.size() >= scheme.size() && platform::vb::EqualsText(address.substr(0, scheme.size()), scheme);
+  const std::string recipient = mailto ? address.substr(scheme.size()) : address;
   const auto at = recipient.find('@');
   if (at == 0 || at == std::string::npos || at + 1 == recipient.size()) return "";
   for (unsigned char c : recipient)
-    if (c <= ' ' || std::string_view(";,\"<>?&").find(static_cast<char>(c)) != std::string_view::npos) return "";
+    if (c <= ' ' || std::string_view(";,\"<>?&:").find(static_cast<char>(c)) != std::string_view::npos) return "";
   return recipient;
+}
+
+// The text without a UTF-8 sequence that a cut left incomplete at its end.
+std::string CutAtCharacter(std::string text) {
+  size_t lead = text.size();
+  while (lead > 0 && lead + 4 > text.size() && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return text;
+  const auto c = static_cast<unsigned char>(text[lead - 1]);
+  const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (c >= 0x80 && text.size() - (lead - 1) < need) text.resize(lead - 1);
+  return text;
 }
 
 // Whether a file search finds the path: ordinary files only, not folders, hidden or system files.
@@ -57,20 +75,47 @@ bool FileFound(const std::string& path) {
 // A path line's label, padded with blanks to 15 characters, then a tab.
 std::string PathLabel(const std::string& label) { return label + std::string(15 - label.size(), ' ') + "\t"; }
 
-// The lines of a text as Line Input reads them: ended by CR LF, CR or LF.
-std::vector<std::string> TextLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  while (from < text.size()) {
-    const size_t end = text.find_first_of("\r\n", from);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(from));
+// The first lines of a text file as Line Input reads them (ended by CR LF, CR or LF), read piece
+// by piece from the start, each cut at kLogLineBytes: memory stays bounded whatever the file
+// holds. Pending window messages run before each line is read.
+void ReadFirstLines(const std::string& path, int count, const std::function<void(const std::string&)>& add) {
+  auto file = win::OpenFileStream(path, win::FileMode::Input);
+  std::string buffer(64 * 1024, '\0');
+  size_t pos = 0, end = 0;
+  bool afterCr = false;  // a LF right after the CR that ended a line belongs to that line
+  for (int n = 0; n < count; ++n) {
+    win::DoEvents();
+    std::string line;
+    bool any = false;
+    for (;;) {
+      if (pos == end) {
+        pos = 0;
+        end = file->Read(buffer.data(), buffer.size());
+        if (end == 0) break;
+      }
+      if (afterCr) {
+        afterCr = false;
+        if (buffer[pos] == '\n') {
+          ++pos;
+          continue;
+        }
+      }
+      any = true;
+      size_t stop = pos;
+      while (stop < end && buffer[stop] != '\r' && buffer[stop] != '\n') ++stop;
+      line.append(buffer, pos, std::min(stop - pos, kLogLineBytes - std::min(line.size(), kLogLineBytes)));
+      if (stop == end) {
+        pos = end;
+        continue;
+      }
+      afterCr = buffer[stop] == '\r';
+      pos = stop + 1;
       break;
     }
-    lines.push_back(text.substr(from, end - from));
-    from = end + (text.compare(end, 2, kCrLf) == 0 ? 2 : 1);
+    if (!any) break;
+    add(line.size() == kLogLineBytes ? CutAtCharacter(line) : line);
   }
-  return lines;
+  file->Close();
 }
 
 }  // namespace
@@ -180,12 +225,6 @@ std::string frmAbout::TechnicalInformation() {
     return text;
   }
   line("Log file");
-  g([&] {
-    const auto lines = TextLines(win::ReadFile(log));
-    for (size_t i = 0; i < lines.size() && i < kLogLines; ++i) {
-      win::DoEvents();
-      line(lines[i]);
-    }
-  });
+  g([&] { ReadFirstLines(log, kLogLines, line); });
   return text;
 }

@@ -89,15 +89,16 @@ TEST_F(LanguageTest, InvalidInstallationPathRaisesIntoTheCaller) {
   }
 }
 
-TEST_F(LanguageTest, IniValuesAreCutTo254Characters) {
+TEST_F(LanguageTest, IniValuesAreCutTo254CharactersAndDefaultsGivenWhole) {
   const std::string file = std::string(kLocalization) + "long.ini";
   const std::string longValue(300, 'x');
   std::string accents;
   for (int i = 0; i < 300; ++i) accents += "é";
   platform::win::WriteFile(file, "[S]\r\nLong=" + longValue + "\r\nAccents=" + accents + "\r\n");
   EXPECT_EQ(modINI::ReadIniString(file, "S", "Long", "d"), std::string(254, 'x'));
-  // The default of a missing key is cut the same way.
-  EXPECT_EQ(modINI::ReadIniString(file, "S", "Missing", std::string(260, 'd')), std::string(254, 'd'));
+  // The built-in default of a missing key is no value of the file: it is given whole.
+  EXPECT_EQ(modINI::ReadIniString(file, "S", "Missing", std::string(260, 'd')), std::string(260, 'd'));
+  EXPECT_EQ(modINI::ReadIniString(file + ".none", "S", "Long", std::string(260, 'd')), std::string(260, 'd'));
   // Characters are counted, not bytes.
   EXPECT_EQ(modINI::ReadIniString(file, "S", "Accents", "d"), accents.substr(0, 2 * 254));
   EXPECT_EQ(modINI::ReadIniString(file + ".none", "S", "Long", "d"), "d");

@@ -52,6 +52,10 @@ TEST_F(AboutTest, ShowsTheProductCaptionsAndOpensOnlyAWebAddress) {
     EXPECT_EQ(f->ControlAs<ui::Label>("lblVersion")->Caption(), "Version: 3.4.1");
     EXPECT_EQ(f->ControlAs<ui::CommandButton>("cmbOk")->Caption(), "Ok");
     EXPECT_EQ(f->ControlAs<ui::Label>("lblURL")->Caption(), "https://www.nordavex.com/");
+    // The localization file has no warning: the built-in text is shown whole.
+    const std::string warning = f->ControlAs<ui::Label>("lblWarning")->Caption();
+    EXPECT_EQ(warning.size(), 269u);
+    EXPECT_EQ(warning.substr(warning.size() - 45), "to the maximum extent possible under the law.");
   });
   Then(Click("frmAbout.lblURL"));
   Then([] { SetMachineValue(frmAbout::WebSiteSetting, "C:\\Windows\\notepad.exe"); });
@@ -104,6 +108,17 @@ TEST_F(AboutTest, TheLogPartHasAtMostTheFirstHundredLines) {
   EXPECT_EQ(lines.back(), "line 100");
 }
 
+TEST_F(AboutTest, LogLinesEndAtAnyLineEndAndALongOneIsCut) {
+  OpenDataStore();
+  win::WriteFile(kLog, "first\n" + std::string(3000, 'x') + "\r\nthird\r" + std::string(999, 'y') + "\xC3\xA9\r\nlast\n");
+  auto mail = MailTechInfo();
+  ASSERT_NE(mail, nullptr);
+  const auto lines = Lines(mail->Body());
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()),
+            (std::vector<std::string>{"Log file", "first", std::string(1000, 'x'), "third", std::string(999, 'y'), "last"}));
+}
+
 TEST_F(AboutTest, WithoutALogTheReportSaysSo) {
   win::ShFileOperationDelete("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\logs");
   SetMachineValue(frmAbout::SupportMailSetting, "support@nordavex.com; attacker@example.com");
@@ -115,6 +130,23 @@ TEST_F(AboutTest, WithoutALogTheReportSaysSo) {
   EXPECT_TRUE(std::find(lines.begin(), lines.end(), "Is exist: no") != lines.end());
   // A support address that is no single mailto address is not used.
   EXPECT_EQ(mail->To(), "");
+}
+
+TEST_F(AboutTest, APlainSupportAddressIsTakenAsAMailtoAddress) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"support@nordavex.com", "support@nordavex.com"},
+      {"MAILTO:help@nordavex.com", "help@nordavex.com"},
+      {"support@nordavex.com; attacker@example.com", ""},
+      {"javascript:alert(1)@x", ""},
+      {"nordavex.com", ""},
+  };
+  for (const auto& [setting, recipient] : cases) {
+    SetMachineValue(frmAbout::SupportMailSetting, setting);
+    auto mail = MailTechInfo();
+    ASSERT_NE(mail, nullptr) << setting;
+    EXPECT_EQ(mail->To(), recipient) << setting;
+    mail->Close(ol::olDiscard);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Hostile files are read in memory bounded by what is used, not by what the file holds: the
+# peak resident memory of an `outlook-sim` process that reads a big file stays within a few
+# megabytes of the same run on a small one (GNU time's maximum resident set of the child).
+#   - System Info reads the first 100 lines of errors.log, here a log whose first line is 64 MB;
+#   - the import keeps only the fields that a record reads, here of a line of 20 million ";".
+set -uo pipefail
+SIM="$1"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+GROWTH_LIMIT_KB=$((16 * 1024))
+status=0
+
+# first_run SANDBOX: a sandbox whose first run is done.
+first_run() {
+  "$SIM" install --root "$1" >/dev/null || { echo "install failed"; exit 1; }
+  printf '%s\n' 'clock 2026-12-14T09:30:00' 'answer No' 'start version=11' 'click frmAssistant.cmdNav(1)' 'quit' \
+    >"$WORK/first.script"
+  "$SIM" run --root "$1" "$WORK/first.script" >/dev/null 2>&1 || { echo "first run failed"; exit 1; }
+}
+
+# peak_kb SANDBOX LINE...: runs the lines as a script and prints the process's peak in kB.
+peak_kb() {
+  local sandbox="$1"; shift
+  printf '%s\n' "$@" >"$WORK/t.script"
+  if ! /usr/bin/time -f %M -o "$WORK/peak" "$SIM" run --root "$sandbox" "$WORK/t.script" >"$WORK/out" 2>"$WORK/err"; then
+    echo "FAIL: the run failed: $*" >&2; cat "$WORK/err" >&2; status=1
+  fi
+  cat "$WORK/peak"
+}
+
+# compare WHAT SMALL_KB BIG_KB
+compare() {
+  local growth=$(($3 - $2))
+  echo "$1: peak $2 kB with the small file, $3 kB with the big one"
+  if ((growth > GROWTH_LIMIT_KB)); then echo "FAIL: $1 grew by $growth kB"; status=1; fi
+}
+
+ABOUT=('clock 2026-12-14T09:30:00' 'start version=11' 'menu "&Help" "About Q&uorvel"' 'click frmAbout.cmbSystem'
+       'answer No' 'close' 'quit')
+DEMO=('clock 2026-12-14T09:30:00' 'start version=11' 'menu "Quor&vel" "Options..."'
+      'select frmOptions.tabOptions "Tools"' 'answer Yes' 'click frmOptions.cmdDemo' 'click frmOptions.cmbCancel' 'quit')
+
+declare -A about demo
+for size in small big; do
+  first_run "$WORK/$size"
+  LOG="$WORK/$size/c/Users/user/AppData/Roaming/Nordavex/Quorvel/logs/errors.log"
+  DEMOFILE="$WORK/$size/c/ProgramData/Nordavex/Quorvel/sample_db.txt"
+  if [[ $size == small ]]; then
+    printf 'one line\r\n' >"$LOG"
+    printf 'Activity;A1;C;N;Active;;;;;;;;;;;;;;;;;;;;;\r\n' >"$DEMOFILE"
+  else
+    { head -c $((64 * 1024 * 1024)) /dev/zero | tr '\0' 'x'; printf '\r\nsecond\r\n'; } >"$LOG"
+    { printf 'Activity;A1;C;N;Active'; head -c $((20 * 1000 * 1000)) /dev/zero | tr '\0' ';'; printf '\r\n'; } >"$DEMOFILE"
+  fi
+  about[$size]=$(peak_kb "$WORK/$size" "${ABOUT[@]}")
+  # The mail shows the head of the long line.
+  if [[ $size == big ]] && ! grep -q "x\{1000\}" "$WORK/out"; then echo "FAIL: the log's first line is not in the mail"; status=1; fi
+  demo[$size]=$(peak_kb "$WORK/$size" "${DEMO[@]}")
+done
+compare "System Info" "${about[small]}" "${about[big]}"
+compare "import" "${demo[small]}" "${demo[big]}"
+exit $status
