@@ -1,5 +1,7 @@
 #include "addin/shell/modOptions.h"
 
+#include <map>
+
 #include "addin/shell/frmOptions.h"
 #include "common/Deref.h"
 #include "common/Guard.h"
@@ -54,6 +56,20 @@ bool MatchesCode(const std::string& code, const std::shared_ptr<ol::Item>& item)
   return code == billing || (billing.empty() && code == item->EntryID());
 }
 
+// The stored code each kind's list was last filled for: a save finds the chosen row's item among
+// exactly the items that fill listed.
+std::map<int32_t, std::string> listedFor;
+
+// The items a kind's list shows for a code, in the list's order.
+std::shared_ptr<ol::Items> ListedItems(Guard& g, int32_t kind, const std::string& code) {
+  std::shared_ptr<ol::Items> items;
+  g([&] { items = Deref(modCommon::GetFolderObject(kind))->Items(); });
+  if (kind != modCommon::FolderKind::Employees)
+    g([&] { items = Deref(items)->Restrict(ListFilter(kind, code)); });
+  g([&] { Deref(items)->Sort(SortField(kind)); });
+  return items;
+}
+
 // Whole minutes as the dialog words them.
 std::string DurationText(int32_t n) {
   const auto quotient = [](int32_t minutes, int32_t unit) {
@@ -80,15 +96,12 @@ void ShowOptions() {
 
 void LoadReference(int32_t kind, const std::shared_ptr<ui::ComboBox>& list) {
   Guard g("modOptions.LoadReference");
-  std::shared_ptr<ol::Items> items;
-  g([&] { items = Deref(modCommon::GetFolderObject(kind))->Items(); });
   std::string code;
   g([&] { code = modCommon::GetFolderDefaultCode(kind); });
+  const auto items = ListedItems(g, kind, code);
+  listedFor[kind] = code;
   int32_t selectRow = -1;
   g([&] { Deref(list)->Clear(); });
-  if (kind != modCommon::FolderKind::Employees)
-    g([&] { items = Deref(items)->Restrict(ListFilter(kind, code)); });
-  g([&] { Deref(items)->Sort(SortField(kind)); });
   if (kind == modCommon::FolderKind::Rates) {
     g([&] {
       Deref(list)->AddItem(modLanguage::GetLocalText("Time Entry", "Rate By Project", kByProject));
@@ -125,21 +138,28 @@ void SaveReference(int32_t kind, const std::shared_ptr<ui::ComboBox>& list) {
     return;
   }
   std::string name;
-  std::shared_ptr<ol::Items> items;
   g([&] { name = list->List(row); });
-  g([&] { items = Deref(modCommon::GetFolderObject(kind))->Items(); });
-  g([&] { Deref(items)->Sort(SortField(kind)); });
-  // The first item of that name, active or not, gives the code.
+  // The chosen row's own item among the items the list was filled with; the first item of its
+  // name there when the folder has changed since.
+  const int32_t position = row - (kind == modCommon::FolderKind::Rates ? 2 : 0);
+  const auto items = ListedItems(g, kind, listedFor[kind]);
+  std::string chosen, first;
   g([&] {
+    int32_t at = 0;
     for (const auto& item : *Deref(items)) {
-      bool found = false;
-      g([&] { found = NameOf(kind, item) == name; });
-      if (!found) continue;
-      const std::string billing = item->BillingInformation();
-      modCommon::SetFolderDefaultCode(kind, billing.empty() ? item->EntryID() : billing);
-      return;
+      std::string itemName;
+      if (!g([&] { itemName = NameOf(kind, item); })) continue;  // never a row of the list
+      if (itemName == name) {
+        const std::string billing = item->BillingInformation();
+        const std::string id = billing.empty() ? item->EntryID() : billing;
+        if (at == position) chosen = id;
+        if (first.empty()) first = id;
+      }
+      ++at;
     }
   });
+  if (chosen.empty()) chosen = first;
+  if (!chosen.empty()) g([&] { modCommon::SetFolderDefaultCode(kind, chosen); });
 }
 
 int32_t GetDurationMinutes(const std::string& text) {

@@ -65,7 +65,9 @@ TEST_F(ReferenceListTest, NoStoredCodeOrADeletedItemSelectsNothingAndStoresEmpty
   }
 }
 
-TEST_F(ReferenceListTest, ChoosingARowStoresTheFirstItemOfThatNameActiveOrNot) {
+// The code stored is that of the row chosen: never an item the list did not show, and of two
+// rows of one name the chosen one.
+TEST_F(ReferenceListTest, ChoosingARowStoresTheIdOfThatRowsItem) {
   AddItem("\\Quorvel\\Activities", "IPM.Activity.Activity", "Design", "A1", {"status id=Inactive"});
   AddItem("\\Quorvel\\Activities", "IPM.Activity.Activity", "Design", "A2");
   auto unsaved = AddItem("\\Quorvel\\Activities", "IPM.Activity.Activity", "Coding", "");
@@ -73,13 +75,25 @@ TEST_F(ReferenceListTest, ChoosingARowStoresTheFirstItemOfThatNameActiveOrNot) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Coding", "Design"}));
   Choose("Design");
   modOptions::SaveReference(1, list);
-  EXPECT_EQ(modCommon::GetFolderDefaultCode(1), "A1");
+  EXPECT_EQ(modCommon::GetFolderDefaultCode(1), "A2");
   // Without BillingInformation the EntryID is the code, and it selects the row again.
   Choose("Coding");
   modOptions::SaveReference(1, list);
   EXPECT_EQ(modCommon::GetFolderDefaultCode(1), unsaved->EntryID());
   modOptions::LoadReference(1, list);
   EXPECT_EQ(Chosen(), "Coding");
+  // The inactive default is listed beside its active twin: each row stores its own item.
+  modCommon::SetFolderDefaultCode(1, "A1");
+  modOptions::LoadReference(1, list);
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"Coding", "Design", "Design"}));
+  const int32_t inactiveRow = list->ListIndex();
+  ASSERT_TRUE(inactiveRow == 1 || inactiveRow == 2);
+  modOptions::SaveReference(1, list);
+  EXPECT_EQ(modCommon::GetFolderDefaultCode(1), "A1");
+  list->SetListIndex(3 - inactiveRow);
+  modOptions::SaveReference(1, list);
+  EXPECT_EQ(modCommon::GetFolderDefaultCode(1), "A2");
+  EXPECT_EQ(Logged("modOptions.SaveReference"), 0);
 }
 
 TEST_F(ReferenceListTest, ATypedNameNoItemHasKeepsThePreviousDefault) {
@@ -111,6 +125,11 @@ TEST_F(ReferenceListTest, RatesBeginWithTheTwoSpecialRowsAndLeaveOutTheDataRows)
   Choose("Standard");
   modOptions::SaveReference(4, list);
   EXPECT_EQ(modCommon::GetFolderDefaultCode(4), "R1");
+  // A data row of a rate's name in the same folder never stands in for the rate.
+  AddItem("\\Quorvel\\Rates", "IPM.Activity.RateData", "Old", "RD2");
+  Choose("Old");
+  modOptions::SaveReference(4, list);
+  EXPECT_EQ(modCommon::GetFolderDefaultCode(4), "R2");
 }
 
 TEST_F(ReferenceListTest, ExpenseTypesLeaveOutTheirDataRows) {
