@@ -116,6 +116,7 @@ void frmWizardReport::EnterSources() {
   });
   if (t.reloadFields) {
     g([] { modWizReport::ClearlistFields(); });
+    g([] { modWizReport::ClearConditions(); });
     g([] { modWizReport::GetFieldsFromFile(modWizReport::CurrentReport().report_id); });
     t.reloadFields = false;
   }

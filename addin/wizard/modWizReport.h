@@ -108,17 +108,23 @@ void ClearFields();
 void LoadFields();
 // Clears the edited report's per-field choices of rows 0 to 36 (not its conditions).
 void ClearlistFields();
+// Clears the conditions of the report edited before: every mark and filter indicator of the
+// condition lists, and the filter indicator of every field. Another report then starts from its
+// own stored conditions alone.
+void ClearConditions();
 // Reads a stored report's fields into the field table; nothing for an id below 1.
 void GetFieldsFromFile(int32_t reportId);
 // Marks a stored report's conditions in the value lists; only sets marks.
 void GetConditionsFromFile(int32_t reportId, int16_t sourceCode, int16_t billableIndicator);
-// Applies a source choice: which fields are available, which condition lists there are.
+// Applies a source choice: which fields are available, which condition lists there are. A list
+// that now holds another condition field loses its marks.
 void GetFields(int16_t sourceCode);
 
 // ---- Condition value lists (modWizReportConditions.cpp) ----
 
 // Fills condition list listIndex from the reference folder of kind (0 to 4): "Active",
-// "Inactive", then up to 299 items in the folder's order. Marks are kept.
+// "Inactive", then up to 299 items in the folder's order. Marks are kept by id: an item marked
+// before stays marked wherever it now stands.
 void GetFieldConditions(int32_t kind, int16_t listIndex);
 // Fills every list that a source choice offers.
 void GetConditions(int16_t sourceCode);

@@ -1,6 +1,8 @@
 // The condition value lists of the conditions step, filled from Outlook's reference folders.
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "addin/wizard/modWizReport.h"
 #include "common/Guard.h"
@@ -60,6 +62,11 @@ void GetFieldConditions(int32_t kind, int16_t listIndex) {
   if (kind < 0 || kind > 4) return;
   ConditionList* list = nullptr;
   if (!g([&] { list = &ConditionRow(listIndex); })) return;
+  // The items marked before, by id: the refilled list may hold them elsewhere, or not at all.
+  std::set<std::string> marked;
+  for (int i = 2; i < list->entry_count && i < kConditionEntries; ++i)
+    if (list->entries[static_cast<size_t>(i)].marked) marked.insert(list->entries[static_cast<size_t>(i)].id);
+  for (int i = 2; i < kConditionEntries; ++i) list->entries[static_cast<size_t>(i)].marked = false;
   SetFixed(*list, "Active", "Inactive");
   list->entry_count = 2;
   // A folder that cannot be opened (already logged by the folder lookup) lists nothing.
@@ -73,6 +80,7 @@ void GetFieldConditions(int32_t kind, int16_t listIndex) {
     ConditionEntry& entry = list->entries[static_cast<size_t>(i + 1)];
     g([] { platform::win::DoEvents(); });
     if (!g([&] { Describe(items->Item(i), kind, entry); })) entry.id.clear(), entry.text.clear();
+    entry.marked = !entry.id.empty() && marked.count(entry.id) > 0;
   }
   list->entry_count = static_cast<int16_t>(count + 2);
 }

@@ -33,6 +33,12 @@ void MarkStoredValues(const platform::ado::ConnectionPtr& cn, ConditionList& lis
   });
 }
 
+void Unmark(ConditionList& list) {
+  list.field_marked = false;
+  list.filter_indicator = 0;
+  for (ConditionEntry& e : list.entries) e.marked = false;
+}
+
 void ReadStoredField(const platform::ado::FieldsPtr& f, ReportFieldState& row, quorvel::Guard& g) {
   WizardTables& t = Tables();
   g([&] { row.location = wizsql::Column(f, "field_location_indicator").CInt(); });
@@ -112,6 +118,13 @@ void ClearlistFields() {
   }
 }
 
+void ClearConditions() {
+  quorvel::Guard g("modWizReport.ClearConditions");
+  WizardTables& t = Tables();
+  for (ConditionList& list : t.conditions) Unmark(list);
+  for (ReportFieldState& f : t.fields) f.filter_indicator = f.condition_list_index = 0;
+}
+
 void GetFieldsFromFile(int32_t reportId) {
   quorvel::Guard g("modWizReport.GetFieldsFromFile");
   if (reportId < 1) return;
@@ -169,19 +182,26 @@ void GetFields(int16_t sourceCode) {
     ReportFieldState& f = t.fields[i];
     f.available = ((sourceCode & 15) & ~f.source_mask) == 0 ? 1 : 0;
   }
-  auto& c = t.conditions;
-  c[0].name = "Project";
+  // A list that changes its condition field (the activities becoming the expense types or the
+  // billable list) keeps none of the marks made for the other field.
+  auto name = [&](int index, const char* text) {
+    ConditionList& list = t.conditions[static_cast<size_t>(index)];
+    if (list.name == text) return;
+    Unmark(list);
+    list.name = text;
+  };
+  name(0, "Project");
   switch (GroupOf(sourceCode)) {
     case SourceGroup::Time:
-      c[1].name = "Employee", c[2].name = "Activity", c[3].name = "Billable";
+      name(1, "Employee"), name(2, "Activity"), name(3, "Billable");
       t.conditionListCount = 4;
       break;
     case SourceGroup::Expense:
-      c[1].name = "Employee", c[2].name = "Expense Type", c[3].name = "Billable";
+      name(1, "Employee"), name(2, "Expense Type"), name(3, "Billable");
       t.conditionListCount = 4;
       break;
     case SourceGroup::Mixed:
-      c[1].name = "Employee", c[2].name = "Billable";
+      name(1, "Employee"), name(2, "Billable");
       t.conditionListCount = 3;
       break;
     case SourceGroup::None:

@@ -258,6 +258,24 @@ TEST_F(ConditionStepTest, AFieldCheckedWithoutValuesIsStoredAsActive) {
   EXPECT_FALSE(Tables().conditions[1].entries[0].marked);
 }
 
+// The third list holds the activities, the expense types or the billable choice by the
+// sources: marks made for one of them are not taken for another.
+TEST_F(ConditionStepTest, MarksStayWithTheirConditionField) {
+  OpenOn("Time by Project", 7);
+  Select("lboxConditionFields", "Activity");
+  Check("lboxCondition", "Active", true);
+  Select("lboxConditionFields", "Project");
+  while (W().CurrentStep > 1) Back();
+  Set("chkEstimate(1)", "checked");
+  Set("chkEstimate(0)", "unchecked");
+  Set("chkEstimate(2)", "unchecked");
+  while (W().CurrentStep < 7) Next();
+  EXPECT_EQ(Items("lboxConditionFields"), (Strings{"Project", "Employee", "Expense Type", "Billable"}));
+  EXPECT_TRUE(Checked("lboxConditionFields").empty());
+  Next();
+  EXPECT_EQ(Tables().fields[modWizReport::kExpenseTypeRow].filter_indicator, 0);
+}
+
 TEST_F(ConditionStepTest, SelectableFieldFollowsTheSourceGroup) {
   Exec("UPDATE reports SET selected_field_code = 1 WHERE sorting_indicator = 2");
   OpenOn("Expenses by Type", 7);

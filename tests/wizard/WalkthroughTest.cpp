@@ -24,6 +24,22 @@ class WalkthroughTest : public WizardTest {
                 "f.field_sorting_position, f.field_total_indicator FROM report_fields f INNER JOIN reports r ON "
                 "f.report_id = r.report_id WHERE r.report_name = '" + report + "' ORDER BY f.field_name");
   }
+  // What a report stores: its row, its fields and its condition values.
+  Strings Stored(const std::string& report) {
+    Strings all = FieldsOf(report);
+    for (const auto& r : Rows("SELECT source_code, type_code, template_name, selected_field_code, billable_indicator, "
+                              "report_summary FROM reports WHERE report_name = '" + report + "'"))
+      all.push_back(r);
+    for (const auto& r : Rows("SELECT f.field_name, c.condition_value FROM (report_conditions c INNER JOIN report_fields f "
+                              "ON c.field_id = f.field_id) INNER JOIN reports r ON f.report_id = r.report_id WHERE "
+                              "r.report_name = '" + report + "' ORDER BY f.field_name, c.condition_value"))
+      all.push_back(r);
+    return all;
+  }
+  static void WalkTo(int16_t step) {
+    while (W().CurrentStep < step) Next();
+    while (W().CurrentStep > step) Back();
+  }
   static void Add(const char* list, const char* button, const Strings& captions) {
     for (const auto& c : captions) {
       Select(list, c);
@@ -96,6 +112,35 @@ TEST_F(WalkthroughTest, AStoredReportChangedIntoACrossReport) {
   EXPECT_EQ(FieldsOf("Time by Project"),
             (Strings{"activity_name|0|2|0|0|0|0|0|0", "Amount|2|0|0|0|0|0|0|1", "employee_name|1|0|0|0|0|1|1|0",
                      "project_name|0|1|1|1|0|1|0|0"}));
+}
+
+// Conditions of a report looked at earlier in the same wizard are not saved with the next one:
+// a report saved untouched stores what it held.
+TEST_F(WalkthroughTest, AReportSavedUntouchedKeepsItsOwnConditions) {
+  AddReferenceItem(modCommon::FolderKind::Activities, "Design", "A-DES");
+  AddReferenceItem(modCommon::FolderKind::ExpenseTypes, "Hotel", "X-HOT", "IPM.Activity.ExpenseType");
+  const Strings timeByProject = Stored("Time by Project"), timesheet = Stored("Timesheet");
+  Open();
+  // A report with an "Active" condition looked at up to its conditions step.
+  Select("lstReports", "Billable Amounts by Client");
+  WalkTo(7);
+  WalkTo(0);
+  Select("lstReports", "Time by Project");
+  WalkTo(8);
+  Click("cmdNav(4)");
+  EXPECT_EQ(Stored("Time by Project"), timeByProject);
+  // A value checked on another report's expense types, which stand where the activities stand.
+  Open();
+  Select("lstReports", "Expenses by Type");
+  WalkTo(7);
+  Select("lboxConditionFields", "Expense Type");
+  Check("lboxCondition", "Hotel", true);
+  WalkTo(8);
+  WalkTo(0);
+  Select("lstReports", "Timesheet");
+  WalkTo(8);
+  Click("cmdNav(4)");
+  EXPECT_EQ(Stored("Timesheet"), timesheet);
 }
 
 }  // namespace
