@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/Windows.h"
 #include "sim/jet/JetDatabase.h"
 #include "sim/jet/JetError.h"
 #include "sim/jet/JetText.h"
@@ -110,6 +111,9 @@ JetConnection::Target JetConnection::Resolve(const std::string& connectionString
     t.hostPath = dataSource;
   } else if (!dataSource.empty() && (Sandbox::IsOpen() || Sandbox::OpenFromEnvironment())) {
     t.hostPath = Sandbox::HostPath(dataSource);
+    const uint32_t attributes = platform::win::GetFileAttributes(dataSource);
+    t.readOnly = attributes != platform::win::INVALID_FILE_ATTRIBUTES &&
+                 (attributes & platform::win::FILE_ATTRIBUTE_READONLY);
   }
   return t;
 }
@@ -120,7 +124,7 @@ void JetConnection::Open(const std::string& connectionString, const std::string&
     throw ComError(ado::errors::ObjectOpen, "Operation is not allowed when the object is open.", kSource);
   std::string cs = connectionString.empty() ? connectionString_ : connectionString;
   Target t = Resolve(cs);
-  db_ = JetDatabase::Open(t.hostPath, t.shownPath);
+  db_ = JetDatabase::Open(t.hostPath, t.shownPath, t.readOnly);
   connectionString_ = cs;
 }
 

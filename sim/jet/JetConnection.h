@@ -44,6 +44,7 @@ class JetConnection : public platform::ado::Connection {
   struct Target {
     std::string shownPath;
     std::string hostPath;
+    bool readOnly = false;  // the file carries the read-only attribute
   };
   Target Resolve(const std::string& connectionString) const;
 

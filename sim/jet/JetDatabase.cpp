@@ -68,20 +68,20 @@ JetDatabase::~JetDatabase() {
 }
 
 std::unique_ptr<JetDatabase> JetDatabase::Open(const std::string& hostPath,
-                                               const std::string& shownPath) {
+                                               const std::string& shownPath, bool readOnly) {
   std::error_code ec;
   if (hostPath.empty() || !fs::is_regular_file(hostPath, ec)) throw error::FileNotFound(shownPath);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
+  int rc = sqlite3_open_v2(hostPath.c_str(), &db,
+                           (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK && !readOnly) {
     sqlite3_close_v2(db);
     db = nullptr;
     rc = sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-      sqlite3_close_v2(db);
-      throw error::Make(error::kUnspecified, "Could not use '" + shownPath +
-                                                 "'; file already in use.");
-    }
+  }
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    throw error::Make(error::kUnspecified, "Could not use '" + shownPath + "'; file already in use.");
   }
   std::unique_ptr<JetDatabase> jd(new JetDatabase(db, shownPath));
   jd->Configure();

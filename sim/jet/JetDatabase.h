@@ -36,10 +36,12 @@ struct Result {
 
 class JetDatabase {
  public:
-  // Opens an existing file (host path); `shownPath` is the path Jet's messages name.
+  // Opens an existing file (host path); `shownPath` is the path Jet's messages name. A file
+  // marked read-only is opened for reading only: every write raises Jet's read-only error.
   // Raises "Could not find file" when it is missing, "Unrecognized database format" when it
   // is no database.
-  static std::unique_ptr<JetDatabase> Open(const std::string& hostPath, const std::string& shownPath);
+  static std::unique_ptr<JetDatabase> Open(const std::string& hostPath, const std::string& shownPath,
+                                           bool readOnly = false);
   // Makes a new, empty database file; raises when the file exists.
   static std::unique_ptr<JetDatabase> Create(const std::string& hostPath, const std::string& shownPath);
 

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/ComError.h"
+#include "platform/Windows.h"
 #include "sim/outlook/OutlookError.h"
 #include "sim/outlook/Recurrence.h"
 #include "sim/outlook/StoreSql.h"
@@ -226,11 +227,15 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
   std::shared_ptr<Store> s;
   try {
     if (!HoldsStore(host)) Raise(olerr::Exception, "not a store");
-    s.reset(new Store(windowsPath, std::make_unique<StoreDb>(host, false)));
+    // A file marked read-only is opened for reading only, as Outlook opens it.
+    const uint32_t attributes = platform::win::GetFileAttributes(windowsPath);
+    const bool readOnly = attributes != platform::win::INVALID_FILE_ATTRIBUTES &&
+                          (attributes & platform::win::FILE_ATTRIBUTE_READONLY);
+    s.reset(new Store(windowsPath, std::make_unique<StoreDb>(host, false, readOnly)));
     s->hold_ = std::make_unique<sim::FileHold>(windowsPath);
     s->LoadMeta();
-    bool haveStats = false;
-    {
+    bool haveStats = readOnly;  // a read-only file is planned without them
+    if (!haveStats) {
       Stmt stats(*s->db_, "SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_stat1'");
       haveStats = stats.Step() && stats.Int(0) > 0;
     }

@@ -57,12 +57,13 @@ std::string Stmt::Text(int col) const {
 
 // ---- StoreDb ----
 
-StoreDb::StoreDb(const std::string& hostPath, bool create) {
+StoreDb::StoreDb(const std::string& hostPath, bool create, bool readOnly) {
   // Only a named file is a store: SQLite would take "" (or ":memory:") for a scratch
   // database that vanishes with the connection.
   if (hostPath.empty() || hostPath[0] != '/')
     Raise(olerr::Failed, "The file cannot be opened: no file is named.");
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
+              (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(hostPath.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
@@ -72,7 +73,7 @@ StoreDb::StoreDb(const std::string& hostPath, bool create) {
   sqlite3_busy_timeout(db_, 10000);
   sqlite3_extended_result_codes(db_, 1);
   try {
-    Exec("PRAGMA journal_mode=WAL");
+    if (!readOnly) Exec("PRAGMA journal_mode=WAL");
     // WAL with NORMAL sync: a committed save survives the process being killed.
     Exec("PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
@@ -97,8 +98,14 @@ void StoreDb::Exec(const std::string& sql) {
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "unknown error";
     sqlite3_free(err);
+    RefuseReadOnly();
     Raise(olerr::Failed, "The operation failed: " + msg);
   }
+}
+
+void StoreDb::RefuseReadOnly() const {
+  if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_READONLY)
+    Raise(olerr::Exception, "You don't have appropriate permission to perform this operation.");
 }
 
 bool StoreDb::ChangedElsewhere() {
@@ -111,6 +118,7 @@ bool StoreDb::ChangedElsewhere() {
 }
 
 void StoreDb::Fail(const std::string& what) const {
+  RefuseReadOnly();
   Raise(olerr::Failed,
                            "The operation failed: " + what + ": " + sqlite3_errmsg(db_));
 }

@@ -51,9 +51,10 @@ class Stmt {
 
 class StoreDb {
  public:
-  // Opens the file (creating it when asked) in WAL mode with a busy timeout. Raises
-  // ComError when the file cannot be opened or is not a database.
-  StoreDb(const std::string& hostPath, bool create);
+  // Opens the file (creating it when asked) in WAL mode with a busy timeout; read-only, every
+  // write raises Outlook's permission error. Raises ComError when the file cannot be opened
+  // or is not a database.
+  StoreDb(const std::string& hostPath, bool create, bool readOnly = false);
   StoreDb(const StoreDb&) = delete;
   StoreDb& operator=(const StoreDb&) = delete;
   ~StoreDb();
@@ -87,6 +88,8 @@ class StoreDb {
   friend class NestedTransaction<StoreDb>;
   sqlite3_stmt* Take(const std::string& sql);
   void Give(const std::string& sql, sqlite3_stmt* stmt);
+  // Raises Outlook's permission error when the last call failed writing a read-only file.
+  void RefuseReadOnly() const;
 
   sqlite3* db_ = nullptr;
   int transactionDepth_ = 0;

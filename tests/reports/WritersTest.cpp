@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "addin/reports/modReports.h"
+#include "platform/Windows.h"
 #include <map>
 
 #include "common/modLogs.h"
@@ -236,6 +237,23 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true, "it is sorted by the field \"Amount\", which is neither one of its row fields nor its column field."}),
     [](const ::testing::TestParamInfo<FailedRun>& info) { return std::string(info.param.what); });
+
+// A scratch file marked read-only cannot take the period's rows: the run is abandoned as
+// any run whose scratch table cannot be written. Definitions marked read-only are only read.
+TEST_F(WritersTest, ReadOnlyReportFilesAreReadButNeverWritten) {
+  namespace win = platform::win;
+  const int32_t id = AddDefinition("Plain", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
+  const std::string folder = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\";
+  ASSERT_TRUE(win::SetFileAttributes(folder + "temp.mdb", win::FILE_ATTRIBUTE_READONLY));
+  Plain(id);
+  EXPECT_EQ(Logged("modReports.PrintPlainReport"), 1);
+  for (const auto& line : transcript()) EXPECT_EQ(line.find("excel shows"), std::string::npos) << line;
+  ASSERT_TRUE(win::SetFileAttributes(folder + "temp.mdb", win::FILE_ATTRIBUTE_NORMAL));
+  ASSERT_TRUE(win::SetFileAttributes(folder + "reports.mdb", win::FILE_ATTRIBUTE_READONLY));
+  Plain(id);
+  EXPECT_TRUE(Has(Shown(), "Sheet1!B15 75 format \"#,##0.00\""));
+  EXPECT_EQ(Logged("modReports.PrintPlainReport"), 1);
+}
 
 // The cells of a CSV file by A1 address (plain CSV as LibreOffice writes it, no quoted commas).
 std::map<std::string, std::string> CsvCells(const std::string& text) {

@@ -2,6 +2,8 @@
 // failing where Jet's fail.
 #include <gtest/gtest.h>
 
+#include "platform/Com.h"
+#include "platform/Windows.h"
 #include "tests/sim_jet/JetTestSupport.h"
 
 namespace {
@@ -91,6 +93,31 @@ TEST_F(JetErrors, RaisedAsJetRaisesThem) {
   }
   // Nothing of the failed statements was stored.
   EXPECT_EQ(Text("SELECT id, name, n FROM t"), "1|abc|1");
+}
+
+// Jet opens a file marked read-only for reading only: queries answer, and every statement
+// that would write raises Jet's read-only error and leaves the file as it was.
+TEST_F(JetErrors, AReadOnlyFileIsReadButNeverWritten) {
+  namespace win = platform::win;
+  cn->Close();
+  ASSERT_TRUE(win::SetFileAttributes(kPath, win::FILE_ATTRIBUTE_READONLY));
+  const std::string before = win::ReadFile(kPath);
+  cn = platform::CreateObjectAs<ado::Connection>("ADODB.Connection");
+  cn->Open(kConnection, "", "", -1);
+  EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
+  for (const char* sql : {"INSERT INTO t (name) VALUES ('x')", "UPDATE t SET n = 2", "DELETE * FROM t",
+                          "CREATE TABLE u (a LONG)", "DROP TABLE t"}) {
+    const platform::ComError e = ErrorOf(sql);
+    EXPECT_EQ(e.Number(), kUnspecified) << sql;
+    EXPECT_EQ(e.Description(), "Cannot update.  Database or object is read-only.") << sql;
+  }
+  cn->Close();
+  EXPECT_EQ(win::ReadFile(kPath), before);
+  // Without the attribute the file is written again.
+  ASSERT_TRUE(win::SetFileAttributes(kPath, win::FILE_ATTRIBUTE_NORMAL));
+  cn->Open(kConnection, "", "", -1);
+  Exec("UPDATE t SET n = 2");
+  EXPECT_EQ(Text("SELECT n FROM t"), "2");
 }
 
 // A failed statement inside a longer run leaves the connection usable.

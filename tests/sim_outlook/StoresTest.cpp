@@ -160,6 +160,49 @@ TEST_F(Stores, ARefusedFileStaysByteForByteAsItWas) {
   EXPECT_EQ(left, (Names{"empty.pst", "foreign.pst"}));
 }
 
+TEST_F(Stores, AStoreWhoseFileIsReadOnlyIsReadButNeverWritten) {
+  // Outlook shows a data file marked read-only, and refuses every change to it.
+  const std::string path = "C:\\Users\\user\\Documents\\kept.pst";
+  ns->AddStore(path);
+  auto folder = ns->Folders()->Item(2)->Folders()->Add("Entries", ol::olFolderJournal);
+  AddEntry(folder, "Review");
+  ns.reset();
+  app.reset();
+  sim::outlook::QuitOutlook();
+  ASSERT_TRUE(win::SetFileAttributes(path, win::FILE_ATTRIBUTE_READONLY));
+  const std::string before = win::ReadFile(path);
+  app = sim::outlook::StartOutlook();
+  ns = app->GetNamespace("MAPI");
+  ASSERT_EQ(ns->Folders()->Count(), 2);
+  auto entries = ns->Folders()->Item(2)->Folders()->Item("Entries");
+  ASSERT_EQ(Subjects(*entries->Items()), (Names{"Review"}));
+  auto review = entries->Items()->Item(1);
+  const std::string denied = "You don't have appropriate permission to perform this operation.";
+  const std::function<void()> changes[] = {
+      [&] {
+        review->SetSubject("Changed");
+        review->Save();
+      },
+      [&] { entries->Items()->Add("IPM.Activity")->Save(); },
+      [&] { review->Delete(); },
+      [&] { entries->Folders()->Add("More", ol::olFolderJournal); },
+      [&] { entries->SetName("Renamed"); },
+  };
+  for (const auto& change : changes) {
+    const Raised r = RaisedBy(change);
+    EXPECT_EQ(r.number, ol::olerr::Exception);
+    EXPECT_EQ(r.description, denied);
+  }
+  ns.reset();
+  app.reset();
+  review.reset();
+  entries.reset();
+  sim::outlook::QuitOutlook();
+  EXPECT_EQ(win::ReadFile(path), before);
+  app = sim::outlook::StartOutlook();
+  ns = app->GetNamespace("MAPI");
+}
+
 TEST_F(Stores, OneFileIsOneStoreHoweverItsPathIsSpelled) {
   ASSERT_TRUE(win::SetCurrentDirectory("C:\\Users\\user\\Documents"));
   for (const char* path : {"x.pst", ".\\x.pst", "c:/users/USER/documents/X.PST", "x.pst.",
