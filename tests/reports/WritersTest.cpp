@@ -220,6 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "the scratch database temp.mdb cannot be opened."},
         FailedRun{"NoScratchTable", [](ReportsTest& t, const std::string&) { Exec(t, "temp.mdb", "DROP TABLE expenses"); },
                   false, "the scratch table in temp.mdb cannot be emptied."},
+        FailedRun{"ReadOnlyScratchDatabase",
+                  [](ReportsTest&, const std::string& r) {
+                    platform::win::SetFileAttributes(r + "temp.mdb", platform::win::FILE_ATTRIBUTE_READONLY);
+                  },
+                  false, "the scratch table in temp.mdb cannot be emptied."},
         FailedRun{"NoDefinitionDatabase", [](ReportsTest& t, const std::string& r) { Remove(t, r + "reports.mdb"); }, true,
                   "its definition in reports.mdb cannot be read ("},
         FailedRun{"DamagedTemplate", [](ReportsTest& t, const std::string& r) { Damage(t, r + "templates\\blank.xlt"); },
@@ -238,21 +243,14 @@ INSTANTIATE_TEST_SUITE_P(
                   true, "it is sorted by the field \"Amount\", which is neither one of its row fields nor its column field."}),
     [](const ::testing::TestParamInfo<FailedRun>& info) { return std::string(info.param.what); });
 
-// A scratch file marked read-only cannot take the period's rows: the run is abandoned as
-// any run whose scratch table cannot be written. Definitions marked read-only are only read.
-TEST_F(WritersTest, ReadOnlyReportFilesAreReadButNeverWritten) {
-  namespace win = platform::win;
+// Definitions in a file marked read-only are only read: the report runs.
+TEST_F(WritersTest, ReadOnlyDefinitionsStillRun) {
   const int32_t id = AddDefinition("Plain", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
-  const std::string folder = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\";
-  ASSERT_TRUE(win::SetFileAttributes(folder + "temp.mdb", win::FILE_ATTRIBUTE_READONLY));
-  Plain(id);
-  EXPECT_EQ(Logged("modReports.PrintPlainReport"), 1);
-  for (const auto& line : transcript()) EXPECT_EQ(line.find("excel shows"), std::string::npos) << line;
-  ASSERT_TRUE(win::SetFileAttributes(folder + "temp.mdb", win::FILE_ATTRIBUTE_NORMAL));
-  ASSERT_TRUE(win::SetFileAttributes(folder + "reports.mdb", win::FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(platform::win::SetFileAttributes("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\reports.mdb",
+                                               platform::win::FILE_ATTRIBUTE_READONLY));
   Plain(id);
   EXPECT_TRUE(Has(Shown(), "Sheet1!B15 75 format \"#,##0.00\""));
-  EXPECT_EQ(Logged("modReports.PrintPlainReport"), 1);
+  EXPECT_TRUE(LogLines().empty());
 }
 
 // The cells of a CSV file by A1 address (plain CSV as LibreOffice writes it, no quoted commas).
