@@ -18,8 +18,8 @@ using modWizReport::Tables;
 // Stores a listed row's columns one by one: an unconvertible value (a Null) is logged and
 // leaves its field as it was, as does a row whose position lies outside the table.
 void ReadListedRow(quorvel::Guard& g, const ado::FieldsPtr& f, int32_t p) {
-  using modWizReport::ReportRow;
   using wizsql::Column;
+  const auto ReportRow = [](int32_t p) -> modWizReport::ReportDefinition& { return modWizReport::ListedRow(p); };
   g([&] { ReportRow(p).report_id = Column(f, "report_id").CLng(); });
   g([&] { ReportRow(p).report_name = Column(f, "report_name").CStr(); });
   g([&] { ReportRow(p).source_code = Column(f, "source_code").CInt(); });
@@ -70,7 +70,8 @@ void frmWizardReport::AddNewReportRow() {
   auto& t = Tables();
   g([&] { Ctl<ui::ListBox>("lstReports")->AddItem(modWizReport::kNewReportName, t.storedReportCount); });
   g([&] {
-    auto& r = modWizReport::ReportRow(t.storedReportCount);
+    t.reports.resize(static_cast<size_t>(t.storedReportCount));
+    auto& r = modWizReport::ListedRow(t.storedReportCount);
     r.report_name = modWizReport::kNewReportName;
     r.source_code = modWizReport::kNewReportSources;
     r.template_name = modWizReport::kNewReportTemplate;
@@ -151,6 +152,10 @@ void frmWizardReport::cmbRename_Click() {
   std::string answer;
   g([&] { answer = platform::win::InputBox("Enter the new name:", "Quorvel", current); });
   if (answer.empty() || answer == current) return;
+  if (!modWizReport::IsReportName(answer)) {
+    g([&] { platform::win::MsgBox(modWizReport::kReportNameMessage, platform::win::vbOKOnly | platform::win::vbExclamation, "Quorvel"); });
+    return;
+  }
   g([&] { list->SetList(p, answer); });
   modWizReport::ReportRow(p).report_name = answer;
   RunEach(g, {wizsql::RenameReport(modWizReport::ReportRow(p).report_id, answer)});

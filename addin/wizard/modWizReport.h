@@ -11,12 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Ui.h"
 
 namespace modWizReport {
 
-inline constexpr int kReportRows = 101;       // 100 stored reports and the "New report" row
 inline constexpr int kFieldRows = 38;         // catalogue rows read
 inline constexpr int kOfferedFields = 37;     // rows 0 to 36 are offered
 inline constexpr int kConditionLists = 6;
@@ -75,7 +75,7 @@ struct ConditionList {
 
 // Everything the wizard knows while its window is loaded.
 struct WizardTables {
-  std::array<ReportDefinition, kReportRows> reports;
+  std::vector<ReportDefinition> reports;  // the stored reports by position, then "New report"
   std::array<ReportFieldState, kFieldRows> fields;
   std::array<ConditionList, kConditionLists> conditions;
   int16_t storedReportCount = 0;  // also the index of the "New report" row
@@ -91,6 +91,8 @@ struct WizardTables {
 WizardTables& Tables();
 // Rows by index; an index outside the table raises 9 "Subscript out of range".
 ReportDefinition& ReportRow(int32_t index);
+// The report row of a position, the table grown to hold it when it is the next one.
+ReportDefinition& ListedRow(int32_t index);
 ConditionList& ConditionRow(int32_t index);
 ConditionEntry& EntryOf(ConditionList& list, int32_t index);
 // The row being edited.
@@ -135,6 +137,10 @@ void GetConditions(int16_t sourceCode);
 bool Finish();
 // Validates the wizard's step before Next leaves it; shows the step's message when it fails.
 bool blnTestCondition(int16_t step);
+// Whether a text can be a report's name: 1 to 64 characters as Jet counts them (UTF-16 units,
+// so that a character outside the Basic Multilingual Plane counts two), not blanks only.
+bool IsReportName(const std::string& name);
+inline constexpr const char* kReportNameMessage = "A report name must be between 1 and 64 characters.";
 // Fills a totals-sign combo box with the totals the catalogue allows for a field caption.
 void UpdateTotalSign(platform::ui::ComboBox& combo, const std::string& fieldCaption);
 // "Sum", "Count", "Max", "Min", "Avg" for 1 to 5; "" otherwise.

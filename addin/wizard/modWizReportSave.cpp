@@ -6,6 +6,7 @@
 #include "addin/wizard/frmWizardReport.h"
 #include "addin/wizard/modWizReport.h"
 #include "common/Guard.h"
+#include "platform/Unicode.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
 
@@ -66,8 +67,7 @@ std::string FailedTest(int16_t step, std::shared_ptr<ui::Control>& focus) {
   switch (step) {
     case 1: {
       focus = w.Ctl<ui::TextBox>("tboxNameReport");
-      const int32_t length = platform::vb::Len(w.Ctl<ui::TextBox>("tboxNameReport")->Text());
-      if (length < 1 || length > 64) return "A report name must be between 1 and 64 characters.";
+      if (!IsReportName(w.Ctl<ui::TextBox>("tboxNameReport")->Text())) return kReportNameMessage;
       focus = w.Ctl<ui::TextBox>("tboxTemplateReport");
       if (w.Ctl<ui::TextBox>("tboxTemplateReport")->Text().empty())
         return "You must select an Excel template for the report before you continue.";
@@ -89,7 +89,7 @@ std::string FailedTest(int16_t step, std::shared_ptr<ui::Control>& focus) {
 // The message shown when reading a step's controls fails.
 const char* MessageOfStep(int16_t step) {
   switch (step) {
-    case 1: return "A report name must be between 1 and 64 characters.";
+    case 1: return kReportNameMessage;
     case 2: return "You must select at least one field.";
     case 3: return "You must select fields for the report before you continue.";
     default: return "";
@@ -118,6 +118,19 @@ bool Finish() {
   }
   g([] { frmWizardReport::Instance().CloseToReportDialog(); });
   return true;
+}
+
+bool IsReportName(const std::string& name) {
+  size_t units = 0;
+  bool blanksOnly = true;
+  for (size_t i = 0; i < name.size();) {
+    char32_t cp;
+    bool valid;
+    i += platform::unicode::Decode(name, i, cp, valid);
+    units += cp > 0xFFFF ? 2 : 1;
+    blanksOnly = blanksOnly && cp == U' ';
+  }
+  return units >= 1 && units <= 64 && !blanksOnly;
 }
 
 bool blnTestCondition(int16_t step) {

@@ -1,4 +1,5 @@
 // The wizard's tables and their filling from the report definition database.
+#include <cstdint>
 #include <string>
 
 #include "addin/wizard/WizardSql.h"
@@ -63,6 +64,11 @@ WizardTables& Tables() {
 }
 
 ReportDefinition& ReportRow(int32_t index) { return At(Tables().reports, index); }
+ReportDefinition& ListedRow(int32_t index) {
+  auto& reports = Tables().reports;
+  if (index >= 0 && index == static_cast<int32_t>(reports.size()) && index < INT16_MAX) reports.emplace_back();
+  return At(reports, index);
+}
 ConditionList& ConditionRow(int32_t index) { return At(Tables().conditions, index); }
 ConditionEntry& EntryOf(ConditionList& list, int32_t index) { return At(list.entries, index); }
 ReportDefinition& CurrentReport() { return ReportRow(Tables().currentReport); }

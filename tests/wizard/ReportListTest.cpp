@@ -123,6 +123,66 @@ TEST_F(ReportListTest, RenameCancelledEmptyOrUnchangedWritesNothing) {
   EXPECT_EQ(sim::Sandbox::UnansweredPrompts(), 0);
 }
 
+// Rename takes what the edit step takes: 1 to 64 characters counted as Jet counts them (in
+// UTF-16 units: an emoji counts two), and not blanks only; any other name is refused with the
+// edit step's message and nothing is written.
+TEST_F(ReportListTest, RenameTakesTheNamesTheEditStepTakes) {
+  std::string emoji32, emoji33;
+  for (int i = 0; i < 32; ++i) emoji32 += "\xF0\x9F\x98\x80";
+  emoji33 = emoji32 + "\xF0\x9F\x98\x80";
+  Open();
+  Select("lstReports", kShipped[2]);
+  for (const std::string& refused : {std::string(65, 'x'), std::string(78, 'x'), emoji33, std::string("   ")}) {
+    sim::Sandbox::QueueInputAnswer(refused);
+    sim::Sandbox::QueueAnswer("OK");
+    Click("cmbRename");
+    EXPECT_EQ(transcript().back(),
+              "msgbox \"Quorvel\" \"A report name must be between 1 and 64 characters.\" [OK Exclamation] -> OK");
+    EXPECT_EQ(Stored(), Numbered(kShipped));
+    EXPECT_EQ(Items("lstReports")[2], kShipped[2]);
+  }
+  for (const std::string& taken : {std::string(64, 'x'), emoji32}) {
+    sim::Sandbox::QueueInputAnswer(taken);
+    Click("cmbRename");
+    EXPECT_EQ(Stored()[2], "2|" + taken);
+  }
+  EXPECT_EQ(sim::Sandbox::UnansweredPrompts(), 0);
+  EXPECT_TRUE(LogLines().empty());
+  // The edit step counts the same way.
+  Select("lstReports", "New report");
+  Next();
+  Set("tboxNameReport", emoji33);
+  sim::Sandbox::QueueAnswer("OK");
+  Next();
+  EXPECT_EQ(W().CurrentStep, 1);
+  Set("tboxNameReport", "   ");
+  sim::Sandbox::QueueAnswer("OK");
+  Next();
+  EXPECT_EQ(W().CurrentStep, 1);
+}
+
+// The list holds every stored report, however many there are.
+TEST_F(ReportListTest, MoreThanAHundredReportsAreListed) {
+  for (int i = 5; i < 130; ++i)
+    Exec("INSERT INTO reports (report_name, source_code, type_code, template_name, sorting_indicator, "
+         "selected_field_code, billable_indicator, report_summary) VALUES ('Report " + std::to_string(i) +
+         "', 2, 0, 'blank.xlt', " + std::to_string(i) + ", -1, 0, False)");
+  Open();
+  ASSERT_EQ(Items("lstReports").size(), 131u);
+  EXPECT_EQ(Items("lstReports")[129], "Report 129");
+  EXPECT_EQ(Chosen(), 130);
+  Next();
+  EXPECT_EQ(W().CurrentStep, 1);
+  EXPECT_EQ(Text("tboxTemplateReport"), "blank.xlt");
+  Back();
+  Select("lstReports", "Report 120");
+  Click("cmbMoveDown");
+  EXPECT_EQ(Stored()[121], "121|Report 120");
+  Next();
+  EXPECT_EQ(Text("tboxNameReport"), "Report 120");
+  EXPECT_TRUE(LogLines().empty());
+}
+
 TEST_F(ReportListTest, WithNoStoredReportOnlyNewReportIsListed) {
   Exec("DELETE * FROM reports");
   Open();

@@ -16,7 +16,9 @@ class SaveTest : public WizardTest {
     WizardTest::SetUp();
     ClearFields();
     LoadFields();
-    for (const auto& row : Rows("SELECT report_id, report_name, sorting_indicator FROM reports")) {
+    const auto rows = Rows("SELECT report_id, report_name, sorting_indicator FROM reports");
+    Tables().reports.resize(rows.size() + 1);  // the stored reports and the "New report" row
+    for (const auto& row : rows) {
       const auto first = row.find('|'), last = row.rfind('|');
       ReportDefinition& r = Tables().reports[std::stoi(row.substr(last + 1))];
       r.report_id = std::stoi(row.substr(0, first));

@@ -91,6 +91,10 @@ std::vector<std::string> WizardTest::Rows(const std::string& sql) {
 
 void WizardTest::Exec(const std::string& sql) { Db()->Execute(sql); }
 
+std::vector<std::string> WizardTest::LogLines() const {
+  return testsupport::SplitLogLines(slurp(host(modLogs::LogFilePath())));
+}
+
 int WizardTest::Logged(const std::string& procedureText) const {
   return testsupport::CountLogged(testsupport::SplitLogLines(slurp(host(modLogs::LogFilePath()))), procedureText,
                                   modLogs::VersionText);

@@ -40,6 +40,8 @@ class WizardTest : public testsupport::SandboxTest {
 
   // How many log lines were written under exactly that procedure text.
   int Logged(const std::string& procedureText) const;
+  // Every line of the error log.
+  std::vector<std::string> LogLines() const;
 
   // The wizard, shown (modeless: the test is the user) with step 0 active.
   frmWizardReport& Open();
