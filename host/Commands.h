@@ -20,6 +20,9 @@ struct Command {
   int maxArgs = 0;    // -1: any number
   std::string usage;  // shown in errors and in --help
   std::function<void(Runner&, const std::vector<std::string>& args)> run;
+  // Acts on Outlook, not on the add-in's windows: while a modal window waits on the script,
+  // such a command first ends that window as its Cancel does.
+  bool forOutlook = false;
 };
 
 class CommandTable {

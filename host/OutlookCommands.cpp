@@ -139,57 +139,62 @@ void QuitOutlookAtEnd() {
 
 void AddOutlookCommands(CommandTable& t) {
   using Args = const std::vector<std::string>&;
-  t.Add({"start", 0, 2, "start [version=14] [no-explorer]", [](Runner&, Args a) { Start(a); }});
-  t.Add({"explorer", 0, 1, "explorer [PATH] (opens another explorer window)", [](Runner&, Args a) {
+  // A command that acts in Outlook rather than in a window of the add-in.
+  const auto outlook = [&t](Command c) {
+    c.forOutlook = true;
+    t.Add(std::move(c));
+  };
+  outlook({"start", 0, 2, "start [version=14] [no-explorer]", [](Runner&, Args a) { Start(a); }});
+  outlook({"explorer", 0, 1, "explorer [PATH] (opens another explorer window)", [](Runner&, Args a) {
            Running();
            sim::outlook::OpenExplorer(a.empty() ? std::string() : a[0]);
          }});
-  t.Add({"close-explorer", 0, 0, "close-explorer (closes the active explorer window)", [](Runner&, Args) {
+  outlook({"close-explorer", 0, 0, "close-explorer (closes the active explorer window)", [](Runner&, Args) {
            auto explorer = Running()->ActiveExplorer();
            if (!explorer) throw std::runtime_error("no explorer window is open");
            explorer->Close();
          }});
-  t.Add({"quit", 0, 0, "quit", [](Runner&, Args) { Quit(); }});
-  t.Add({"add-store", 1, 1, "add-store PATH",
+  outlook({"quit", 0, 0, "quit", [](Runner&, Args) { Quit(); }});
+  outlook({"add-store", 1, 1, "add-store PATH",
          [](Runner&, Args a) { Running()->GetNamespace("MAPI")->AddStore(a[0]); }});
-  t.Add({"folder", 1, 1, "folder PATH", [](Runner&, Args a) {
+  outlook({"folder", 1, 1, "folder PATH", [](Runner&, Args a) {
            Running();
            sim::outlook::ShowFolder(a[0]);
          }});
-  t.Add({"new", 1, 2, "new PATH [CLASS]", [](Runner&, Args a) {
+  outlook({"new", 1, 2, "new PATH [CLASS]", [](Runner&, Args a) {
            Running();
            sim::outlook::NewItemIn(a[0], a.size() > 1 ? a[1] : std::string());
          }});
-  t.Add({"open", 2, 2, "open PATH SUBJECT", [](Runner&, Args a) {
+  outlook({"open", 2, 2, "open PATH SUBJECT", [](Runner&, Args a) {
            Running();
            sim::outlook::OpenItemIn(a[0], a[1]);
          }});
-  t.Add({"field", 2, 2, "field NAME VALUE", [](Runner&, Args a) {
+  outlook({"field", 2, 2, "field NAME VALUE", [](Runner&, Args a) {
            Running();
            sim::outlook::SetItemField(*sim::outlook::ActiveItem(), a[0], a[1]);
          }});
-  t.Add({"prop", 2, 2, "prop NAME VALUE", [](Runner&, Args a) {
+  outlook({"prop", 2, 2, "prop NAME VALUE", [](Runner&, Args a) {
            Running();
            sim::outlook::SetItemProperty(*sim::outlook::ActiveItem(), a[0], a[1]);
          }});
-  t.Add({"save", 0, 0, "save", [](Runner&, Args) {
+  outlook({"save", 0, 0, "save", [](Runner&, Args) {
            Running();
            sim::outlook::SaveActiveItem();
          }});
-  t.Add({"close", 0, 0, "close", [](Runner&, Args) {
+  outlook({"close", 0, 0, "close", [](Runner&, Args) {
            Running();
            sim::outlook::CloseActiveItem();
          }});
-  t.Add({"menu", 1, -1, "menu CAPTION... (menu \"Quor&vel\" \"New Time Entry\")", [](Runner&, Args a) {
+  outlook({"menu", 1, -1, "menu CAPTION... (menu \"Quor&vel\" \"New Time Entry\")", [](Runner&, Args a) {
            auto explorer = Running()->ActiveExplorer();
            if (!explorer) throw std::runtime_error("no explorer window is open");
            sim::office::ClickMenu(*explorer->CommandBars(), a);
          }});
-  t.Add({"ribbon", 1, 1, "ribbon ID", [](Runner&, Args a) {
+  outlook({"ribbon", 1, 1, "ribbon ID", [](Runner&, Args a) {
            auto app = Running();
            sim::office::ClickRibbon(RibbonWindow(app, a[0]), a[0]);
          }});
-  t.Add({"dump folder", 1, 1, "dump folder PATH", [](Runner&, Args a) {
+  outlook({"dump folder", 1, 1, "dump folder PATH", [](Runner&, Args a) {
            // Without a running Outlook the folder is read through an Outlook started by
            // automation, which ends again.
            const bool transient = !sim::outlook::RunningOutlook();
@@ -203,7 +208,7 @@ void AddOutlookCommands(CommandTable& t) {
            if (transient) sim::outlook::QuitOutlook();
            DumpLines("[folder " + a[0] + "]", lines);
          }});
-  t.Add({"dump stores", 0, 0, "dump stores (the profile's stores: top folder, file, home page)",
+  outlook({"dump stores", 0, 0, "dump stores (the profile's stores: top folder, file, home page)",
          [](Runner&, Args) {
            const bool transient = !sim::outlook::RunningOutlook();
            std::vector<std::string> lines;

@@ -69,6 +69,16 @@ std::string ModalRefusal() {
   return "the modal window " + top->Name() + " " + sim::Quoted(top->CaptionText()) + " is open";
 }
 
+void CancelModal(const std::shared_ptr<FormImpl>& form) {
+  const auto open = [&] { return form->IsLoaded() && form->Visible(); };
+  try {
+    if (!form->PressKey(true) && open() && form->HasCloseBox()) form->CloseByUser();
+  } catch (const std::exception&) {
+    // A window that refuses input is abandoned below.
+  }
+  if (open()) form->Destroy(true);
+}
+
 std::shared_ptr<FormImpl> ActiveWindow() { return Active(); }
 
 void CloseAllWindows() {

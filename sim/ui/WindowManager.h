@@ -39,6 +39,9 @@ std::vector<std::shared_ptr<FormImpl>> OpenWindows();
 // ("" when none is): Outlook's own windows take no input meanwhile.
 std::shared_ptr<FormImpl> TopModalWindow();
 std::string ModalRefusal();
+// The user ends a modal window as Cancel: Esc presses its Cancel button, else its close box
+// closes it; a window that stays open after both is abandoned (destroyed without events).
+void CancelModal(const std::shared_ptr<FormImpl>& form);
 // The active window among the forms (nullptr when none is).
 std::shared_ptr<FormImpl> ActiveWindow();
 // Destroys every window without events (Outlook ends); each shown one is noted as closed.

@@ -23,6 +23,8 @@ TEST(ScriptWords, SplitsOnBlanksAndKeepsQuotedBlanks) {
       {"answer Yes # the backup question", {"answer", "Yes"}},
       {"\t# only a comment", {}},
       {"field Subject \"a # b\"", {"field", "Subject", "a # b"}},
+      // a CR inside quotes is the argument's; outside it is a blank (a CR LF line end)
+      {"field Body \"one\rtwo\"\r", {"field", "Body", "one\rtwo"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitWords(c.line, 1), c.words) << c.line;
 }
