@@ -1,9 +1,16 @@
 #include "sim/excel/WorkbookWriter.h"
 
+#include <signal.h>
+#include <sys/types.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace sim::excel {
@@ -208,10 +215,35 @@ class Writer {
   bool plainDefault_ = true;
 };
 
+// The temporary file of a write in progress: the target's name, ".part" and the writing
+// process's id.
+constexpr std::string_view kPart = ".part";
+
+std::string TemporaryFile(const std::string& hostPath) { return hostPath + std::string(kPart) + std::to_string(::getpid()); }
+
+// Removes the temporary files that writers killed part way left in a folder: those whose
+// process has ended. A write in progress in a running process keeps its file.
+void RemoveLeftovers(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const size_t at = name.rfind(kPart);
+    if (at == std::string::npos || at + kPart.size() == name.size()) continue;
+    const std::string digits = name.substr(at + kPart.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      std::filesystem::remove(it->path(), ignored);
+    }
+  }
+}
+
 }  // namespace
 
 void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
-  const std::string temp = hostPath + ".part" + std::to_string(::getpid());
+  RemoveLeftovers(std::filesystem::path(hostPath).parent_path());
+  const std::string temp = TemporaryFile(hostPath);
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
   lxw_workbook* book = workbook_new_opt(temp.c_str(), &options);

@@ -2,8 +2,13 @@
 // files in the user's Documents folder, announced in the transcript.
 #include "tests/sim_excel/ExcelTestSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/Windows.h"
 #include "sim/excel/TemplateWriter.h"
@@ -55,6 +60,27 @@ TEST_F(ExcelTest, VisibleWritesTheWorkbookIntoDocuments) {
   // Making it visible again without changes writes nothing new.
   app->SetVisible(true);
   EXPECT_EQ(transcript().size(), 1u);
+}
+
+// A run killed while its workbook was written leaves the temporary file beside it; the next
+// workbook written there removes it. The file of a write still going on in another process stays.
+TEST_F(ExcelTest, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string leftover = host(kDocs + "Report.xlsx.part" + std::to_string(ended));
+  const std::string running = host(kDocs + "Other.xlsx.part" + std::to_string(::getppid()));
+  std::filesystem::create_directories(host(kDocs));
+  for (const auto& path : {leftover, running}) std::ofstream(path) << "half a workbook";
+  auto book = app->Workbooks()->Add();
+  FillReport(book->ActiveSheet());
+  app->SetVisible(true);
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(host(kDocs))) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Book1.xlsx", "Other.xlsx.part" + std::to_string(::getppid())}));
 }
 
 TEST_F(ExcelTest, ShownFilesReadBackWithTheirFormats) {
