@@ -2,6 +2,7 @@
 // open data files, show folders, make, open, edit, save and close items, click classic menus
 // and ribbon controls; print folders and the workbooks the system showed; register in-process
 // COM server libraries as regsvr32 does.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -126,6 +127,21 @@ void Regsvr32(const std::string& library, bool doRegister) {
   }
 }
 
+ol::OlRecurrenceType RecurrenceType(const std::string& word) {
+  if (word == "weekly") return ol::olRecursWeekly;
+  if (word == "daily") return ol::olRecursDaily;
+  throw std::invalid_argument("write weekly or daily, not \"" + word + "\"");
+}
+
+// The count of occurrences as Outlook's recurrence dialog takes it: 1 to 999.
+int32_t Occurrences(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 3 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const int32_t count = digits ? std::stoi(text) : 0;
+  if (count < 1) throw std::invalid_argument("the count of occurrences is a number from 1 to 999, not \"" + text + "\"");
+  return count;
+}
+
 void DumpLines(const std::string& header, const std::vector<std::string>& lines) {
   sim::Sandbox::Transcript(header);
   for (const auto& l : lines) sim::Sandbox::Transcript("  " + l);
@@ -177,6 +193,11 @@ void AddOutlookCommands(CommandTable& t) {
            Running();
            sim::outlook::SetItemProperty(*sim::outlook::ActiveItem(), a[0], a[1]);
          }});
+  outlook({"recur", 2, 2, "recur weekly|daily COUNT  (the active appointment recurs COUNT times from its start)",
+           [](Runner&, Args a) {
+             Running();
+             sim::outlook::RecurActiveItem(RecurrenceType(a[0]), Occurrences(a[1]));
+           }});
   outlook({"save", 0, 0, "save", [](Runner&, Args) {
            Running();
            sim::outlook::SaveActiveItem();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ComError.h"
+#include "platform/OleDate.h"
 #include "sim/outlook/ApplicationImpl.h"
 #include "sim/outlook/FolderImpl.h"
 #include "sim/outlook/FormRegistry.h"
@@ -115,6 +116,18 @@ void SetItemProperty(Item& item, const std::string& name, const std::string& tex
 }
 
 void SaveActiveItem() { ActiveItem()->Save(); }
+
+void RecurActiveItem(OlRecurrenceType type, int32_t occurrences) {
+  auto appointment = std::dynamic_pointer_cast<AppointmentItem>(ActiveItem());
+  if (!appointment) Raise(olerr::Exception, "Only an appointment can recur.");
+  const double start = appointment->Start();
+  auto pattern = appointment->GetRecurrencePattern();
+  pattern->SetRecurrenceType(type);
+  pattern->SetInterval(1);
+  if (type == olRecursWeekly) pattern->SetDayOfWeekMask(1 << (platform::ole::Weekday(start) - 1));
+  pattern->SetPatternStartDate(start);
+  pattern->SetOccurrences(occurrences);
+}
 
 void CloseActiveItem(OlInspectorClose mode) { ActiveItem()->Close(mode); }
 

@@ -48,6 +48,10 @@ std::shared_ptr<platform::outlook::Item> ActiveItem();
 void SetItemField(platform::outlook::Item& item, const std::string& name, const std::string& text);
 void SetItemProperty(platform::outlook::Item& item, const std::string& name, const std::string& text);
 void SaveActiveItem();
+// Makes the appointment of the active item window recur as Outlook's recurrence dialog does:
+// daily or weekly (on its start's weekday), every day or week from its own start, ending
+// after that many occurrences. Raises when the item is no appointment or an occurrence.
+void RecurActiveItem(platform::outlook::OlRecurrenceType type, int32_t occurrences);
 void CloseActiveItem(platform::outlook::OlInspectorClose mode = platform::outlook::olPromptForSave);
 
 // Reads the forms library from a host folder of definitions (see FormRegistry.h).

@@ -49,6 +49,33 @@ TEST_F(HostApi, NewItemEditSaveCloseAndDump) {
   EXPECT_EQ(host::FolderByPath("\\\\Personal Folders\\Time Entries\\")->Name(), "Time Entries");
 }
 
+TEST_F(HostApi, RecurMakesTheActiveAppointmentRecurFromItsOwnStart) {
+  // As the recurrence dialog: every day, or every week on the start's weekday, from the
+  // start's day, ending after the count.
+  const std::pair<ol::OlRecurrenceType, std::vector<double>> cases[] = {
+      {ol::olRecursDaily, {Date(2026, 12, 2, 9), Date(2026, 12, 3, 9), Date(2026, 12, 4, 9)}},
+      {ol::olRecursWeekly, {Date(2026, 12, 2, 9), Date(2026, 12, 9, 9), Date(2026, 12, 16, 9)}},
+  };
+  for (const auto& [type, starts] : cases) {
+    auto item = std::dynamic_pointer_cast<ol::AppointmentItem>(host::NewItemIn("\\Personal Folders\\Calendar"));
+    ASSERT_TRUE(item);
+    host::SetItemField(*item, "Start", "12/2/2026 9:00 AM");
+    host::RecurActiveItem(type, 3);
+    host::SaveActiveItem();
+    host::CloseActiveItem();
+    auto items = Root()->Folders()->Item("Calendar")->Items();
+    items->SetIncludeRecurrences(true);
+    items->Sort("[Start]");
+    std::vector<double> got;
+    for (auto o = items->GetFirst(); o; o = items->GetNext())
+      got.push_back(std::dynamic_pointer_cast<ol::AppointmentItem>(o)->Start());
+    EXPECT_EQ(got, starts) << type;
+    item->Delete();
+  }
+  host::NewItemIn("\\Personal Folders\\Journal");
+  EXPECT_EQ(RaisedBy([] { host::RecurActiveItem(ol::olRecursDaily, 2); }).description, "Only an appointment can recur.");
+}
+
 TEST_F(HostApi, QuitClosesWindowsAndEndsOutlook) {
   auto e = host::OpenExplorer();
   EXPECT_EQ(e->CurrentFolder()->Name(), "Inbox");
