@@ -54,6 +54,21 @@ TEST_F(DialogTest, OpensOnTheCurrentMonthAndTheFirstReport) {
   EXPECT_FALSE(Shown());
 }
 
+// The default period is the clock's month, whatever day it is: the last of January, or the
+// middle of December, whose month ends with the year.
+TEST_F(DialogTest, OpensOnTheWholeMonthOfAnyDay) {
+  for (const auto& [y, m, d, last] : std::vector<std::tuple<int, int, int, int>>{{2011, 1, 31, 31}, {2010, 12, 15, 31}}) {
+    SetClock(y, m, d);
+    Do([y = y, m = m, last = last] {
+      EXPECT_EQ(Get<ui::DTPicker>("dtpFrom")->Value(), Date(y, m, 1));
+      EXPECT_EQ(Get<ui::DTPicker>("dtpTo")->Value(), Date(y, m, last));
+    });
+    Do([] { sim::ui::ScriptClick("frmReports.cmdCancel"); });
+    modReports::MenuReports();
+  }
+  EXPECT_FALSE(Shown());
+}
+
 TEST_F(DialogTest, TheSelectionListFollowsTheChosenReport) {
   Do([] { sim::ui::ScriptSelect("frmReports.cboReport", "Hours by Project and Employee"); });
   Do([] {

@@ -116,6 +116,38 @@ TEST_F(LoadingTest, ThePeriodEndsBeforeTheDayAfterItsLastDay) {
   EXPECT_TRUE(rows[1].ends_with("last"));
 }
 
+// A period across the year's end and one ending on 31 January take every source's entries of
+// their days, and none of the day before or after.
+TEST_F(LoadingTest, PeriodsAcrossTheYearAndEndingOnTheLastOfJanuary) {
+  modCommon::SetDataFolderPath(modCommon::FolderKind::TimeEntries, "\\Quorvel\\Time Entries||\\Quorvel\\Calendar");
+  for (const auto& [day, name] : std::vector<std::pair<double, std::string>>{
+           {Date(2010, 12, 14), "dec14"}, {Date(2010, 12, 15), "dec15"}, {Date(2010, 12, 31), "dec31"},
+           {Date(2011, 1, 1), "jan01"},   {Date(2011, 1, 15), "jan15"},  {Date(2011, 1, 16), "jan16"},
+           {Date(2011, 1, 31), "jan31"},  {Date(2011, 2, 1), "feb01"}}) {
+    AddTimeEntry(day + 23.5 / 24, 20, {}, name + " journal");
+    AddAppointment(day + 9 / 24.0, 30, {}, name + " calendar");
+    AddExpense(day, {{"expense amount", Variant(1.0)}}, name + " expense");
+  }
+  const auto loaded = [&](double from, double to) {
+    EXPECT_TRUE(modReports::LoadData(from, to, 7, -1, "", 0, true));
+    std::string days;
+    for (const auto& row : Rows("temp.mdb", "SELECT entry_date, purpose FROM expenses ORDER BY entry_date, purpose"))
+      days += row + "; ";
+    return days;
+  };
+  EXPECT_EQ(loaded(Date(2010, 12, 15), Date(2011, 1, 15)),
+            "12/15/2010|dec15 calendar; 12/15/2010|dec15 expense; 12/15/2010|dec15 journal; "
+            "12/31/2010|dec31 calendar; 12/31/2010|dec31 expense; 12/31/2010|dec31 journal; "
+            "1/1/2011|jan01 calendar; 1/1/2011|jan01 expense; 1/1/2011|jan01 journal; "
+            "1/15/2011|jan15 calendar; 1/15/2011|jan15 expense; 1/15/2011|jan15 journal; ");
+  EXPECT_EQ(loaded(Date(2011, 1, 1), Date(2011, 1, 31)),
+            "1/1/2011|jan01 calendar; 1/1/2011|jan01 expense; 1/1/2011|jan01 journal; "
+            "1/15/2011|jan15 calendar; 1/15/2011|jan15 expense; 1/15/2011|jan15 journal; "
+            "1/16/2011|jan16 calendar; 1/16/2011|jan16 expense; 1/16/2011|jan16 journal; "
+            "1/31/2011|jan31 calendar; 1/31/2011|jan31 expense; 1/31/2011|jan31 journal; ");
+  EXPECT_TRUE(LogLines().empty());
+}
+
 TEST_F(LoadingTest, SelectionsAndTheBillableChoiceFilterTheEntries) {
   AddTimeEntry(Date(2010, 5, 3, 9), 60, {{"project id", Variant("P1")}, {"billable", Variant(true)}}, "p1");
   AddTimeEntry(Date(2010, 5, 3, 10), 60, {{"project id", Variant("P2")}, {"employee id", Variant("E1")}}, "p2");

@@ -5,6 +5,7 @@
 #include "addin/shell/clsExplWrap.h"
 #include "addin/shell/modCommandBars.h"
 #include "common/modCommon.h"
+#include "platform/Windows.h"
 #include "sim/office/OfficeHost.h"
 #include "sim/outlook/OutlookHost.h"
 #include "tests/shell/ShellFixture.h"
@@ -89,6 +90,51 @@ TEST_F(ShellTest, Outlook14BuildsNoMenu) {
   ConnectAddin();
   EXPECT_EQ(CountCaption(*app->ActiveExplorer(), "Quor&vel"), 0);
   EXPECT_FALSE(modGlobals::colExplWrap.Item(1)->MenuButton(0));
+}
+
+// The captions come from the [Menu] section of the user's localization file; a key the file
+// lacks keeps its built-in caption, and each command stays tied to its button's tag.
+TEST_F(ShellTest, MenuCaptionsComeFromTheLocalizationFile) {
+  namespace win = platform::win;
+  const std::string folder = "C:\\Program Files\\Nordavex\\Quorvel\\";
+  ASSERT_TRUE(win::CreateDirectoryTree(folder + "localization"));
+  win::WriteFile(folder + "localization\\deutsch.ini",
+                 "[Menu]\r\nNew Time Entry=Neuer &Zeiteintrag\r\nNew Expense=Neue &Ausgabe\r\n"
+                 "Time Entries=&Zeiteintr\xC3\xA4ge\r\nExpenses=A&usgaben\r\nReports=&Berichte\r\n"
+                 "Projects=&Projekte\r\nActivities=&T\xC3\xA4tigkeiten\r\nEmployees=&Mitarbeiter\r\n"
+                 "Expense Types=Ausgaben&arten\r\nOptions=&Optionen...\r\nHelp=&Quorvel-Hilfe\r\n"
+                 "About=\xC3\x9C&ber Quorvel\r\n");
+  win::HKEY key;
+  ASSERT_EQ(win::RegCreateKeyEx(win::Hive::LocalMachine, "SOFTWARE\\Nordavex\\Quorvel", win::KEY_ALL_ACCESS, key),
+            win::ERROR_SUCCESS);
+  win::RegSetValueEx(key, "AppPath", win::REG_SZ, win::RegSzBytes(folder));
+  win::RegCloseKey(key);
+  ASSERT_EQ(win::RegCreateKeyEx(win::Hive::CurrentUser, "SOFTWARE\\Nordavex\\Quorvel", win::KEY_ALL_ACCESS, key),
+            win::ERROR_SUCCESS);
+  win::RegSetValueEx(key, "Language", win::REG_SZ, win::RegSzBytes("deutsch"));
+  win::RegCloseKey(key);
+  StartOutlook("11.0.0.8312");
+  ConnectAddin();
+  auto explorer = app->ActiveExplorer();
+  auto items = PopupAt(*explorer, 4)->Controls();
+  ASSERT_EQ(items->Count(), 11);
+  const std::pair<const char*, const char*> rows[] = {
+      {"Neuer &Zeiteintrag", "New Time Entry"}, {"Neue &Ausgabe", "New Expense"},
+      {"&Zeiteintr\xC3\xA4ge", "Time Entries"},  {"A&usgaben", "Expenses"},
+      {"&Berichte", "Reports"},                 {"&Projekte", "Projects"},
+      {"&T\xC3\xA4tigkeiten", "Activities"},      {"&Mitarbeiter", "Employees"},
+      {"Ausgaben&arten", "Expense Types"},      {"&Rates", "Rates"},  // not in the file
+      {"&Optionen...", "Options"}};
+  for (int32_t i = 1; i <= 11; ++i) {
+    EXPECT_EQ(items->Item(i)->Caption(), rows[i - 1].first);
+    EXPECT_EQ(std::dynamic_pointer_cast<of::CommandBarButton>(items->Item(i))->Tag(), rows[i - 1].second);
+  }
+  auto help = std::dynamic_pointer_cast<of::CommandBarPopup>(
+      explorer->CommandBars()->ActiveMenuBar()->FindControl(std::nullopt, of::kHelpMenuId));
+  EXPECT_EQ(help->Controls()->Item(2)->Caption(), "&Quorvel-Hilfe");
+  EXPECT_EQ(help->Controls()->Item(help->Controls()->Count())->Caption(), "\xC3\x9C&ber Quorvel");
+  sim::office::ClickMenu(*explorer->CommandBars(), {"Quor&vel", "&Projekte"});
+  EXPECT_EQ(explorer->CurrentFolder()->FolderPath(), "\\\\Quorvel\\Projects");
 }
 
 TEST_F(ShellTest, ViewCommandsShowTheFolderInTheActiveExplorer) {
