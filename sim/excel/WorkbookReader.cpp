@@ -609,15 +609,10 @@ std::shared_ptr<WorkbookModel> ReadPackage(const PartReader& read) {
 std::shared_ptr<WorkbookModel> ReadWorkbook(const std::string& bytes, const ReadLimits& limits) {
   try {
     ZipReader zip(bytes);
-    size_t total = 0;
-    return ReadPackage([&](const std::string& name) -> std::optional<std::string> {
-      auto part = zip.Read(name, limits.maxPartBytes);
-      if (part) {
-        total += part->size();
-        if (total > limits.maxTotalBytes) Fail("the workbook is too large");
-      }
-      return part;
-    });
+    // Refused by the sizes the archive declares before anything is inflated; each part then
+    // inflates to its declared size at most.
+    if (zip.DeclaredSize() > limits.maxTotalBytes) Fail("the workbook is too large");
+    return ReadPackage([&](const std::string& name) { return zip.Read(name, limits.maxPartBytes); });
   } catch (const ZipError& e) {
     throw WorkbookFormatError(e.what());
   }

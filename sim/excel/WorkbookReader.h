@@ -21,9 +21,12 @@ class WorkbookFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The uncompressed sizes a workbook file may declare. A report template is a few kB to a few
+// MB; the limits keep what a hostile archive can make the reader hold (the parts, then their
+// parse) to a small multiple of them, whatever it would inflate to.
 struct ReadLimits {
-  size_t maxPartBytes = size_t(256) << 20;   // one uncompressed part
-  size_t maxTotalBytes = size_t(1) << 30;    // all parts read together
+  size_t maxPartBytes = size_t(32) << 20;   // one part
+  size_t maxTotalBytes = size_t(64) << 20;  // all parts of the archive, as it declares them
 };
 
 // Raises WorkbookFormatError for anything that is not a well-formed workbook.

@@ -68,6 +68,18 @@ ZipReader::~ZipReader() {
   if (zip_) unzClose(static_cast<unzFile>(zip_));
 }
 
+uint64_t ZipReader::DeclaredSize() {
+  auto zip = static_cast<unzFile>(zip_);
+  uint64_t total = 0;
+  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      throw ZipError("damaged zip directory");
+    total = info.uncompressed_size > UINT64_MAX - total ? UINT64_MAX : total + info.uncompressed_size;
+  }
+  return total;
+}
+
 std::optional<std::string> ZipReader::Read(const std::string& name, size_t maxBytes) {
   auto zip = static_cast<unzFile>(zip_);
   if (unzLocateFile(zip, name.c_str(), 2) != UNZ_OK) return std::nullopt;
@@ -86,9 +98,9 @@ std::optional<std::string> ZipReader::Read(const std::string& name, size_t maxBy
       throw ZipError("damaged zip entry " + name);
     }
     if (n == 0) break;
-    if (out.size() + size_t(n) > maxBytes) {
+    if (out.size() + size_t(n) > info.uncompressed_size) {
       unzCloseCurrentFile(zip);
-      throw ZipError("zip entry " + name + " is too large");
+      throw ZipError("damaged zip entry " + name + ": it holds more than it declares");
     }
     out.append(buf, static_cast<size_t>(n));
   }

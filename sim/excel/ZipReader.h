@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,9 +22,13 @@ class ZipReader {
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
 
+  // The sum of the uncompressed sizes that the archive's directory declares for its entries.
+  uint64_t DeclaredSize();
+
   // The uncompressed entry (name compared without regard to case, as package part names are);
-  // nullopt when there is none. Raises ZipError for a damaged entry or one larger than
-  // maxBytes.
+  // nullopt when there is none. Raises ZipError for a damaged entry, one that declares more
+  // than maxBytes, or one that inflates to more than it declares: inflating stops there, so
+  // an entry never takes more memory than its declared size within the limit.
   std::optional<std::string> Read(const std::string& name, size_t maxBytes);
 
   // The in-memory stream minizip reads through.

@@ -2,7 +2,16 @@
 // widths and defined names; Excel's errors for a missing file and for one that is no workbook.
 #include "tests/sim_excel/ExcelTestSupport.h"
 
+#include <minizip/zip.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 
 #include "platform/OleDate.h"
 #include "platform/Windows.h"
@@ -156,4 +165,99 @@ TEST(TemplateDescription, ErrorsNameTheLine) {
   EXPECT_THROW(sim::excel::BuildTemplate(sim::excel::ParseTemplateDescription(
                    "sheet S\nname Report \"=Nowhere!A1\"\n")),
                sim::excel::TemplateError);
+}
+
+namespace {
+
+// One deflated part of `size` blank bytes, streamed in: a zip bomb of a few hundred kB. With a
+// `declared` size the archive's headers claim that many bytes instead.
+std::string BlankPartZip(size_t size, std::optional<uint32_t> declared = std::nullopt) {
+  char name[] = "/tmp/quorvel-bomb-XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp");
+  ::close(fd);
+  zipFile zf = zipOpen(name, APPEND_STATUS_CREATE);
+  zip_fileinfo info{};
+  zipOpenNewFileInZip(zf, "xl/workbook.xml", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9);
+  const std::string chunk(1 << 20, ' ');
+  for (size_t left = size; left > 0; left -= std::min(left, chunk.size()))
+    zipWriteInFileInZip(zf, chunk.data(), static_cast<unsigned>(std::min(left, chunk.size())));
+  zipCloseFileInZip(zf);
+  zipClose(zf, nullptr);
+  std::ifstream in(name, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(name);
+  if (declared) {
+    // The uncompressed size of the local header (offset 22) and of the directory entry (24).
+    for (const auto& [signature, offset] : {std::pair{std::string("PK\x03\x04", 4), 22}, {std::string("PK\x01\x02", 4), 24}}) {
+      const size_t at = bytes.find(signature);
+      for (int b = 0; b < 4; ++b) bytes[at + offset + b] = static_cast<char>((*declared >> (8 * b)) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+// A number of kB from /proc/self/status ("VmRSS:", "VmHWM:").
+long StatusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+  return -1;
+}
+
+// How far the resident memory of a child process rose above its start while it ran f, in kB.
+long ChildPeakGrowthKb(const std::function<void()>& f) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts at the current size
+    const long before = StatusKb("VmRSS:");
+    try {
+      f();
+    } catch (...) {
+    }
+    const long growth = StatusKb("VmHWM:") - before;
+    if (::write(fds[1], &growth, sizeof growth) != sizeof growth) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  long growth = -1;
+  if (::read(fds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  return growth;
+}
+
+}  // namespace
+
+// A template of a few hundred kB that inflates to 250 MB is refused by the size it declares,
+// before anything is inflated, or, when it declares less than it holds, when it passes that
+// size: the memory it takes stays far below what it would inflate to.
+TEST(WorkbookReader, AZipBombIsRefusedInBoundedMemory) {
+  const size_t inflated = size_t(250) << 20;
+  const std::pair<const char*, std::string> bombs[] = {
+      {"declaring its size", BlankPartZip(inflated)},
+      {"declaring 1 kB", BlankPartZip(inflated, 1024)},
+  };
+  for (const auto& [what, bytes] : bombs) {
+    SCOPED_TRACE(what);
+    EXPECT_LT(bytes.size(), size_t(1) << 20);
+    EXPECT_THROW(sim::excel::ReadWorkbook(bytes), sim::excel::WorkbookFormatError);
+    const long growth = ChildPeakGrowthKb([&] { sim::excel::ReadWorkbook(bytes); });
+    EXPECT_GE(growth, 0);
+    EXPECT_LT(growth, 32 * 1024);
+  }
+}
+
+// Parts that each fit the part limit are refused together by the sizes the archive declares.
+TEST(WorkbookReader, TheDeclaredSizesOfAllPartsAreBounded) {
+  auto parts = MinimalWorkbookParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+  size_t total = 0;
+  for (const auto& [name, content] : parts) total += content.size();
+  const std::string bytes = MakeZip(parts);
+  EXPECT_NO_THROW(sim::excel::ReadWorkbook(bytes, {.maxPartBytes = total, .maxTotalBytes = total}));
+  EXPECT_THROW(sim::excel::ReadWorkbook(bytes, {.maxPartBytes = total, .maxTotalBytes = total - 1}),
+               sim::excel::WorkbookFormatError);
 }
