@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/Windows.h"
+#include "sim/windows/IniFile.h"
 #include "sim/windows/RegistryValues.h"
 #include "sim/windows/TextFold.h"
 #include "tests/support/TestSandbox.h"
@@ -190,6 +191,34 @@ TEST_F(IniTest, UnicodeAndBareFileNames) {
   // A file name without a folder is looked for in the Windows folder.
   WriteFile("C:\\Windows\\win.ini", "[S]\nK=w\n");
   EXPECT_EQ(Read("S", "K", "DEF", 255, "win.ini"), "w");
+}
+
+// The profile reader keeps the file it read last, as Windows does: any number of lookups in an
+// unchanged file cost a pass over its section headers and one over each section looked up,
+// so a window that reads sixty captions from a large localization file costs the file about
+// twice, whatever the count of lookups; a changed file is read again.
+TEST_F(IniTest, LookupsInAnUnchangedFileScanItOnce) {
+  const auto file = [](int fillerKeys) {
+    std::string text = "[Filler]\r\n";
+    for (int i = 0; i < fillerKeys; ++i) text += "Filler" + std::to_string(i) + "=a line that no lookup wants\r\n";
+    text += "[Menu]\r\n";
+    for (int i = 0; i < 60; ++i) text += "Caption" + std::to_string(i) + "=Text " + std::to_string(i) + "\r\n";
+    return text;
+  };
+  for (int filler : {20000, 40000}) {
+    const std::string text = file(filler);
+    WriteFile("C:\\lang.ini", text);
+    const uint64_t before = sim::ProfileBytesScanned();
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(Read("Menu", "Caption" + std::to_string(i)), "Text " + std::to_string(i));
+    EXPECT_EQ(Read("Menu", "Missing"), "DEF");
+    EXPECT_EQ(Read("Missing", "Caption1"), "DEF");
+    EXPECT_EQ(Read("Filler", "Filler7"), "a line that no lookup wants");
+    EXPECT_LE(sim::ProfileBytesScanned() - before, 3 * text.size()) << filler;
+  }
+  // A change of the file is seen at the next lookup.
+  WriteFile("C:\\lang.ini", "[Menu]\r\nCaption1=Changed\r\n");
+  EXPECT_EQ(Read("Menu", "Caption1"), "Changed");
+  EXPECT_EQ(Read("Menu", "Caption2"), "DEF");
 }
 
 }  // namespace
