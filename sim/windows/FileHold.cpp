@@ -10,15 +10,17 @@ namespace sim {
 
 namespace {
 
+// Both live until the process ends: a store held by another static object lets its file go
+// during the exit, after statics of this file would already be gone.
 std::mutex& HoldsMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 
 // Machine root and folded path, so that two sandboxes of one process never mix.
 std::multiset<std::string>& Holds() {
-  static std::multiset<std::string> holds;
-  return holds;
+  static auto* holds = new std::multiset<std::string>;
+  return *holds;
 }
 
 std::string HoldKey(const Machine& machine, const std::string& key) { return machine.Root() + "|" + key; }
