@@ -148,13 +148,14 @@ void InsertGroup(const xl::RangePtr& anchor, int32_t& rowCounter, int16_t level,
   quorvel::Guard g("modReports.InsertGroup");
   auto& q = detail::Plain();
   if (level < 2 || level > 5) return;
-  ado::ConnectionPtr conn;
-  g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); });
+  ado::ConnectionPtr conn = q.scratch;
+  const bool own = !conn;
+  if (own) g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); });
   std::string sql;
   g([&] { sql = detail::GroupSql(q, level, conditions); });
   ado::RecordsetPtr rs;
   if (!g([&] { rs = detail::OpenRecordset(sql, conn); })) {
-    detail::CloseQuietly(conn);
+    if (own) detail::CloseQuietly(conn);
     return;
   }
   bool more = false;
@@ -177,7 +178,7 @@ void InsertGroup(const xl::RangePtr& anchor, int32_t& rowCounter, int16_t level,
     if (more) g([&] { detail::InsertBodyRow(anchor, rowCounter + 1); });
   }
   detail::CloseQuietly(rs);
-  detail::CloseQuietly(conn);
+  if (own) detail::CloseQuietly(conn);
 }
 
 }  // namespace modReports

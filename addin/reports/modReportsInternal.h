@@ -140,6 +140,10 @@ struct PlainQuery {
   int32_t groupLevels = 0;
   int32_t detailFlag = 0;
   bool totals = false;
+  // The run's connection to the scratch database, on which the group rows' statements run:
+  // opening a connection per group row costs more than its statement. Without it each group
+  // row opens its own.
+  platform::ado::ConnectionPtr scratch;
 };
 PlainQuery& Plain();
 
@@ -168,6 +172,7 @@ void InsertBodyRow(const platform::excel::RangePtr& anchor, int32_t k);
 }  // namespace modReports::detail
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace modReports::detail {
@@ -188,6 +193,9 @@ struct LookupCache {
     std::vector<int64_t> days;
   };
   std::map<std::string, BeginDays> rateBeginDays;                       // rate id
+  // The number literals written, by the bits of their value: a period's amounts and rates
+  // repeat, and formatting is dearer than finding.
+  std::unordered_map<uint64_t, std::string> numbers;
 };
 // The cache of the open scope, or nullptr outside a loading run.
 LookupCache* ActiveLookups();

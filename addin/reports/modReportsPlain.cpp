@@ -181,6 +181,7 @@ void PrintPlainReport(double dateFrom, double dateTo, int32_t reportId, const st
     detail::LoadReportData(run, dateFrom, dateTo, sourceCode, selectedFieldCode, selectionId, billableIndicator);
     run.stage = detail::kStageScratch;
     temp = detail::OpenConnection(modGlobals::TempConnection);
+    q.scratch = temp;
     run.stage = detail::kStageDefinition;
     reports = detail::OpenConnection(modGlobals::ReportsConnection);
     detail::CheckDefinitionFields(reportId, reports);
@@ -210,6 +211,7 @@ void PrintPlainReport(double dateFrom, double dateTo, int32_t reportId, const st
       rs->Close();
     }
   });
+  q.scratch.reset();
   detail::CloseQuietly(rs);
   detail::CloseQuietly(temp);
   detail::CloseQuietly(reports);

@@ -1,9 +1,12 @@
 // SQL literals of the scratch table's statements and the check of field names read from a
 // report definition.
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "addin/reports/modReports.h"
+#include "addin/reports/modReportsInternal.h"
 #include "common/Guard.h"
 #include "platform/ComError.h"
 #include "platform/Vb.h"
@@ -27,6 +30,13 @@ constexpr std::array<std::string_view, 38> kScratchColumns = {
 }  // namespace
 
 std::string GetSQLDbl(double value) {
+  detail::LookupCache* cache = detail::ActiveLookups();
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  if (cache) {
+    auto it = cache->numbers.find(bits);
+    if (it != cache->numbers.end()) return it->second;
+  }
   std::string s;
   quorvel::Guard g("modReports.GetSQLDbl");
   g([&] {
@@ -35,6 +45,7 @@ std::string GetSQLDbl(double value) {
     // The regional decimal separator, whatever it is, becomes ".".
     s = vb::Left(s, n - 3) + "." + vb::Right(s, 2);
   });
+  if (cache && !g.AnyFailed()) cache->numbers.emplace(bits, s);
   return s;
 }
 

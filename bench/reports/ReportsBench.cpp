@@ -3,7 +3,7 @@
 // entries and expenses; each against its floor, measured in the same run: the same rows read
 // by one SQLite query from the store file, inserted into a SQLite table in one transaction,
 // grouped by one SQLite query and written by libxlsxwriter. Prints the ratios; the goal is at
-// most 3. QUORVEL_BENCH_ENTRIES sets the number of time entries (100000; a tenth as expenses).
+// most 2. QUORVEL_BENCH_ENTRIES sets the number of time entries (100000; a tenth as expenses).
 // Memory: each report (and floor) runs again alone in a fresh child process, over the year's
 // store and over a store a tenth of its size holding the same month's rows; the growth of
 // anonymous memory of each is printed, and whether it stays the same for the same month (bounded
@@ -471,7 +471,7 @@ int main(int argc, char** argv) {
   for (const char* kind : {"plain", "cross"}) {
     const Times report = seconds[std::string(kind) + " report"], floor = seconds[std::string(kind) + " floor"];
     std::printf("%s report: %.3f s (processor %.3f s), floor %.3f s (processor %.3f s), ratio %.2f (processor %.2f; "
-                "goal at most 3)\n",
+                "goal at most 2)\n",
                 kind, report.wall, report.cpu, floor.wall, floor.cpu, floor.wall > 0 ? report.wall / floor.wall : 0.0,
                 floor.cpu > 0 ? report.cpu / floor.cpu : 0.0);
   }

@@ -31,7 +31,10 @@ char ShapeMark(Literal::Kind k) {
 
 class Lexer {
  public:
-  explicit Lexer(std::string_view sql) : s_(sql) { out_.shape.reserve(sql.size()); }
+  explicit Lexer(std::string_view sql) : s_(sql) {
+    out_.shape.reserve(sql.size());
+    out_.tokens.reserve(sql.size() / 8 + 4);
+  }
 
   Lexed Run() {
     while (true) {
@@ -51,7 +54,7 @@ class Lexer {
       } else if (IsNameStart(c)) {
         size_t b = i_;
         while (i_ < s_.size() && IsNamePart(s_[i_])) ++i_;
-        Push(Token::Kind::Name, std::string(s_.substr(b, i_ - b)), b, false);
+        Push(Token::Kind::Name, s_.substr(b, i_ - b), b, false);
       } else {
         Symbol();
       }
@@ -64,7 +67,7 @@ class Lexer {
   }
 
  private:
-  void Push(Token::Kind kind, std::string text, size_t begin, bool bracketed) {
+  void Push(Token::Kind kind, std::string_view text, size_t begin, bool bracketed) {
     Token t;
     t.kind = kind;
     t.begin = static_cast<uint32_t>(begin);
@@ -77,8 +80,8 @@ class Lexer {
       out_.shape += text;
     }
     out_.shape += '\x1f';
-    t.text = std::move(text);
-    out_.tokens.push_back(std::move(t));
+    t.text = text;
+    out_.tokens.push_back(t);
   }
 
   void PushLiteral(Literal lit, size_t begin) {
@@ -99,19 +102,18 @@ class Lexer {
     size_t b = i_++;
     Literal lit;
     while (true) {
-      if (i_ >= s_.size())
+      const size_t e = s_.find(q, i_);
+      if (e == std::string_view::npos)
         throw error::Syntax("Syntax error in string in query expression '" +
                             std::string(s_.substr(b)) + "'.");
-      if (s_[i_] == q) {
-        if (i_ + 1 < s_.size() && s_[i_ + 1] == q) {
-          lit.text += q;
-          i_ += 2;
-          continue;
-        }
+      lit.text.append(s_.substr(i_, e - i_));
+      i_ = e + 1;
+      if (i_ < s_.size() && s_[i_] == q) {  // a doubled quote stands for itself
+        lit.text += q;
         ++i_;
-        break;
+        continue;
       }
-      lit.text += s_[i_++];
+      break;
     }
     PushLiteral(std::move(lit), b);
   }
@@ -121,10 +123,10 @@ class Lexer {
     size_t e = s_.find(close, i_);
     if (e == std::string_view::npos)
       throw error::Syntax("Invalid bracketing of name '" + std::string(s_.substr(b)) + "'.");
-    std::string name(s_.substr(i_, e - i_));
+    const std::string_view name = s_.substr(i_, e - i_);
     i_ = e + 1;
     if (name.empty()) throw error::Syntax("Zero-length name in query expression.");
-    Push(Token::Kind::Name, std::move(name), b, true);
+    Push(Token::Kind::Name, name, b, true);
   }
 
   void DateLiteral() {
@@ -183,17 +185,14 @@ class Lexer {
     size_t b = i_;
     const char c = s_[i_];
     const char n = i_ + 1 < s_.size() ? s_[i_ + 1] : '\0';
-    std::string op(1, c);
-    if ((c == '<' && (n == '>' || n == '=')) || (c == '>' && n == '=')) {
-      op += n;
-    }
+    const size_t length = (c == '<' && (n == '>' || n == '=')) || (c == '>' && n == '=') ? 2 : 1;
     static constexpr std::string_view kSingles = "=<>+-*/\\^&(),.;!";
-    if (op.size() == 1 && kSingles.find(c) == std::string_view::npos) {
+    if (length == 1 && kSingles.find(c) == std::string_view::npos) {
       throw error::Syntax("Invalid character in query expression '" +
                           std::string(s_.substr(b, 20)) + "'.");
     }
-    i_ += op.size();
-    Push(Token::Kind::Symbol, std::move(op), b, false);
+    i_ += length;
+    Push(Token::Kind::Symbol, s_.substr(b, length), b, false);
   }
 
   std::string_view s_;

@@ -21,7 +21,7 @@ struct Token {
   enum class Kind : uint8_t { Name, Literal, Symbol, End };
   Kind kind = Kind::End;
   bool bracketed = false;  // [name] or `name`: never a keyword
-  std::string text;        // Name: the name; Symbol: the operator
+  std::string_view text;   // Name: the name; Symbol: the operator (in the statement's text)
   int literal = -1;        // index into Lexed::literals
   uint32_t begin = 0, end = 0;  // byte offsets in the statement
 };
@@ -33,6 +33,7 @@ struct Lexed {
 };
 
 // Raises Jet's syntax errors for an unterminated text, name or date, or a bad date literal.
+// The tokens' texts point into sql, which must outlive the result.
 Lexed Lex(std::string_view sql);
 
 // Reads the inside of a #...# date literal (US order m/d/y, or y-m-d, with an optional

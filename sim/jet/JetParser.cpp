@@ -111,7 +111,7 @@ class Parser {
   }
   std::string ExpectName() {
     if (!PeekName()) Fail();
-    return Next().text;
+    return std::string(Next().text);
   }
 
   // ---- expressions ----
@@ -185,7 +185,7 @@ class Parser {
     if (t.kind == Token::Kind::Symbol &&
         (t.text == "=" || t.text == "<>" || t.text == "<" || t.text == "<=" || t.text == ">" ||
          t.text == ">=")) {
-      std::string op = Next().text;
+      std::string op(Next().text);
       return Binary(ExprKind::Compare, op, std::move(l), Concat());
     }
     if (AcceptWord("IS")) {
@@ -257,7 +257,7 @@ class Parser {
     if (level == kBinaryLevels) return Unary();
     auto l = BinaryLevel(level + 1);
     while (PeekBinary(level)) {
-      std::string op = level == 2 ? "MOD" : Next().text;
+      std::string op = level == 2 ? std::string("MOD") : std::string(Next().text);
       if (level == 2) Next();
       l = Binary(ExprKind::Binary, op, std::move(l), BinaryLevel(level + 1));
     }

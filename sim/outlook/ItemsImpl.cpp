@@ -182,7 +182,18 @@ std::shared_ptr<Item> ItemsImpl::Item(const std::string& subject) const {
 
 std::shared_ptr<Item> ItemsImpl::GetFirst() {
   cursor_ = 1;
-  return EnumItem(cursor_);
+  if (rows_) return EnumItem(cursor_);
+  // Before the collection's rows are read, the first item is read alone: a caller that looks
+  // only at the first item of a large folder does not pay for every row. The order is the
+  // collection's, so a walk that goes on with GetNext reads the rows and continues after it.
+  const auto& store = GetStore();
+  store->CheckExternalChanges();
+  store->RequireFolder(query_->FolderId());
+  SqlFragment q = query_->Select({}, std::nullopt, 1);
+  Stmt s(store->Db(), q.sql);
+  BindAll(s, q.params);
+  if (!s.Step()) return nullptr;
+  return ItemOfRow(ReadRow(s));
 }
 
 std::shared_ptr<Item> ItemsImpl::GetNext() {
