@@ -52,16 +52,17 @@ bool Runner::Step() {
   size_t nameWords = 0;
   const Command* c = Commands().Match(line.words, nameWords);
   if (!c) throw ScriptError(line.number, "unknown command \"" + line.words[0] + "\"");
-  // A modal window waits on this line (its message loop runs it) but the line is for Outlook:
-  // the user ends the window as Cancel, so that the code that showed it goes on; the line
-  // runs once the window's loop has returned.
-  if (c->forOutlook && depth_ > 0)
-    if (auto waiting = sim::ui::TopModalWindow()) {
+  std::vector<std::string> args(line.words.begin() + static_cast<long>(nameWords), line.words.end());
+  // A modal window waits on this line (its message loop runs it) but the line is for Outlook
+  // or for another window: the user ends the waiting window as Cancel, so that the code that
+  // showed it goes on; the line runs once the window's loop has returned.
+  if (depth_ > 0 && (c->forOutlook || c->forWindow))
+    if (auto waiting = sim::ui::TopModalWindow();
+        waiting && (c->forOutlook || args.empty() || !sim::ui::BelongsToModal(args[0], *waiting))) {
       --next_;
       sim::ui::CancelModal(waiting);
       return true;
     }
-  std::vector<std::string> args(line.words.begin() + static_cast<long>(nameWords), line.words.end());
   const int n = static_cast<int>(args.size());
   if (n < c->minArgs || (c->maxArgs >= 0 && n > c->maxArgs))
     throw ScriptError(line.number, "usage: " + c->usage);

@@ -23,6 +23,9 @@ struct Command {
   // Acts on Outlook, not on the add-in's windows: while a modal window waits on the script,
   // such a command first ends that window as its Cancel does.
   bool forOutlook = false;
+  // Acts on the window its first argument names: one that is neither the waiting modal window
+  // nor shown above it ends that window first, as a command for Outlook does.
+  bool forWindow = false;
 };
 
 class CommandTable {

@@ -79,6 +79,11 @@ void CancelModal(const std::shared_ptr<FormImpl>& form) {
   if (open()) form->Destroy(true);
 }
 
+bool BelongsToModal(const std::string& windowName, const FormImpl& modal) {
+  const auto form = FindWindow(windowName.substr(0, windowName.find('.')));
+  return form && (form.get() == &modal || (form->IsLoaded() && form->ShowSequence() > modal.ShowSequence()));
+}
+
 std::shared_ptr<FormImpl> ActiveWindow() { return Active(); }
 
 void CloseAllWindows() {

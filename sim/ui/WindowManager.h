@@ -42,6 +42,9 @@ std::string ModalRefusal();
 // The user ends a modal window as Cancel: Esc presses its Cancel button, else its close box
 // closes it; a window that stays open after both is abandoned (destroyed without events).
 void CancelModal(const std::shared_ptr<FormImpl>& form);
+// Whether a script's window name ("frmOptions", "frmOptions.cmbOK", "inspector.Main") is the
+// modal window or a window shown above it while it is open.
+bool BelongsToModal(const std::string& windowName, const FormImpl& modal);
 // The active window among the forms (nullptr when none is).
 std::shared_ptr<FormImpl> ActiveWindow();
 // Destroys every window without events (Outlook ends); each shown one is noted as closed.
