@@ -68,10 +68,11 @@ Variant ReadValue(ol::Item& item, const FieldDef& def) {
     case Target::Start:
       if (auto appt = dynamic_cast<ol::AppointmentItem*>(&item)) return Variant::Date(appt->Start());
       return Variant::Date(dynamic_cast<ol::JournalItem&>(item).Start());
-    case Target::ContactNames: return Variant(dynamic_cast<ol::JournalItem&>(item).ContactNames());
-    // Not written: the row's begin date carries it.
-    case Target::Type:
-    case Target::StartAndEnd: return {};
+    // A project's client comes from the client lookup (WriteItem); a row's Start and End are
+    // its begin date, which the row carries; the type is fixed.
+    case Target::ContactNames:
+    case Target::StartAndEnd:
+    case Target::Type: return {};
     case Target::UserProperty: {
       auto prop = item.UserProperties()->Find(def.property);
       return prop ? prop->Value() : Variant();
