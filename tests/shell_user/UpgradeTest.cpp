@@ -138,6 +138,23 @@ TEST_F(UpgradeTest, TheSecondHalfImportsWhatTheFirstHalfExportedAtAnEarlierMinut
   EXPECT_EQ(Logged("modTools.LoadDataFromFile"), 0);
 }
 
+TEST_F(UpgradeTest, AFailedBackupLeavesTheUpgradeWaitingWithTheOldFileAndSettings) {
+  PlaceDataStoreFile();
+  win::WriteFile(kStoreFile, "the old store");
+  SetUserValue("Update", "1");
+  SetUserValue(modStartup::UpdateFileSetting, kExport);
+  SetUserValue("Path_TimeEntries", "\\Quorvel\\Time Entries||\\Somewhere\\Else");
+  win::CreateDirectory("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930.pst");
+  RunFirstStart();
+  EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) + " could not be backed up").size(), 1u);
+  EXPECT_EQ(win::ReadFile(kStoreFile), "the old store");
+  EXPECT_FALSE(DataStoreOpen());
+  EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Somewhere\\Else");
+  EXPECT_EQ(UserValue("Update"), "1");
+  EXPECT_EQ(UserValue("Startup"), "");
+}
+
 TEST_F(UpgradeTest, AFailedImportLeavesTheUpgradeWaitingForTheNextStart) {
   PlaceDataStoreFile();
   win::WriteFile(kStoreFile, "the old store");
