@@ -173,6 +173,8 @@ struct FailedRun {
   const char* reason;
 };
 
+void PrintTo(const FailedRun& run, std::ostream* os) { *os << run.what; }
+
 class FailedRunTest : public WritersTest, public ::testing::WithParamInterface<FailedRun> {
  public:
   using ReportsTest::Exec;
