@@ -15,6 +15,8 @@ struct SplitCase {
   std::vector<int> lines;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 class JetScriptSplit : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(JetScriptSplit, SplitsIntoStatements) {
