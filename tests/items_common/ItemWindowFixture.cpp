@@ -22,7 +22,7 @@ void ItemWindowTest::SetUp() {
   app = sim::outlook::StartOutlook();
   storebuilder::BuildStore(*app->GetNamespace("MAPI"),
                            storebuilder::ReadHostFile(SourcePath("resources/store/blank-store.xml")),
-                           "C:\\Users\\user\\Documents\\quorvel.pst");
+                           kStorePath);
   sim::outlook::OpenExplorer();
 }
 

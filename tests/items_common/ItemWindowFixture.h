@@ -24,6 +24,8 @@ class ItemWindowTest : public testsupport::SandboxTest {
   // Fixes the machine's clock at a local time.
   static void SetClock(int year, int month, int day, int hour, int minute, int second);
 
+  static constexpr const char* kStorePath = "C:\\Users\\user\\Documents\\quorvel.pst";
+
   std::shared_ptr<ol::Application> app;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/modCommon.h"
+#include "platform/ComError.h"
 #include "platform/Forms.h"
 #include "platform/OleDate.h"
 #include "sim/forms/ScriptForms.h"
@@ -142,6 +143,43 @@ TEST_F(RateWindow, EditOpensAndDeleteDeletesTheChosenRow) {
   sim::ui::ScriptClick("inspector.Main.cmdDelete");
   EXPECT_EQ(Subjects(View()->Rows()), std::vector<std::string>{"Second"});
   EXPECT_EQ(Logged("clsInspWrap.cmdRateEdit_Click") + Logged("clsInspWrap.cmdRateDelete_Click"), 0);
+}
+
+// New saves an unsaved rate first; Outlook refuses that save into a store whose file is marked
+// read-only. The refusal is logged, the row window still opens for the rate, nothing is stored,
+// and the same click saves and makes the row once the file is writable again.
+TEST_F(RateWindow, NewOnARateOfAReadOnlyStoreLogsTheRefusedSaveAndStoresNothing) {
+  const std::string folder = "\\Quorvel\\Rates";
+  AddRate("Standard", "R-1");
+  const std::vector<std::string> stored = sim::outlook::DumpFolder(folder);
+  for (const bool readOnly : {true, false}) {
+    SetStoreReadOnly(readOnly, folder);
+    auto rate = sim::outlook::NewItemIn(folder, "IPM.Activity.Rate");
+    rate->SetSubject("Overtime");
+    sim::ui::ScriptClick("inspector.Main.cmdNew");
+    EXPECT_EQ(rate->EntryID().empty(), readOnly);
+    // One line in all: the refused save, under the button's handler.
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u) << readOnly;
+    EXPECT_NE(lines[0].find(" -2147352567 You don't have appropriate permission to perform this operation. "),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(Logged("clsInspWrap.cmdRateNew_Click"), 1);
+    auto row = sim::outlook::ActiveItem();
+    EXPECT_EQ(row->MessageClass(), "IPM.Activity.RateData");
+    EXPECT_EQ(row->UserProperties()->Find("rate id")->Value().CStr(), rate->BillingInformation());
+    if (readOnly) {
+      EXPECT_THROW(row->Save(), platform::ComError);
+    } else {
+      row->Save();
+    }
+    row->Close(ol::olDiscard);
+    EXPECT_EQ(View()->Rows().size(), readOnly ? 0u : 1u);
+    rate->Close(ol::olDiscard);
+    if (readOnly) {
+      EXPECT_EQ(sim::outlook::DumpFolder(folder), stored);
+    }
+  }
 }
 
 TEST_F(RateWindow, AfterCloseNoClickReachesTheWrapper) {

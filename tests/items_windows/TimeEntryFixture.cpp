@@ -4,6 +4,7 @@
 
 #include "addin/items/modOutInsp.h"
 #include "common/modGlobals.h"
+#include "platform/Windows.h"
 #include "sim/office/InprocServer.h"
 #include "sim/office/TaskPanes.h"
 #include "sim/outlook/OutlookHost.h"
@@ -19,19 +20,39 @@ void TimeEntryTest::SetUp() {
   std::filesystem::create_directories(std::filesystem::path(host(installed)).parent_path());
   std::filesystem::copy_file(PANORIL_LIBRARY, host(installed));
   sim::office::RegisterServer(installed);
-  modGlobals::OutlookApp = app;
-  factory = std::make_shared<sim::office::CTPFactoryImpl>(app);
-  newInspector = app->Inspectors()->NewInspector.Connect(
-      [this](const std::shared_ptr<ol::Inspector>& inspector) { modOutInsp::AddInsp(inspector, factory); });
+  Watch();
   sim::outlook::ShowFolder("\\Quorvel\\Time Entries");
 }
 
 void TimeEntryTest::TearDown() {
+  Unwatch();
+  ItemWindowTest::TearDown();
+}
+
+void TimeEntryTest::Watch() {
+  modGlobals::OutlookApp = app;
+  factory = std::make_shared<sim::office::CTPFactoryImpl>(app);
+  newInspector = app->Inspectors()->NewInspector.Connect(
+      [this](const std::shared_ptr<ol::Inspector>& inspector) { modOutInsp::AddInsp(inspector, factory); });
+}
+
+void TimeEntryTest::Unwatch() {
   newInspector.Disconnect();
   while (colInspWrap.Count() > 0) colInspWrap.Remove(colInspWrap.Count());
   modGlobals::OutlookApp.reset();
   factory.reset();
-  ItemWindowTest::TearDown();
+}
+
+void TimeEntryTest::SetStoreReadOnly(bool readOnly, const std::string& shownFolder) {
+  Unwatch();
+  app.reset();
+  sim::outlook::QuitOutlook();
+  EXPECT_TRUE(platform::win::SetFileAttributes(kStorePath, readOnly ? platform::win::FILE_ATTRIBUTE_READONLY
+                                                                    : platform::win::FILE_ATTRIBUTE_NORMAL));
+  app = sim::outlook::StartOutlook();
+  sim::outlook::OpenExplorer();
+  Watch();
+  sim::outlook::ShowFolder(shownFolder);
 }
 
 void TimeEntryTest::SetDefault(const std::string& name, const std::string& value) {

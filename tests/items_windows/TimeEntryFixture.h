@@ -20,6 +20,9 @@ class TimeEntryTest : public ItemWindowTest {
 
   // Without a factory (Outlook before 2007) time entries get no pane.
   void WithoutFactory() { factory.reset(); }
+  // The store's file marked read-only or writable as Windows marks it; Outlook, which opens a
+  // data file so only when it starts, is restarted on that folder, its windows watched as before.
+  void SetStoreReadOnly(bool readOnly, const std::string& shownFolder);
   static void SetDefault(const std::string& name, const std::string& value);
   // The wrapper registered last and the pane of the active time entry.
   static std::shared_ptr<clsInspWrap> LastWrapper();
@@ -38,6 +41,11 @@ class TimeEntryTest : public ItemWindowTest {
 
   std::shared_ptr<platform::office::ICTPFactory> factory;
   platform::Connection newInspector;
+
+ private:
+  // The add-in's new-inspector handler on the running Outlook, and its end.
+  void Watch();
+  void Unwatch();
 };
 
 }  // namespace itemstest

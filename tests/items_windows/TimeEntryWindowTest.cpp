@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "addin/items/modOutInsp.h"
+#include "platform/ComError.h"
 #include "sim/outlook/OutlookHost.h"
 #include "sim/ui/ScriptActions.h"
 #include "tests/items_windows/TimeEntryFixture.h"
@@ -227,6 +228,46 @@ TEST_F(TimeEntryWindow, WithoutAPaneTheEntryIsWatchedAndStoresOnlyItsPlainSubjec
   EXPECT_EQ(Prop(entry, "time subject"), "Plain");
   EXPECT_TRUE(entry->UserProperties()->Find("project id"));
   EXPECT_EQ(Prop(entry, "project id"), "");
+}
+
+// Outlook opens a data file marked read-only for reading only and refuses to save into it: an
+// entry's save through its window fails as Outlook's save fails, what is stored stays, and the
+// same save works once the file is writable again.
+TEST_F(TimeEntryWindow, ASaveIntoAStoreWhoseFileIsReadOnlyIsRefusedAndChangesNothing) {
+  const std::string folder = "\\Quorvel\\Time Entries", subject = "Review - Project: Alpha";
+  NewEntry()->SetSubject("Review");
+  Choose("cboProject", "Alpha");
+  sim::outlook::SaveActiveItem();
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  const std::vector<std::string> stored = sim::outlook::DumpFolder(folder);
+
+  SetStoreReadOnly(true, folder);
+  auto entry = sim::outlook::OpenItemIn(folder, subject);
+  Choose("cboProject", "Beta");
+  auto fresh = NewEntry();
+  fresh->SetSubject("Fresh");
+  for (const auto& item : {entry, std::static_pointer_cast<ol::Item>(fresh)}) {
+    try {
+      item->Save();
+      ADD_FAILURE() << item->Subject() << " saved into a read-only store";
+    } catch (const platform::ComError& e) {
+      EXPECT_EQ(e.Number(), ol::olerr::Exception);
+      EXPECT_EQ(e.Description(), "You don't have appropriate permission to perform this operation.");
+    }
+    item->Close(ol::olDiscard);
+  }
+  // The window's own steps all ran: the refusal is Outlook's, told to the one who saved.
+  EXPECT_EQ(Logged("clsInspWrap.objJournalItem_Write"), 0);
+
+  SetStoreReadOnly(false, folder);
+  EXPECT_EQ(sim::outlook::DumpFolder(folder), stored);
+  entry = sim::outlook::OpenItemIn(folder, subject);
+  Choose("cboProject", "Beta");
+  entry->Save();
+  sim::outlook::CloseActiveItem(ol::olDiscard);
+  entry = sim::outlook::OpenItemIn(folder, "Review - Project: Beta");
+  EXPECT_EQ(Prop(entry, "project id"), "P-B");
+  EXPECT_EQ(Prop(entry, "time subject"), "Review");
 }
 
 TEST_F(TimeEntryWindow, AnIdArrivingWhileThePaneStandsOnTheAddRowIsTakenIntoIt) {
