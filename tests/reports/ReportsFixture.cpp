@@ -233,23 +233,16 @@ void ReportsTest::SetClock(int year, int month, int day) {
 
 void ScriptedDialogTest::SetUp() {
   ReportsTest::SetUp();
-  sim::ui::SetModalLoop([this] {
-    if (script_.empty()) return false;
-    auto action = std::move(script_.front());
-    script_.pop_front();
-    action();
-    return true;
-  });
+  script_.Install();
   AddProject("P1", "Office", "Acme");
   AddProject("P2", "Garden", "Beta");
   AddEmployee("E1", "Ann");
 }
 
 void ScriptedDialogTest::TearDown() {
-  EXPECT_TRUE(script_.empty());
+  EXPECT_EQ(script_.Pending(), 0u);
   EXPECT_FALSE(sim::ui::LoopFailurePending());
-  sim::ui::SetModalLoop(nullptr);
-  sim::ui::TakeLoopFailure();
+  testsupport::ScriptedModalLoop::Remove();
   ReportsTest::TearDown();
 }
 

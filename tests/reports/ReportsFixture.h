@@ -3,7 +3,6 @@
 // shell sets, and helpers that write reference items, entries and report definitions.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "platform/Ado.h"
 #include "platform/Outlook.h"
 #include "platform/Variant.h"
+#include "tests/support/ScriptedModalLoop.h"
 #include "tests/support/TestSandbox.h"
 
 namespace reportstest {
@@ -67,12 +67,12 @@ class ScriptedDialogTest : public ReportsTest {
  protected:
   void SetUp() override;
   void TearDown() override;
-  void Do(std::function<void()> action) { script_.push_back(std::move(action)); }
+  void Do(std::function<void()> action) { script_.Push(std::move(action)); }
   // Whether a workbook was shown.
   bool Shown() const;
 
  private:
-  std::deque<std::function<void()>> script_;
+  testsupport::ScriptedModalLoop script_;
 };
 
 }  // namespace reportstest

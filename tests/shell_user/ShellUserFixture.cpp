@@ -49,20 +49,13 @@ void ShellUserTest::SetUp() {
   modGlobals::OutlookApp = app;
   modGlobals::MapiNameSpace = app->GetNamespace("MAPI");
   modGlobals::OutlookVersion = 14;
-  sim::ui::SetModalLoop([this] {
-    if (script_.empty()) return false;
-    auto action = std::move(script_.front());
-    script_.pop_front();
-    action();
-    return true;
-  });
+  script_.Install();
   clearTranscript();
 }
 
 void ShellUserTest::TearDown() {
   sim::ui::CloseAllWindows();
-  sim::ui::SetModalLoop(nullptr);
-  sim::ui::TakeLoopFailure();
+  testsupport::ScriptedModalLoop::Remove();
   modGlobals::OutlookApp.reset();
   modGlobals::MapiNameSpace.reset();
   modGlobals::OutlookVersion = 0;

@@ -4,13 +4,13 @@
 // initialisation sets them, and a scripted message loop for the modal windows.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Outlook.h"
+#include "tests/support/ScriptedModalLoop.h"
 #include "tests/support/TestSandbox.h"
 
 namespace shelltest {
@@ -27,12 +27,12 @@ class ShellUserTest : public testsupport::SandboxTest {
   void TearDown() override;
 
   // What the user does next inside a modal window (one script line each).
-  void Then(std::function<void()> action) { script_.push_back(std::move(action)); }
+  void Then(std::function<void()> action) { script_.Push(std::move(action)); }
   // Script lines of the windows: "click frmAssistant.cmdNav(3)" is Then(Click("frmAssistant.cmdNav(3)")).
   static std::function<void()> Click(const std::string& target);
   static std::function<void()> Select(const std::string& target, const std::string& text);
   static std::function<void()> Set(const std::string& target, const std::string& value);
-  size_t Pending() const { return script_.size(); }
+  size_t Pending() const { return script_.Pending(); }
 
   // Per-user and per-machine values under the product key ("" when missing).
   static std::string UserValue(const std::string& name);
@@ -64,7 +64,7 @@ class ShellUserTest : public testsupport::SandboxTest {
   std::shared_ptr<ol::Application> app;
 
  private:
-  std::deque<std::function<void()>> script_;
+  testsupport::ScriptedModalLoop script_;
 };
 
 }  // namespace shelltest

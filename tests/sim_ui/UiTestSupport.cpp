@@ -75,19 +75,12 @@ void RegisterTestLayouts() {
 void UiTest::SetUp() {
   SandboxTest::SetUp();
   RegisterTestLayouts();
-  sim::ui::SetModalLoop([this] {
-    if (script_.empty()) return false;
-    auto action = std::move(script_.front());
-    script_.pop_front();
-    action();
-    return true;
-  });
+  script_.Install();
 }
 
 void UiTest::TearDown() {
   sim::ui::CloseAllWindows();
-  sim::ui::SetModalLoop(nullptr);
-  sim::ui::TakeLoopFailure();
+  testsupport::ScriptedModalLoop::Remove();
   sim::ui::ClearMousePointerChanges();
   SandboxTest::TearDown();
 }

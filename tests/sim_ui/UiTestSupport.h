@@ -2,12 +2,12 @@
 // of a modal window's loop runs the next queued action, as the host runs the next script line.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/Ui.h"
+#include "tests/support/ScriptedModalLoop.h"
 #include "tests/support/TestSandbox.h"
 
 namespace uitest {
@@ -21,8 +21,8 @@ class UiTest : public testsupport::SandboxTest {
   void TearDown() override;
 
   // Queues what the user does next (one script line each).
-  void Then(std::function<void()> action) { script_.push_back(std::move(action)); }
-  size_t Pending() const { return script_.size(); }
+  void Then(std::function<void()> action) { script_.Push(std::move(action)); }
+  size_t Pending() const { return script_.Pending(); }
 
   std::shared_ptr<platform::ui::Form> NewForm(const std::string& name) { return platform::ui::CreateForm(name); }
 
@@ -36,7 +36,7 @@ class UiTest : public testsupport::SandboxTest {
   }
 
  private:
-  std::deque<std::function<void()>> script_;
+  testsupport::ScriptedModalLoop script_;
 };
 
 // The message of the exception a call throws ("" when it throws none).
