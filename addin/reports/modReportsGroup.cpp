@@ -102,14 +102,16 @@ std::string NumberLiteral(double v) {
 
 bool IsTextType(int32_t type) { return type == ado::adVarWChar || type == ado::adLongVarWChar; }
 
+std::string EmptyOrNull(const std::string& field) {
+  return " ((" + field + " = \"\" ) OR ( (" + field + " IS NULL )))";
+}
+
 // The condition on one outer group, in the group field's own type: a date literal for
 // entry_date (its day) and the other dates, True or False, a number, the quoted text; empty
 // or Null for a text group without value, Null for any other.
 std::string GroupCondition(const std::string& field, const Variant& value, int32_t type) {
-  if (value.IsNull() || value.IsEmpty()) {
-    if (type != 0 && !IsTextType(type)) return " ((" + field + " IS NULL))";
-    return " ((" + field + " = \"\" ) OR ( (" + field + " IS NULL )))";
-  }
+  if (value.IsNull() || value.IsEmpty())
+    return type != 0 && !IsTextType(type) ? " ((" + field + " IS NULL))" : EmptyOrNull(field);
   if (vb::EqualsText(field, "entry_date")) return " ((" + field + ")=" + DateLiteral(std::floor(value.CDate())) + ")";
   switch (value.Type()) {
     case platform::VarType::Boolean: return " (" + field + (value.CBool() ? " = True)" : " = False)");
@@ -123,8 +125,7 @@ std::string GroupCondition(const std::string& field, const Variant& value, int32
     default: break;
   }
   const std::string text = value.CStr();
-  if (text.empty()) return " ((" + field + " = \"\" ) OR ( (" + field + " IS NULL )))";
-  return " (" + field + " = \"" + vb::Replace(text, "\"", "\"\"") + "\")";
+  return text.empty() ? EmptyOrNull(field) : " (" + field + " = " + SqlText(text) + ")";
 }
 
 }  // namespace
