@@ -18,16 +18,16 @@ using modWizReport::Tables;
 // Stores a listed row's columns one by one: an unconvertible value (a Null) is logged and
 // leaves its field as it was, as does a row whose position lies outside the table.
 void ReadListedRow(quorvel::Guard& g, const ado::FieldsPtr& f, int32_t p) {
+  using modWizReport::ListedRow;
   using wizsql::Column;
-  const auto ReportRow = [](int32_t p) -> modWizReport::ReportDefinition& { return modWizReport::ListedRow(p); };
-  g([&] { ReportRow(p).report_id = Column(f, "report_id").CLng(); });
-  g([&] { ReportRow(p).report_name = Column(f, "report_name").CStr(); });
-  g([&] { ReportRow(p).source_code = Column(f, "source_code").CInt(); });
-  g([&] { ReportRow(p).type_code = Column(f, "type_code").CInt(); });
-  g([&] { ReportRow(p).template_name = Column(f, "template_name").CStr(); });
-  g([&] { ReportRow(p).selected_field_code = Column(f, "selected_field_code").CInt(); });
-  g([&] { ReportRow(p).billable_indicator = Column(f, "billable_indicator").CInt(); });
-  g([&] { ReportRow(p).report_summary = Column(f, "report_summary").CBool(); });
+  g([&] { ListedRow(p).report_id = Column(f, "report_id").CLng(); });
+  g([&] { ListedRow(p).report_name = Column(f, "report_name").CStr(); });
+  g([&] { ListedRow(p).source_code = Column(f, "source_code").CInt(); });
+  g([&] { ListedRow(p).type_code = Column(f, "type_code").CInt(); });
+  g([&] { ListedRow(p).template_name = Column(f, "template_name").CStr(); });
+  g([&] { ListedRow(p).selected_field_code = Column(f, "selected_field_code").CInt(); });
+  g([&] { ListedRow(p).billable_indicator = Column(f, "billable_indicator").CInt(); });
+  g([&] { ListedRow(p).report_summary = Column(f, "report_summary").CBool(); });
 }
 
 // Runs one action's statements on a connection of its own, each logged and passed on failure.

@@ -96,8 +96,7 @@ std::vector<std::string> WizardTest::LogLines() const {
 }
 
 int WizardTest::Logged(const std::string& procedureText) const {
-  return testsupport::CountLogged(testsupport::SplitLogLines(slurp(host(modLogs::LogFilePath()))), procedureText,
-                                  modLogs::VersionText);
+  return testsupport::CountLogged(LogLines(), procedureText, modLogs::VersionText);
 }
 
 frmWizardReport& WizardTest::Open() {
