@@ -221,14 +221,17 @@ constexpr std::string_view kPart = ".part";
 
 std::string TemporaryFile(const std::string& hostPath) { return hostPath + std::string(kPart) + std::to_string(::getpid()); }
 
-// Removes the temporary files that writers killed part way left in a folder: those whose
-// process has ended. A write in progress in a running process keeps its file.
-void RemoveLeftovers(const std::filesystem::path& folder) {
+// Removes the temporary files that writers killed part way left beside the target: those of a
+// file of its extension ("NAME.xlsx.partPID") whose process has ended. A write in progress in
+// a running process keeps its file, and so does any other file of the folder.
+void RemoveLeftovers(const std::filesystem::path& target) {
+  const std::filesystem::path folder = target.parent_path();
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const size_t at = name.rfind(kPart);
     if (at == std::string::npos || at + kPart.size() == name.size()) continue;
+    if (std::filesystem::path(name.substr(0, at)).extension() != target.extension()) continue;
     const std::string digits = name.substr(at + kPart.size());
     if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
     const pid_t pid = static_cast<pid_t>(std::stol(digits));
@@ -242,7 +245,7 @@ void RemoveLeftovers(const std::filesystem::path& folder) {
 }  // namespace
 
 void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
-  RemoveLeftovers(std::filesystem::path(hostPath).parent_path());
+  RemoveLeftovers(hostPath);
   const std::string temp = TemporaryFile(hostPath);
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;

@@ -18,8 +18,8 @@ class WorkbookWriteError : public std::runtime_error {
 
 // Writes to a temporary file beside hostPath (its name, ".part" and the process id) and renames
 // it into place when complete, so that a failed write never leaves half a file. The temporary
-// files that writers killed part way left in the folder are removed first. Raises
-// WorkbookWriteError.
+// files of that extension that writers killed part way left in the folder are removed first.
+// Raises WorkbookWriteError.
 void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath);
 
 }  // namespace sim::excel

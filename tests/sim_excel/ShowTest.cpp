@@ -63,15 +63,19 @@ TEST_F(ExcelTest, VisibleWritesTheWorkbookIntoDocuments) {
 }
 
 // A run killed while its workbook was written leaves the temporary file beside it; the next
-// workbook written there removes it. The file of a write still going on in another process stays.
+// workbook written there removes it. The file of a write still going on in another process
+// stays, and so does a user's file that only looks like a temporary one.
 TEST_F(ExcelTest, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
   const pid_t ended = ::fork();
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
   const std::string leftover = host(kDocs + "Report.xlsx.part" + std::to_string(ended));
   const std::string running = host(kDocs + "Other.xlsx.part" + std::to_string(::getppid()));
+  // Files of the user's that are no workbook's temporary files.
+  const std::string notes = "Notes.part" + std::to_string(ended), thesis = "Thesis.docx.part" + std::to_string(ended);
   std::filesystem::create_directories(host(kDocs));
-  for (const auto& path : {leftover, running}) std::ofstream(path) << "half a workbook";
+  for (const auto& path : {leftover, running, host(kDocs + notes), host(kDocs + thesis)})
+    std::ofstream(path) << "half a workbook";
   auto book = app->Workbooks()->Add();
   FillReport(book->ActiveSheet());
   app->SetVisible(true);
@@ -80,7 +84,8 @@ TEST_F(ExcelTest, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(host(kDocs))) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Book1.xlsx", "Other.xlsx.part" + std::to_string(::getppid())}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Book1.xlsx", notes, "Other.xlsx.part" + std::to_string(::getppid()),
+                                              thesis}));
 }
 
 TEST_F(ExcelTest, ShownFilesReadBackWithTheirFormats) {
