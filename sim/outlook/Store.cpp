@@ -164,23 +164,18 @@ std::string StoreHostPath(const std::string& windowsPath) {
   return host;
 }
 
+// Whether the connection's file holds a store of this format.
+bool OfThisFormat(StoreDb& db) {
+  Stmt format(db, "SELECT value FROM meta WHERE key = 'format'");
+  return format.Step() && format.Text(0) == std::to_string(kFormat);
+}
+
 // Whether the file holds a store of this format, found by reading it only: opening a file
 // for writing already changes it (WAL mode), and a file Outlook refuses stays as it was.
+// Raises ComError when it is no database.
 bool HoldsStore(const std::string& host) {
-  sqlite3* db = nullptr;
-  bool holds = false;
-  if (sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 10000);
-    sqlite3_stmt* format = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'format'", -1, &format, nullptr) == SQLITE_OK &&
-        sqlite3_step(format) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(format, 0));
-      holds = text && std::to_string(kFormat) == text;
-    }
-    sqlite3_finalize(format);
-  }
-  sqlite3_close(db);
-  return holds;
+  StoreDb db(host, false, /*readOnly=*/true);
+  return OfThisFormat(db);
 }
 
 // A file name beside `host` that no other process uses: a store is built there and then
@@ -326,10 +321,7 @@ void Store::WritePlannerStats() {
 }
 
 void Store::LoadMeta() {
-  {
-    Stmt s(*db_, "SELECT value FROM meta WHERE key = 'format'");
-    if (!s.Step() || s.Text(0) != std::to_string(kFormat)) db_->Fail("store format");
-  }
+  if (!OfThisFormat(*db_)) db_->Fail("store format");
   {
     Stmt s(*db_, "SELECT value FROM meta WHERE key = 'uid'");
     if (!s.Step()) db_->Fail("store id");
