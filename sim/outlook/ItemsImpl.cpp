@@ -34,6 +34,17 @@ ItemRow ReadRow(const Stmt& s) {
   return r;
 }
 
+// The query's rows narrowed by the extra conditions, after a position, at most `limit` (0: all).
+std::deque<ItemRow> SelectRows(const ItemQuery& query, const std::vector<ItemQuery::Condition>& extra,
+                               const std::optional<RowPosition>& after = std::nullopt, int limit = 0) {
+  SqlFragment q = query.Select(extra, after, limit);
+  Stmt s(query.GetStore()->Db(), q.sql);
+  BindAll(s, q.params);
+  std::deque<ItemRow> rows;
+  while (s.Step()) rows.push_back(ReadRow(s));
+  return rows;
+}
+
 }  // namespace
 
 // ---- ItemRows ----
@@ -42,12 +53,7 @@ const std::deque<ItemRow>& ItemRows::Rows() {
   if (!stale_) return rows_;
   auto& store = *query_->GetStore();
   store.RequireFolder(query_->FolderId());
-  SqlFragment q = query_->Select({}, std::nullopt, 0);
-  Stmt s(store.Db(), q.sql);
-  BindAll(s, q.params);
-  std::deque<ItemRow> rows;
-  while (s.Step()) rows.push_back(ReadRow(s));
-  rows_ = std::move(rows);
+  rows_ = SelectRows(*query_, {});
   stale_ = false;
   return rows_;
 }
@@ -172,12 +178,9 @@ std::shared_ptr<Item> ItemsImpl::EnumItem(int32_t index) const {
 
 std::shared_ptr<Item> ItemsImpl::Item(const std::string& subject) const {
   GetStore()->CheckExternalChanges();
-  SqlFragment q = query_->Select({query_->SubjectIs(subject)}, std::nullopt, 1);
-  Stmt s(GetStore()->Db(), q.sql);
-  BindAll(s, q.params);
-  if (!s.Step()) RaiseNotFound();
-  ItemRow row = ReadRow(s);
-  return ItemOfRow(row);
+  const auto rows = SelectRows(*query_, {query_->SubjectIs(subject)}, std::nullopt, 1);
+  if (rows.empty()) RaiseNotFound();
+  return ItemOfRow(rows.front());
 }
 
 std::shared_ptr<Item> ItemsImpl::GetFirst() {
@@ -189,11 +192,8 @@ std::shared_ptr<Item> ItemsImpl::GetFirst() {
   const auto& store = GetStore();
   store->CheckExternalChanges();
   store->RequireFolder(query_->FolderId());
-  SqlFragment q = query_->Select({}, std::nullopt, 1);
-  Stmt s(store->Db(), q.sql);
-  BindAll(s, q.params);
-  if (!s.Step()) return nullptr;
-  return ItemOfRow(ReadRow(s));
+  const auto rows = SelectRows(*query_, {}, std::nullopt, 1);
+  return rows.empty() ? nullptr : ItemOfRow(rows.front());
 }
 
 std::shared_ptr<Item> ItemsImpl::GetNext() {
@@ -248,14 +248,12 @@ std::shared_ptr<Item> ItemsImpl::Find(const std::string& filter) {
   found_.reset();
   nextMatches_.clear();
   nextMatchesRead_ = false;
-  SqlFragment q = query_->Select({*find_}, std::nullopt, 1);
-  Stmt s(store.Db(), q.sql);
-  BindAll(s, q.params);
-  if (!s.Step()) {
+  const auto rows = SelectRows(*query_, {*find_}, std::nullopt, 1);
+  if (rows.empty()) {
     find_.reset();
     return nullptr;
   }
-  return Found(ReadRow(s));
+  return Found(rows.front());
 }
 
 std::shared_ptr<Item> ItemsImpl::FindNext() {
@@ -263,11 +261,7 @@ std::shared_ptr<Item> ItemsImpl::FindNext() {
   auto& store = *GetStore();
   if (!nextMatchesRead_ || nextMatchesChanges_ != store.Changes()) {
     // The matches after the last one, read at once; read again after any change.
-    SqlFragment q = query_->Select({*find_}, found_, 0);
-    Stmt s(store.Db(), q.sql);
-    BindAll(s, q.params);
-    nextMatches_.clear();
-    while (s.Step()) nextMatches_.push_back(ReadRow(s));
+    nextMatches_ = SelectRows(*query_, {*find_}, found_);
     nextMatchesRead_ = true;
     nextMatchesChanges_ = store.Changes();
   }
