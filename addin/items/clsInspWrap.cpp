@@ -175,21 +175,14 @@ void clsInspWrap::SetRateDataItem(const std::shared_ptr<ol::JournalItem>& v) noe
   Hook(objRateDataItem, v, &clsInspWrap::HookRateData);
 }
 
-std::shared_ptr<ol::Item> clsInspWrap::ReferenceItem() const {
-  if (objEmployeeItem.obj) return objEmployeeItem.obj;
-  if (objActivityItem.obj) return objActivityItem.obj;
-  if (objProjectItem.obj) return objProjectItem.obj;
-  if (objExpenseTypeItem.obj) return objExpenseTypeItem.obj;
-  return objRateItem.obj;
-}
-
-int32_t clsInspWrap::ReferenceKind() const {
-  if (objEmployeeItem.obj) return modCommon::FolderKind::Employees;
-  if (objActivityItem.obj) return modCommon::FolderKind::Activities;
-  if (objProjectItem.obj) return modCommon::FolderKind::Projects;
-  if (objExpenseTypeItem.obj) return modCommon::FolderKind::ExpenseTypes;
-  if (objRateItem.obj) return modCommon::FolderKind::Rates;
-  return -1;
+clsInspWrap::Reference clsInspWrap::WaitedReference() const {
+  namespace Kind = modCommon::FolderKind;
+  if (objEmployeeItem.obj) return {objEmployeeItem.obj, Kind::Employees};
+  if (objActivityItem.obj) return {objActivityItem.obj, Kind::Activities};
+  if (objProjectItem.obj) return {objProjectItem.obj, Kind::Projects};
+  if (objExpenseTypeItem.obj) return {objExpenseTypeItem.obj, Kind::ExpenseTypes};
+  if (objRateItem.obj) return {objRateItem.obj, Kind::Rates};
+  return {};
 }
 
 void clsInspWrap::objInsp_Close() {
@@ -208,22 +201,21 @@ void clsInspWrap::objInsp_Close() {
   // it an id on opening (a rate does): that id names nothing stored. The empty id clears no
   // entry while another window opened for a new item of the kind is still open: that window
   // may yet serve them.
-  const int32_t kind = ReferenceKind();
-  if (kind >= 0) {
+  const Reference reference = WaitedReference();
+  if (reference.item) {
     std::string id;
     g([&] {
-      const auto item = ReferenceItem();
-      if (!item->EntryID().empty()) id = item->BillingInformation();
+      if (!reference.item->EntryID().empty()) id = reference.item->BillingInformation();
     });
     bool served = false;
     if (id.empty())
       g([&] {
         for (int32_t i = 1; i <= colInspWrap.Count() && !served; ++i) {
           const auto other = colInspWrap.Item(i);
-          served = other.get() != this && other->openedNew_ && other->ReferenceKind() == kind;
+          served = other.get() != this && other->openedNew_ && other->WaitedReference().kind == reference.kind;
         }
       });
-    if (!served) g([&] { modOutInsp::UpdateEntry(kind, id); });
+    if (!served) g([&] { modOutInsp::UpdateEntry(reference.kind, id); });
   }
   objEmployeeItem.Clear();
   objActivityItem.Clear();

@@ -160,10 +160,13 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   void HookRateData(Source<platform::outlook::JournalItem>& m);
   void ShowRateRows(quorvel::Guard& g, const std::shared_ptr<platform::forms::OutlookViewControl>& view);
   void BindTimePane();
-  // The reference item whose closing window hands its id to waiting entries, and its kind
+  // The reference item whose closing window hands its id to waiting entries, with its kind
   // (nullptr and -1 for every other window).
-  std::shared_ptr<platform::outlook::Item> ReferenceItem() const;
-  int32_t ReferenceKind() const;
+  struct Reference {
+    std::shared_ptr<platform::outlook::Item> item;
+    int32_t kind = -1;
+  };
+  Reference WaitedReference() const;
   void ClearMembers() noexcept;
 
   // The time entries' shared handling (TimeEntry.cpp).
