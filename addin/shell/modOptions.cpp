@@ -10,6 +10,7 @@
 #include "platform/Outlook.h"
 #include "platform/Variant.h"
 #include "platform/Vb.h"
+#include "timepane/PaneLists.h"
 
 namespace modOptions {
 
@@ -47,13 +48,6 @@ std::string ListFilter(int32_t kind, const std::string& code) {
   if (kind == modCommon::FolderKind::Rates) indicator = "[rate indicator]=True";
   if (indicator.empty()) return code.empty() ? active : orDefault;
   return code.empty() ? active + " and " + indicator : "(" + orDefault + ") and (" + indicator + ")";
-}
-
-// A stored code names an item by its BillingInformation, or by its EntryID when that is empty.
-bool MatchesCode(const std::string& code, const std::shared_ptr<ol::Item>& item) {
-  if (code.empty()) return false;
-  const std::string billing = Deref(item)->BillingInformation();
-  return code == billing || (billing.empty() && code == item->EntryID());
 }
 
 // The stored code each kind's list was last filled for: a save finds the chosen row's item among
@@ -117,7 +111,7 @@ void LoadReference(int32_t kind, const std::shared_ptr<ui::ComboBox>& list) {
       g([&] {
         Deref(list)->AddItem(NameOf(kind, item));
         // A later match replaces an earlier one.
-        if (MatchesCode(code, item)) selectRow = list->NewIndex();
+        if (Panoril::PaneLists::Matches(*item, code)) selectRow = list->NewIndex();
       });
     }
   });

@@ -21,8 +21,9 @@ void ShowOptions();
 void LoadReference(int32_t kind, const std::shared_ptr<platform::ui::ComboBox>& list);
 
 // Stores the chosen row as the kind's default: "" for no row, the two literal special rates
-// for the first two rate rows, else the CatalogId of the first item of that name in the
-// folder (every item, by Subject or FullName); a name no item has writes nothing. Guarded.
+// for the first two rate rows, else the CatalogId of that row's item among the items the
+// list was last filled with (the first item of its name there when the folder has changed
+// since); a name no listed item has writes nothing. Guarded.
 void SaveReference(int32_t kind, const std::shared_ptr<platform::ui::ComboBox>& list);
 
 // The whole minutes a duration text stands for: "90", "1,5 h", "0.5 days", "45 minutes".
