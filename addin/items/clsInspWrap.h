@@ -211,7 +211,6 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   // The parts this wrapper added to the subject at its last save, so that a further save of
   // the open entry takes them off again before it composes.
   std::string composedParts_;
-  bool composed_ = false;
   // The code each pane list (project, activity, employee, rate) was last filled for.
   std::array<std::string, 4> paneCodes_;
 };

@@ -221,7 +221,7 @@ void clsInspWrap::TimeEntry_Write(const std::shared_ptr<ol::Item>& item, const s
   std::string plain;
   g([&] {
     plain = Deref(item)->Subject();
-    if (!composed_ || composedParts_.empty()) return;
+    if (composedParts_.empty()) return;
     const std::string tail = " - " + composedParts_;
     if (plain == composedParts_)
       plain.clear();
@@ -233,7 +233,6 @@ void clsInspWrap::TimeEntry_Write(const std::shared_ptr<ol::Item>& item, const s
     const std::string parts = ComposedParts(item);
     item->SetSubject(plain.empty() ? parts : plain + (parts.empty() ? "" : " - ") + parts);
     composedParts_ = parts;
-    composed_ = true;
   });
 }
 
