@@ -6,7 +6,6 @@
 #include "addin/reports/modReports.h"
 #include "addin/reports/modReportsInternal.h"
 #include "common/Guard.h"
-#include "common/modGlobals.h"
 #include "platform/OleDate.h"
 #include "platform/Vb.h"
 
@@ -149,16 +148,10 @@ void InsertGroup(const xl::RangePtr& anchor, int32_t& rowCounter, int16_t level,
   quorvel::Guard g("modReports.InsertGroup");
   auto& q = detail::Plain();
   if (level < 2 || level > 5) return;
-  ado::ConnectionPtr conn = q.scratch;
-  const bool own = !conn;
-  if (own) g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); });
   std::string sql;
   g([&] { sql = detail::GroupSql(q, level, conditions); });
   ado::RecordsetPtr rs;
-  if (!g([&] { rs = detail::OpenRecordset(sql, conn); })) {
-    if (own) detail::CloseQuietly(conn);
-    return;
-  }
+  if (!g([&] { rs = detail::OpenRecordset(sql, q.scratch); })) return;
   bool more = false;
   g([&] { more = !rs->Eof(); });
   while (more) {
@@ -179,7 +172,6 @@ void InsertGroup(const xl::RangePtr& anchor, int32_t& rowCounter, int16_t level,
     if (more) g([&] { detail::InsertBodyRow(anchor, rowCounter + 1); });
   }
   detail::CloseQuietly(rs);
-  if (own) detail::CloseQuietly(conn);
 }
 
 }  // namespace modReports

@@ -140,9 +140,9 @@ struct PlainQuery {
   int32_t groupLevels = 0;
   int32_t detailFlag = 0;
   bool totals = false;
-  // The run's connection to the scratch database, on which the group rows' statements run:
-  // opening a connection per group row costs more than its statement. Without it each group
-  // row opens its own.
+  // The run's connection to the scratch database, on which the group rows' statements run
+  // (opening a connection per group row costs more than its statement); set while a plain
+  // report is written.
   platform::ado::ConnectionPtr scratch;
 };
 PlainQuery& Plain();
