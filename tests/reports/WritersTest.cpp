@@ -166,9 +166,11 @@ TEST_F(WritersTest, ADefinitionNamingABadFieldWritesNoReport) {
 // A run that writes no workbook tells the user in one message why, and logs its cause once. A
 // scratch table that cannot be emptied would add the previous run's rows to the totals, so
 // such a run writes no workbook either.
+class FailedRunTest;
+
 struct FailedRun {
   const char* what;
-  void (*spoil)(ReportsTest& t, const std::string& reports);
+  void (*spoil)(FailedRunTest& t, const std::string& reports);
   bool cross;
   const char* reason;
 };
@@ -181,11 +183,11 @@ class FailedRunTest : public WritersTest, public ::testing::WithParamInterface<F
   using SandboxTest::host;
 };
 
-void Damage(ReportsTest& t, const std::string& path) {
-  std::ofstream(static_cast<FailedRunTest&>(t).host(path), std::ios::binary | std::ios::trunc) << "no database, no workbook";
+void Damage(FailedRunTest& t, const std::string& path) {
+  std::ofstream(t.host(path), std::ios::binary | std::ios::trunc) << "no database, no workbook";
 }
-void Remove(ReportsTest& t, const std::string& path) { std::filesystem::remove(static_cast<FailedRunTest&>(t).host(path)); }
-void Exec(ReportsTest& t, const std::string& database, const std::string& sql) { static_cast<FailedRunTest&>(t).Exec(database, sql); }
+void Remove(FailedRunTest& t, const std::string& path) { std::filesystem::remove(t.host(path)); }
+void Exec(FailedRunTest& t, const std::string& database, const std::string& sql) { t.Exec(database, sql); }
 
 TEST_P(FailedRunTest, SaysWhyInOneMessage) {
   const std::string reports = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\";
@@ -216,30 +218,30 @@ TEST_P(FailedRunTest, SaysWhyInOneMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedRunTest,
     ::testing::Values(
-        FailedRun{"NoScratchDatabase", [](ReportsTest& t, const std::string& r) { Remove(t, r + "temp.mdb"); }, false,
+        FailedRun{"NoScratchDatabase", [](FailedRunTest& t, const std::string& r) { Remove(t, r + "temp.mdb"); }, false,
                   "the scratch database temp.mdb cannot be opened."},
-        FailedRun{"DamagedScratchDatabase", [](ReportsTest& t, const std::string& r) { Damage(t, r + "temp.mdb"); }, true,
+        FailedRun{"DamagedScratchDatabase", [](FailedRunTest& t, const std::string& r) { Damage(t, r + "temp.mdb"); }, true,
                   "the scratch database temp.mdb cannot be opened."},
-        FailedRun{"NoScratchTable", [](ReportsTest& t, const std::string&) { Exec(t, "temp.mdb", "DROP TABLE expenses"); },
+        FailedRun{"NoScratchTable", [](FailedRunTest& t, const std::string&) { Exec(t, "temp.mdb", "DROP TABLE expenses"); },
                   false, "the scratch table in temp.mdb cannot be emptied."},
         FailedRun{"ReadOnlyScratchDatabase",
-                  [](ReportsTest&, const std::string& r) {
+                  [](FailedRunTest&, const std::string& r) {
                     platform::win::SetFileAttributes(r + "temp.mdb", platform::win::FILE_ATTRIBUTE_READONLY);
                   },
                   false, "the scratch table in temp.mdb cannot be emptied."},
-        FailedRun{"NoDefinitionDatabase", [](ReportsTest& t, const std::string& r) { Remove(t, r + "reports.mdb"); }, true,
+        FailedRun{"NoDefinitionDatabase", [](FailedRunTest& t, const std::string& r) { Remove(t, r + "reports.mdb"); }, true,
                   "its definition in reports.mdb cannot be read ("},
-        FailedRun{"DamagedTemplate", [](ReportsTest& t, const std::string& r) { Damage(t, r + "templates\\blank.xlt"); },
+        FailedRun{"DamagedTemplate", [](FailedRunTest& t, const std::string& r) { Damage(t, r + "templates\\blank.xlt"); },
                   false, "the template \"blank.xlt\" cannot be opened."},
-        FailedRun{"NoTemplate", [](ReportsTest& t, const std::string& r) { Remove(t, r + "templates\\blank.xlt"); }, true,
+        FailedRun{"NoTemplate", [](FailedRunTest& t, const std::string& r) { Remove(t, r + "templates\\blank.xlt"); }, true,
                   "the template \"blank.xlt\" cannot be opened."},
         FailedRun{"UnknownField",
-                  [](ReportsTest& t, const std::string&) {
+                  [](FailedRunTest& t, const std::string&) {
                     Exec(t, "reports.mdb", "UPDATE report_fields SET field_name = 'nothing' WHERE field_name = 'purpose'");
                   },
                   false, "its definition names the field \"nothing\", which is no report field."},
         FailedRun{"CrossSortedBySummedRowField",
-                  [](ReportsTest& t, const std::string&) {
+                  [](FailedRunTest& t, const std::string&) {
                     Exec(t, "reports.mdb", "UPDATE report_fields SET field_sorting_indicator = 1 WHERE field_name = 'Amount'");
                   },
                   true, "it is sorted by the field \"Amount\", which is neither one of its row fields nor its column field."}),
