@@ -165,11 +165,11 @@ int32_t GetDurationMinutes(const std::string& text) {
     // Upper-case letters are no units; the first of m, h, d found decides.
     if (t.find('m') == std::string::npos) {
       if (t.find('h') != std::string::npos)
-        n *= 60;
+        n = vb::Mul(n, 60);
       else if (t.find('d') != std::string::npos)
-        n *= 1440;
+        n = vb::Mul(n, 1440);
     }
-    // Halves go to the even neighbour; beyond 32 bits raises 6 (Overflow).
+    // Halves go to the even neighbour; beyond 32 bits (or a Double) raises 6 (Overflow).
     minutes = platform::Variant(n).CLng();
   });
   return minutes;

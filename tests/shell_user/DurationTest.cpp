@@ -36,6 +36,7 @@ TEST_F(DurationTest, ANumberBeyondThirtyTwoBitsReadsZero) {
   EXPECT_EQ(modOptions::GetDurationMinutes("2147483648"), 0);
   EXPECT_EQ(modOptions::GetDurationMinutes("2147483647"), 2147483647);
   EXPECT_EQ(modOptions::GetDurationMinutes("40000000 hours"), 0);
+  EXPECT_EQ(modOptions::GetDurationMinutes("1E+307 days"), 0);  // beyond a Double once in minutes
 }
 
 TEST_F(DurationTest, WordsMinutesAsTheDialogShowsThem) {
