@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace DataFile {
@@ -9,8 +10,7 @@ namespace DataFile {
 namespace {
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
-constexpr size_t kByteOrderMarkSize = 3;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -65,31 +65,8 @@ bool ReplaceNonUtf8(std::string& text) {
   return replaced;
 }
 
-// The buffer holds at least the byte-order mark, so that it is seen whole.
 LineReader::LineReader(Source source, size_t keptFields, size_t bufferSize)
-    : source_(std::move(source)),
-      kept_(std::max<size_t>(keptFields, 1)),
-      buffer_(std::max(bufferSize, kByteOrderMarkSize), '\0') {}
-
-bool LineReader::Fill() {
-  if (eof_) return false;
-  pos_ = 0;
-  end_ = source_(buffer_.data(), buffer_.size());
-  if (end_ == 0) eof_ = true;
-  return end_ != 0;
-}
-
-// The first fill reads on until the mark's three bytes are there (or the file ends).
-void LineReader::SkipByteOrderMark() {
-  pos_ = end_ = 0;
-  while (end_ < kByteOrderMarkSize && !eof_) {
-    const size_t n = source_(buffer_.data() + end_, buffer_.size() - end_);
-    if (n == 0) eof_ = true;
-    end_ += n;
-  }
-  if (end_ >= kByteOrderMarkSize && std::memcmp(buffer_.data(), kByteOrderMark, kByteOrderMarkSize) == 0)
-    pos_ = kByteOrderMarkSize;
-}
+    : lines_(std::move(source), bufferSize), kept_(std::max<size_t>(keptFields, 1)) {}
 
 void LineReader::EndField(Record& record) {
   if (record.count <= kept_ && ReplaceNonUtf8(record.fields[record.count - 1])) record.replaced = true;
@@ -98,7 +75,7 @@ void LineReader::EndField(Record& record) {
 bool LineReader::ReadRecord(Record& record) {
   if (!started_) {
     started_ = true;
-    SkipByteOrderMark();
+    lines_.SkipPrefix(kByteOrderMark);
   }
   record.count = 0;
   record.replaced = false;
@@ -107,42 +84,22 @@ bool LineReader::ReadRecord(Record& record) {
     if (record.fields.size() < record.count) record.fields.emplace_back();
     else record.fields[record.count - 1].clear();
   };
-  const auto finish = [&] {
-    EndField(record);
-    record.fields.resize(std::min(record.count, kept_));
-    return true;
-  };
   startField();
-  bool any = false;
-  for (;;) {
-    if (pos_ == end_ && !Fill()) break;
-    if (afterCr_) {
-      afterCr_ = false;
-      if (buffer_[pos_] == '\n') {
-        ++pos_;
-        continue;
-      }
-    }
-    any = true;
-    const char* from = buffer_.data() + pos_;
-    const char* last = buffer_.data() + end_;
-    const char* at = from;
-    while (at != last && *at != ';' && *at != '\r' && *at != '\n') ++at;
-    if (record.count <= kept_) record.fields[record.count - 1].append(from, at);
-    if (at == last) {
-      pos_ = end_;
-      continue;
-    }
-    pos_ = static_cast<size_t>(at - buffer_.data()) + 1;
-    if (*at == ';') {
+  const bool more = lines_.ReadLine([&](const char* from, const char* to) {
+    for (;;) {
+      const auto* separator = static_cast<const char*>(std::memchr(from, ';', static_cast<size_t>(to - from)));
+      const char* stop = separator ? separator : to;
+      if (record.count <= kept_) record.fields[record.count - 1].append(from, stop);
+      if (!separator) return;
       EndField(record);
       startField();
-      continue;
+      from = separator + 1;
     }
-    afterCr_ = *at == '\r';
-    return finish();
-  }
-  return any && finish();
+  });
+  if (!more) return false;
+  EndField(record);
+  record.fields.resize(std::min(record.count, kept_));
+  return true;
 }
 
 }  // namespace DataFile

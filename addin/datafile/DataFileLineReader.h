@@ -9,9 +9,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "common/LineEndReader.h"
 
 namespace DataFile {
 
@@ -27,8 +28,7 @@ struct Record {
 
 class LineReader {
  public:
-  // Fills the buffer with up to `size` bytes and returns their count; 0 at the end. May raise.
-  using Source = std::function<size_t(char* buffer, size_t size)>;
+  using Source = quorvel::LineEndReader::Source;
 
   // Keeps up to `keptFields` fields of each line (at least 1).
   LineReader(Source source, size_t keptFields, size_t bufferSize = 64 * 1024);
@@ -38,19 +38,12 @@ class LineReader {
   bool ReadRecord(Record& record);
 
  private:
-  bool Fill();
-  void SkipByteOrderMark();
   // Ends the field being read: kept ones are checked for bytes that are no UTF-8.
   void EndField(Record& record);
 
-  Source source_;
+  quorvel::LineEndReader lines_;
   size_t kept_;
-  std::string buffer_;
-  size_t pos_ = 0;
-  size_t end_ = 0;
-  bool eof_ = false;
   bool started_ = false;
-  bool afterCr_ = false;  // the last line ended at a CR, so that a LF right after it belongs to it
 };
 
 // Replaces every byte sequence of the text that is no UTF-8 by U+FFFD; true when it did.

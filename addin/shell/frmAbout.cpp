@@ -5,6 +5,7 @@
 
 #include "common/Deref.h"
 #include "common/Guard.h"
+#include "common/LineEndReader.h"
 #include "common/clsOptions.h"
 #include "common/modCommon.h"
 #include "common/modGlobals.h"
@@ -80,39 +81,15 @@ std::string PathLabel(const std::string& label) { return label + std::string(15 
 // holds. Pending window messages run before each line is read.
 void ReadFirstLines(const std::string& path, int count, const std::function<void(const std::string&)>& add) {
   auto file = win::OpenFileStream(path, win::FileMode::Input);
-  std::string buffer(64 * 1024, '\0');
-  size_t pos = 0, end = 0;
-  bool afterCr = false;  // a LF right after the CR that ended a line belongs to that line
+  quorvel::LineEndReader lines([&](char* buffer, size_t size) { return file->Read(buffer, size); });
+  std::string line;
+  const auto take = [&](const char* from, const char* to) {
+    line.append(from, std::min(static_cast<size_t>(to - from), kLogLineBytes - line.size()));
+  };
   for (int n = 0; n < count; ++n) {
     win::DoEvents();
-    std::string line;
-    bool any = false;
-    for (;;) {
-      if (pos == end) {
-        pos = 0;
-        end = file->Read(buffer.data(), buffer.size());
-        if (end == 0) break;
-      }
-      if (afterCr) {
-        afterCr = false;
-        if (buffer[pos] == '\n') {
-          ++pos;
-          continue;
-        }
-      }
-      any = true;
-      size_t stop = pos;
-      while (stop < end && buffer[stop] != '\r' && buffer[stop] != '\n') ++stop;
-      line.append(buffer, pos, std::min(stop - pos, kLogLineBytes - std::min(line.size(), kLogLineBytes)));
-      if (stop == end) {
-        pos = end;
-        continue;
-      }
-      afterCr = buffer[stop] == '\r';
-      pos = stop + 1;
-      break;
-    }
-    if (!any) break;
+    line.clear();
+    if (!lines.ReadLine(take)) break;
     add(line.size() == kLogLineBytes ? CutAtCharacter(line) : line);
   }
   file->Close();
