@@ -38,6 +38,10 @@ struct Facts {
   bool olderLayout = false;
   bool filePresent = false;
   bool storeOpen = false;
+
+  std::string StoreFile() const { return data + kStoreFile; }
+  // The automatic copy made before the store file is replaced.
+  std::string BackupFile() const { return data + "\\" + backup + ".pst"; }
 };
 
 std::string CommonDataFolder() { return modSystem::GetSpecialFolder(win::CSIDL_COMMON_APPDATA) + "\\Nordavex\\Quorvel"; }
@@ -84,7 +88,7 @@ bool GatherFacts(Facts& f, Guard& g) {
     const std::string older = modRegistry::RegGetString(win::Hive::LocalMachine, modRegistry::OldProductKey, "Version");
     f.olderLayout = !older.empty() && f.update.empty();
   });
-  complete &= g([&] { f.filePresent = FileListed(f.data + kStoreFile); });
+  complete &= g([&] { f.filePresent = FileListed(f.StoreFile()); });
   complete &= g([&] { f.storeOpen = StoreOpen(); });
   return complete;
 }
@@ -92,10 +96,9 @@ bool GatherFacts(Facts& f, Guard& g) {
 // The automatic copy of the old store file before it is replaced. When it fails the file is not
 // replaced and the first run stays due, so that the next start tries again.
 bool BackupStore(const Facts& f, Guard& g) {
-  const std::string file = f.data + kStoreFile;
-  if (g([&] { modSystem::FileCopy(file, f.data + "\\" + f.backup + ".pst"); })) return true;
+  if (g([&] { modSystem::FileCopy(f.StoreFile(), f.BackupFile()); })) return true;
   g([&] {
-    Message("The data file " + file +
+    Message("The data file " + f.StoreFile() +
                 " could not be backed up, so it was not replaced. The next start of Outlook will try again.",
             win::vbExclamation);
   });
@@ -103,15 +106,17 @@ bool BackupStore(const Facts& f, Guard& g) {
 }
 
 // Steps 2 to 4 of a new install: the blank store copied to the data path, the copy logged, the
-// file added to the profile. True when the store was installed; a failed copy adds nothing, so
-// that no empty store of another name is left in the profile.
+// file added to the profile. True when the store was installed; otherwise the user is told. A
+// failed copy adds nothing, so that no empty store of another name is left in the profile.
 bool InstallStore(const std::string& common, const std::string& data, Guard& g) {
   const std::string blank = common + "\\blank.pst", file = data + kStoreFile;
   const bool copied = g([&] { modSystem::FileCopy(blank, file); });
   // An informational line, with no error pending: number 0, empty description and source.
   platform::Err().Clear();
   modLogs::LogError("Copy the new file from " + blank + " to " + file);
-  return copied && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); });
+  if (copied && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); })) return true;
+  g([&] { Message("The data file " + file + " could not be installed.", win::vbExclamation); });
+  return false;
 }
 
 // Takes the store of every top-level folder named "Quorvel" out of the profile.
@@ -160,10 +165,6 @@ void RecordVersion(Guard& g) {
 
 void ReportInstalled(Guard& g) {
   g([&] { Message("Quorvel is successfully installed!", win::vbInformation); });
-}
-
-void ReportNotInstalled(const std::string& data, Guard& g) {
-  g([&] { Message("The data file " + data + kStoreFile + " could not be installed.", win::vbExclamation); });
 }
 
 void PrepareUser() {
@@ -215,7 +216,7 @@ void OfferBackup(const Facts& f, Guard& g) {
   });
   // A cancelled dialog leaves the bare proposed name, without a folder.
   g([&] {
-    if (!modSystem::GetFilePath(dialog.FileName()).empty()) modSystem::FileCopy(f.data + kStoreFile, dialog.FileName());
+    if (!modSystem::GetFilePath(dialog.FileName()).empty()) modSystem::FileCopy(f.StoreFile(), dialog.FileName());
   });
 }
 
@@ -225,10 +226,7 @@ bool UpgradeSecondHalf(const Facts& f, Guard& g) {
   if (!BackupStore(f, g)) return false;
   PrepareUser();
   OfferBackup(f, g);
-  if (!InstallStore(f.common, f.data, g)) {
-    ReportNotInstalled(f.data, g);
-    return false;
-  }
+  if (!InstallStore(f.common, f.data, g)) return false;
   SetHomePage(g);
   // Without a recorded export (the first half exported nothing) there is nothing to retry.
   std::string exported;
@@ -241,16 +239,15 @@ bool UpgradeSecondHalf(const Facts& f, Guard& g) {
   if (!imported) g([&] { imported = modTools::LoadDataFromFile(false, exported.substr(exported.rfind('\\') + 1)); });
   if (!imported) {
     // Back to where the second half began: the old file in place and no store in the profile.
-    const std::string backup = f.data + "\\" + f.backup + ".pst";
     RemoveStores(g);
-    g([&] { modSystem::FileCopy(backup, f.data + kStoreFile); });
+    g([&] { modSystem::FileCopy(f.BackupFile(), f.StoreFile()); });
     g([&] {
       throw platform::ComError(platform::errnum::FileNotFound,
                                "The old data could not be imported from " + exported + "; the upgrade waits");
     });
     g([&] {
       Message("The old data could not be imported from the file " + exported + ". The old data file is kept as " +
-                  backup + ". The next start of Outlook will try the import again.",
+                  f.BackupFile() + ". The next start of Outlook will try the import again.",
               win::vbExclamation);
     });
     return false;
@@ -309,10 +306,7 @@ bool NewInstall(bool installStore) {
   g([&] { common = CommonDataFolder(); });
   g([&] { data = DataFolder(); });
   // Without its store the first run has not happened: no assistant, no demo, no version.
-  if (installStore && !InstallStore(common, data, g)) {
-    ReportNotInstalled(data, g);
-    return false;
-  }
+  if (installStore && !InstallStore(common, data, g)) return false;
   SetHomePage(g);
   if (installStore) {
     g([&] {
