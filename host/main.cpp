@@ -66,13 +66,11 @@ int Run(const Args& args) {
   const std::string& scriptName = args.rest[0];
   std::ifstream file;
   if (scriptName != "-") {
-    // A folder, a device or a FIFO is no script: reading one gives nothing, never ends, or
-    // waits for a writer.
+    // Only a file is a script: reading a folder, a device or a FIFO gives nothing, never
+    // ends, or waits for a writer.
     std::error_code ec;
-    const auto type = std::filesystem::status(scriptName, ec).type();
-    if (type == std::filesystem::file_type::directory || type == std::filesystem::file_type::character ||
-        type == std::filesystem::file_type::block || type == std::filesystem::file_type::socket ||
-        type == std::filesystem::file_type::fifo) {
+    const auto status = std::filesystem::status(scriptName, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
       std::cerr << "outlook-sim: cannot read script " << scriptName << ": it is not a file\n";
       return kExitUsage;
     }
