@@ -275,7 +275,8 @@ void FinishStart() {
 bool InstallFolder() {
   Guard g("modStartup.InstallFolder");
   Facts f;
-  if (!GatherFacts(f, g)) return true;
+  // Nothing is decided on a guess; the next start looks again.
+  if (!GatherFacts(f, g)) return false;
   if (!f.filePresent && !f.storeOpen) {  // fresh install
     PrepareUser();
     return NewInstall(true);

@@ -19,9 +19,10 @@ inline constexpr const char* UpdateFileSetting = "Update_File";
 bool IsFirstStart();
 
 // Tells the five situations apart (fresh install, reinstall without the store, repeated first
-// run, the two halves of an upgrade) and carries out the first that holds. False when the old
-// file could not be backed up, the store could not be installed or an upgrade's import failed
-// (the user has been told): the first run is then not complete and the next start tries again.
+// run, the two halves of an upgrade) and carries out the first that holds. False when they
+// could not be told apart (logged), or the old file could not be backed up, the store could
+// not be installed or an upgrade's import failed (the user has been told): the first run is
+// then not complete and the next start tries again.
 bool InstallFolder();
 
 // Marks the first run complete: Startup = "3015".

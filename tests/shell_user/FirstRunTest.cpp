@@ -178,6 +178,26 @@ TEST_F(FirstRunTest, AStoreKeptElsewhereIsLeftAlone) {
   EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
+// Without the profile's stores the situation cannot be told apart: nothing is decided on a
+// guess, and the next start looks again.
+TEST_F(FirstRunTest, FactsThatCannotBeGatheredDecideNothingAndLeaveTheFirstRunDue) {
+  auto ns = modGlobals::MapiNameSpace;
+  modGlobals::MapiNameSpace.reset();
+  RunFirstStart();
+  modGlobals::MapiNameSpace = ns;
+  EXPECT_TRUE(TranscriptLines("msgbox").empty());
+  EXPECT_FALSE(UserValueExists("Default_Rate"));
+  EXPECT_FALSE(win::FileExists(kStoreFile));
+  EXPECT_EQ(Logged("modStartup.InstallFolder"), 1);
+  EXPECT_EQ(UserValue("Startup"), "");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_EQ(UserValue("Startup"), "3015");
+}
+
 TEST_F(FirstRunTest, NothingRunsOnceTheFirstRunIsComplete) {
   SetUserValue("Startup", "3015");
   EXPECT_FALSE(modStartup::IsFirstStart());
