@@ -10,6 +10,7 @@ void Guard::Failed(int32_t erl) noexcept {
   failed_ = true;
   try {
     platform::SetErrFromCurrentException(erl);
+    lastError_ = platform::Err().Description;
     if (logger_) logger_(text_);
   } catch (...) {
     // the logger swallows its own failures; nothing may escape a guard

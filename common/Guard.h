@@ -47,6 +47,9 @@ class Guard {
   }
   // Whether any step of this guard has failed.
   bool AnyFailed() const { return failed_; }
+  // The description of the last failed step's error ("" while none has failed), for a message
+  // that tells the user why.
+  const std::string& LastError() const { return lastError_; }
   const std::string& Text() const { return text_; }
 
  private:
@@ -54,6 +57,7 @@ class Guard {
   std::string text_;
   ErrorLogger logger_;
   bool failed_ = false;
+  std::string lastError_;
 };
 
 }  // namespace quorvel

@@ -23,21 +23,43 @@ void WalkItems(quorvel::Guard& g, const std::shared_ptr<platform::outlook::MAPIF
   }
 }
 
+template <class F>
+void RecordWriter::Noted(F&& step) {
+  try {
+    step();
+  } catch (const platform::ComError& e) {
+    if (failure_.empty()) failure_ = e.Description();
+    throw;
+  } catch (const std::exception& e) {
+    if (failure_.empty()) failure_ = e.what();
+    throw;
+  }
+}
+
 void RecordWriter::Open(const std::string& path) {
-  stream_ = platform::win::OpenFileStream(path, platform::win::FileMode::Output);
+  Noted([&] { stream_ = platform::win::OpenFileStream(path, platform::win::FileMode::Output); });
 }
 
 void RecordWriter::Write(const std::vector<std::string>& fields) {
-  if (!stream_) throw platform::ComError::Vb(platform::errnum::BadFileNameOrNumber);
-  line_ = JoinFields(fields);
-  line_ += LineEnd;
-  stream_->Write(line_);
+  Noted([&] {
+    if (!stream_) throw platform::ComError::Vb(platform::errnum::BadFileNameOrNumber);
+    line_ = JoinFields(fields);
+    line_ += LineEnd;
+    stream_->Write(line_);
+  });
 }
 
 void RecordWriter::Close() {
   if (!stream_) return;
   auto stream = std::move(stream_);
-  stream->Close();
+  Noted([&] { stream->Close(); });
+  closed_ = true;
+}
+
+bool RecordWriter::Complete(std::string* failure) const {
+  const bool complete = closed_ && failure_.empty();
+  if (!complete && failure) *failure = failure_.empty() ? "the file was not written to its end" : failure_;
+  return complete;
 }
 
 }  // namespace DataFile

@@ -33,9 +33,19 @@ class RecordWriter {
   // Writes what is pending and closes the file; raises when that fails.
   void Close();
 
+  // Whether the file was opened, every record written and the file closed; when not, and
+  // `failure` is given, it gets the description of the first failure.
+  bool Complete(std::string* failure = nullptr) const;
+
  private:
+  // Runs one step of the file; notes its failure before it goes on to the caller.
+  template <class F>
+  void Noted(F&& step);
+
   std::unique_ptr<platform::win::FileStream> stream_;
   std::string line_;
+  bool closed_ = false;
+  std::string failure_;
 };
 
 }  // namespace DataFile

@@ -21,13 +21,15 @@ bool LoadDataFromFile(bool demo, const std::string& fileName);
 
 // Writes the data folders of the current layout into a fresh database text file: the reference
 // lists with their data rows, the calendar's appointments and the time-entry folders' journal
-// entries as "Time" records, and the expenses. True whenever it has run.
-bool SaveDataToFile(const std::string& fileName);
+// entries as "Time" records, and the expenses. True when the file holds every record; false
+// when it could not be opened, written or closed, with the first such failure's description in
+// `failure` when given (an item that cannot be read is logged and does not count).
+bool SaveDataToFile(const std::string& fileName, std::string* failure = nullptr);
 
 // Writes the data of the earlier product's layout (task items for the lists, journal items for
 // time entries and expenses, folders named under "SOFTWARE\Halvrin\Quorvel") into a fresh
-// database text file. True whenever it has run.
-bool SaveDataToFile2(const std::string& fileName);
+// database text file. True and false as SaveDataToFile.
+bool SaveDataToFile2(const std::string& fileName, std::string* failure = nullptr);
 
 // Deletes every item of the folder, the last first. True whenever it has run.
 bool ClearFolder(const std::shared_ptr<platform::outlook::MAPIFolder>& folder);

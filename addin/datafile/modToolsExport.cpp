@@ -103,7 +103,8 @@ bool Selected(const Section& section, const std::shared_ptr<ol::Item>& item) {
 
 class Export {
  public:
-  void Run(const std::string& fileName);
+  // Whether the file holds every record; when not, `failure` gets why.
+  bool Run(const std::string& fileName, std::string* failure);
 
  private:
   void WriteSection(const Section& section);
@@ -114,10 +115,11 @@ class Export {
   DataFile::RecordWriter writer_;
 };
 
-void Export::Run(const std::string& fileName) {
+bool Export::Run(const std::string& fileName, std::string* failure) {
   g_([&] { writer_.Open(DataFile::FilePath(fileName)); });
   for (const auto& section : kSections) WriteSection(section);
   g_([&] { writer_.Close(); });
+  return writer_.Complete(failure);
 }
 
 void Export::WriteSection(const Section& section) {
@@ -164,15 +166,16 @@ void Export::WriteItem(const Section& section, const std::shared_ptr<ol::Item>& 
 
 }  // namespace
 
-bool SaveDataToFile(const std::string& fileName) {
+bool SaveDataToFile(const std::string& fileName, std::string* failure) {
   try {
-    Export().Run(fileName);
+    return Export().Run(fileName, failure);
   } catch (...) {
     // Every step guards itself; this only keeps an unforeseen failure out of the host.
     quorvel::Guard g(kProc);
     g([] { throw; });
+    if (failure) *failure = g.LastError();
+    return false;
   }
-  return true;
 }
 
 }  // namespace modTools

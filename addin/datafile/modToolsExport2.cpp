@@ -58,7 +58,8 @@ enum Kind { kProjectTypes, kActivities, kEmployees, kExpenseTypes, kRates, kProj
 
 class Export2 {
  public:
-  void Run(const std::string& fileName);
+  // Whether the file holds every record; when not, `failure` gets why.
+  bool Run(const std::string& fileName, std::string* failure);
 
  private:
   using Fields = std::vector<std::string>;
@@ -107,7 +108,7 @@ std::string Text(const Variant& v) { return v.IsEmpty() ? std::string() : v.CStr
 std::string PropText(ol::Item& item, const std::string& name) { return Text(Prop(item, name)); }
 std::string Number(int v) { return std::to_string(v); }
 
-void Export2::Run(const std::string& fileName) {
+bool Export2::Run(const std::string& fileName, std::string* failure) {
   g_([&] { writer_.Open(DataFile::FilePath(fileName)); });
   Section("ProjectType", "Path_ProjectTypes", &Export2::ProjectType);
   Section("Activity", "Path_Activities", &Export2::Activity);
@@ -120,6 +121,7 @@ void Export2::Run(const std::string& fileName) {
   Section("Time", "Path_TimeEntries", &Export2::Time);
   Section("Expense", "Path_Expenses", &Export2::Expense);
   g_([&] { writer_.Close(); });
+  return writer_.Complete(failure);
 }
 
 void Export2::Section(const char* keyword, const char* setting, ItemFn fill) {
@@ -291,15 +293,16 @@ void Export2::Expense(ol::Item& item, Fields& fields) {
 
 }  // namespace
 
-bool SaveDataToFile2(const std::string& fileName) {
+bool SaveDataToFile2(const std::string& fileName, std::string* failure) {
   try {
-    Export2().Run(fileName);
+    return Export2().Run(fileName, failure);
   } catch (...) {
     // Every step guards itself; this only keeps an unforeseen failure out of the host.
     quorvel::Guard g(kProc);
     g([] { throw; });
+    if (failure) *failure = g.LastError();
+    return false;
   }
-  return true;
 }
 
 }  // namespace modTools

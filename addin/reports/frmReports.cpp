@@ -11,6 +11,8 @@
 #include "platform/Vb.h"
 #include "platform/Windows.h"
 
+#include <string_view>
+
 namespace ado = platform::ado;
 namespace ol = platform::outlook;
 namespace ui = platform::ui;
@@ -28,6 +30,15 @@ double FirstOfMonth(double date) {
 
 double LastOfMonth(double date) {
   return platform::ole::DateSerial(platform::ole::Year(date), platform::ole::Month(date) + 1, 1) - 1.0;
+}
+
+// The database file that a connection string names ("Data Source=...;").
+std::string DataSource(const std::string& connection) {
+  constexpr std::string_view key = "Data Source=";
+  const size_t at = connection.find(key);
+  if (at == std::string::npos) return connection;
+  const size_t from = at + key.size();
+  return connection.substr(from, connection.find(';', from) - from);
 }
 
 }  // namespace
@@ -94,17 +105,28 @@ void frmReports::UpdateListReports() {
   ado::ConnectionPtr conn;
   ado::RecordsetPtr rs;
   bool any = false;
-  g([&] {
+  const bool opened = g([&] {
     conn = modReports::detail::OpenConnection(modGlobals::ReportsConnection);
     rs = modReports::detail::OpenRecordset("SELECT report_name, sorting_indicator FROM reports ORDER BY sorting_indicator", conn);
-    for (; !rs->Eof(); rs->MoveNext()) {
-      g([&] {
-        cboReport()->AddItem(modReports::detail::FieldValue(rs, "report_name").CStr(),
-                             modReports::detail::FieldValue(rs, "sorting_indicator").CLng());
-      });
-      any = true;
-    }
   });
+  if (opened) {
+    g([&] {
+      for (; !rs->Eof(); rs->MoveNext()) {
+        g([&] {
+          cboReport()->AddItem(modReports::detail::FieldValue(rs, "report_name").CStr(),
+                               modReports::detail::FieldValue(rs, "sorting_indicator").CLng());
+        });
+        any = true;
+      }
+    });
+  } else {
+    // Without its definitions the dialog can run nothing: the user is told why the list is empty.
+    g([&] {
+      platform::win::MsgBox("The report definitions could not be read from " +
+                                DataSource(modGlobals::ReportsConnection) + " (" + g.LastError() + ").",
+                            platform::win::vbExclamation, "Quorvel");
+    });
+  }
   if (any) g([&] { cboReport()->SetListIndex(0); });
   modReports::detail::CloseQuietly(rs);
   modReports::detail::CloseQuietly(conn);
@@ -193,13 +215,17 @@ void frmReports::cmdOk_Click() {
 
 void frmReports::RunChosenReport() {
   quorvel::Guard g("frmReports.cmdOk_Click");
+  // No report chosen (an empty list): nothing to run.
+  int32_t chosen = -1;
+  g([&] { chosen = cboReport()->ListIndex(); });
+  if (chosen < 0) return;
   ado::ConnectionPtr conn;
   ado::RecordsetPtr rs;
   g([&] { conn = modReports::detail::OpenConnection(modGlobals::ReportsConnection); });
   g([&] { form_->Hide(); });
   g([&] {
     rs = modReports::detail::OpenRecordset(
-        "SELECT * FROM reports WHERE (sorting_indicator = " + std::to_string(cboReport()->ListIndex()) + ")", conn);
+        "SELECT * FROM reports WHERE (sorting_indicator = " + std::to_string(chosen) + ")", conn);
     if (rs->Eof()) return;
     auto field = [&](const char* name) { return modReports::detail::FieldValue(rs, name); };
     std::string selectionId;

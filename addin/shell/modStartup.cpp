@@ -34,14 +34,20 @@ struct Facts {
   std::string data;     // UserDataFolder & "\data"
   std::string appData;  // the per-user application-data folder itself
   std::string update;
+  std::string updateFile;  // the upgrade's export (Update_File)
+  std::string oldCopy;     // the copy of the old file of an unfinished second half (Update_Backup)
   bool sameVersion = false;
   bool olderLayout = false;
   bool filePresent = false;
   bool storeOpen = false;
+  // An upgrade's second half began replacing the file and did not finish; its copy of the old
+  // file is there.
+  bool unfinished = false;
 
   std::string StoreFile() const { return data + kStoreFile; }
-  // The automatic copy made before the store file is replaced.
-  std::string BackupFile() const { return data + "\\" + backup + ".pst"; }
+  // The copy of the old store file made before it is replaced: made now under the backup name,
+  // or the one an unfinished second half made.
+  std::string BackupFile() const { return unfinished ? oldCopy : data + "\\" + backup + ".pst"; }
 };
 
 std::string CommonDataFolder() { return modSystem::GetSpecialFolder(win::CSIDL_COMMON_APPDATA) + "\\Nordavex\\Quorvel"; }
@@ -82,6 +88,8 @@ bool GatherFacts(Facts& f, Guard& g) {
   complete &= g([&] { f.appData = modSystem::GetSpecialFolder(win::CSIDL_APPDATA); });
   std::string previous;
   complete &= g([&] { f.update = Read("Update"); });
+  complete &= g([&] { f.updateFile = Read(UpdateFileSetting); });
+  complete &= g([&] { f.oldCopy = Read(UpdateBackupSetting); });
   complete &= g([&] { previous = Read("Version_Previous"); });
   f.sameVersion = previous == CurrentVersion;
   complete &= g([&] {
@@ -90,6 +98,7 @@ bool GatherFacts(Facts& f, Guard& g) {
   });
   complete &= g([&] { f.filePresent = FileListed(f.StoreFile()); });
   complete &= g([&] { f.storeOpen = StoreOpen(); });
+  complete &= g([&] { f.unfinished = f.update == "1" && !f.oldCopy.empty() && FileListed(f.oldCopy); });
   return complete;
 }
 
@@ -108,14 +117,21 @@ bool BackupStore(const Facts& f, Guard& g) {
 // Steps 2 to 4 of a new install: the blank store copied to the data path, the copy logged, the
 // file added to the profile. True when the store was installed; otherwise the user is told. A
 // failed copy adds nothing, so that no empty store of another name is left in the profile.
-bool InstallStore(const std::string& common, const std::string& data, Guard& g) {
+// When the blank store replaced a user's file (`oldCopy` names its copy) and cannot be added,
+// the user's file is put back, so that no blank file is left in its place.
+bool InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g) {
   const std::string blank = common + "\\blank.pst", file = data + kStoreFile;
   const bool copied = g([&] { modSystem::FileCopy(blank, file); });
   // An informational line, with no error pending: number 0, empty description and source.
   platform::Err().Clear();
   modLogs::LogError("Copy the new file from " + blank + " to " + file);
   if (copied && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); })) return true;
-  g([&] { Message("The data file " + file + " could not be installed.", win::vbExclamation); });
+  std::string text = "The data file " + file + " could not be installed.";
+  if (copied && !oldCopy.empty())
+    text += g([&] { modSystem::FileCopy(oldCopy, file); })
+                ? " The old data file was put back in its place; a copy of it is kept as " + oldCopy + "."
+                : " The old data are kept in " + oldCopy + ".";
+  g([&] { Message(text, win::vbExclamation); });
   return false;
 }
 
@@ -158,44 +174,81 @@ void WriteTimeEntryPaths(Guard& g) {
   g([&] { Write("Path_TimeEntries", paths); });
 }
 
+// The upgrade, if one was under way, has finished too.
 void RecordVersion(Guard& g) {
   g([&] { Write("Version_Previous", CurrentVersion); });
   g([&] { Write("Update", ""); });
+  g([&] {
+    if (!Read(UpdateBackupSetting).empty()) Write(UpdateBackupSetting, "");
+  });
 }
 
-void ReportInstalled(Guard& g) {
-  g([&] { Message("Quorvel is successfully installed!", win::vbInformation); });
+// The end of a first run: success only when the report files are in place too (`filesFailure`
+// is empty); otherwise the user is told and the first run stays due, so that the next start
+// copies them again.
+bool ReportInstalled(const std::string& filesFailure, Guard& g) {
+  if (filesFailure.empty()) {
+    g([&] { Message("Quorvel is successfully installed!", win::vbInformation); });
+    return true;
+  }
+  g([&] {
+    const std::string folder = modSystem::GetSpecialFolder(win::CSIDL_APPDATA) + "\\Nordavex\\Quorvel\\reports";
+    Message("The report files could not be copied to the folder " + folder + " (" + filesFailure +
+                "). The next start of Outlook will copy them again.",
+            win::vbExclamation);
+  });
+  return false;
 }
 
-void PrepareUser() {
+// The default settings and the per-user files; "" when the files are in place, else why not.
+std::string PrepareUser() {
   SetupUserSettings(false);
-  SetupUserFiles();
+  return SetupUserFiles();
 }
 
-void UpgradeFirstHalf(const Facts& f, Guard& g) {
+bool Install(bool installStore, const std::string& oldCopy, const std::string& filesFailure);
+
+// False when the export was not complete: the user has been told, nothing was recorded, the
+// store stays in the profile and the next start asks again.
+bool UpgradeFirstHalf(const Facts& f, Guard& g) {
   int answer = win::vbNo;
   g([&] {
     answer = win::MsgBox("To upgrade the previous database of Quorvel, press 'Yes'.\r\n To install the blank database, press 'No'.",
                          win::vbQuestion | win::vbYesNo, kTitle);
   });
   if (answer == win::vbYes) {
-    const std::string exportName = f.backup + ".txt";
+    const std::string exportName = f.backup + ".txt", exported = f.common + "\\" + exportName;
     if (f.olderLayout || f.update.empty()) {
+      std::string failure;
+      bool complete = false;
       g([&] {
-        if (f.olderLayout)
-          modTools::SaveDataToFile2(exportName);
-        else
-          modTools::SaveDataToFile(exportName);
+        complete = f.olderLayout ? modTools::SaveDataToFile2(exportName, &failure)
+                                 : modTools::SaveDataToFile(exportName, &failure);
       });
+      // Without the whole export the second half would import less, or a stale file of that
+      // name: the upgrade does not begin.
+      if (!complete) {
+        g([&] {
+          Message("The old data could not be exported to the file " + exported + " (" + failure +
+                      "). The upgrade has not begun: the data file stays in Outlook, and the next start of Outlook "
+                      "will offer the upgrade again.",
+                  win::vbExclamation);
+        });
+        return false;
+      }
       // The second half runs at a later start and cannot form this name again.
-      g([&] { Write(UpdateFileSetting, f.common + "\\" + exportName); });
+      g([&] { Write(UpdateFileSetting, exported); });
     }
     g([&] { Write("Update", "1"); });
   }
   RemoveStores(g);
   g([&] { Message("In order to continue installing Quorvel close Outlook and restart your computer.", win::vbInformation); });
   g([&] { Deref(modGlobals::OutlookApp)->Quit(); });
+  return true;
 }
+
+// Whether two paths name the same file, as Windows compares names.
+bool SamePath(const std::string& a, const std::string& b) { return platform::vb::StrCompText(a, b) == 0; }
 
 // The user's own backup copy, to a file chosen in the save dialog.
 void OfferBackup(const Facts& f, Guard& g) {
@@ -215,18 +268,37 @@ void OfferBackup(const Facts& f, Guard& g) {
     dialog.ShowSave();
   });
   // A cancelled dialog leaves the bare proposed name, without a folder.
+  std::string target;
+  g([&] { target = dialog.FileName(); });
+  if (modSystem::GetFilePath(target).empty()) return;
+  // A copy onto the data file or onto the export would destroy what the upgrade needs.
+  std::string reason;
+  if (SamePath(target, f.StoreFile()))
+    reason = "it is the data file that is being upgraded";
+  else if (!f.updateFile.empty() && SamePath(target, f.updateFile))
+    reason = "it is the file of the old data that the upgrade imports";
+  else if (g([&] { modSystem::FileCopy(f.StoreFile(), target); }))
+    return;
+  else
+    reason = g.LastError();
   g([&] {
-    if (!modSystem::GetFilePath(dialog.FileName()).empty()) modSystem::FileCopy(f.StoreFile(), dialog.FileName());
+    Message("No backup was made to " + target + " (" + reason + "). The old data file is kept as " + f.BackupFile() +
+                "; the upgrade goes on.",
+            win::vbExclamation);
   });
 }
 
-// True when the old data are in the new store. When the import fails, the new store leaves the
-// profile again and Update stays, so that the next start installs it and imports anew.
+// True when the old data are in the new store and the report files in place. Until the import
+// has finished, Update and the copy of the old file stay recorded: a start after an
+// interruption or a failure finds the second half unfinished and runs it again. An unfinished
+// second half keeps its copy and the user's backup choice of the first attempt.
 bool UpgradeSecondHalf(const Facts& f, Guard& g) {
-  if (!BackupStore(f, g)) return false;
-  PrepareUser();
-  OfferBackup(f, g);
-  if (!InstallStore(f.common, f.data, g)) return false;
+  if (!f.unfinished && !BackupStore(f, g)) return false;
+  const std::string filesFailure = PrepareUser();
+  if (!f.unfinished) OfferBackup(f, g);
+  // From here on the file in the data folder is not the old one until the upgrade has finished.
+  g([&] { Write(UpdateBackupSetting, f.BackupFile()); });
+  if (!InstallStore(f.common, f.data, f.BackupFile(), g)) return false;
   SetHomePage(g);
   // Without a recorded export (the first half exported nothing) there is nothing to retry.
   std::string exported;
@@ -254,8 +326,27 @@ bool UpgradeSecondHalf(const Facts& f, Guard& g) {
   }
   WriteTimeEntryPaths(g);
   RecordVersion(g);
-  ReportInstalled(g);
-  return true;
+  return ReportInstalled(filesFailure, g);
+}
+
+// A second half that did not finish: what it left in the profile goes, the old file comes back
+// from its copy, and the second half runs again.
+bool FinishUnfinishedUpgrade(const Facts& f, Guard& g) {
+  g([&] {
+    Message("The upgrade of Quorvel did not finish at an earlier start of Outlook. It is finished now from the old data "
+            "file " + f.oldCopy + ".",
+            win::vbInformation);
+  });
+  RemoveStores(g);
+  if (!g([&] { modSystem::FileCopy(f.oldCopy, f.StoreFile()); })) {
+    g([&] {
+      Message("The old data file could not be put back from " + f.oldCopy + " (" + g.LastError() +
+                  "). The next start of Outlook will try again.",
+              win::vbExclamation);
+    });
+    return false;
+  }
+  return UpgradeSecondHalf(f, g);
 }
 
 }  // namespace
@@ -277,37 +368,41 @@ bool InstallFolder() {
   Facts f;
   // Nothing is decided on a guess; the next start looks again.
   if (!GatherFacts(f, g)) return false;
+  // Before anything else: what an unfinished second half left would otherwise pass for another case.
+  if (f.unfinished) return FinishUnfinishedUpgrade(f, g);
   if (!f.filePresent && !f.storeOpen) {  // fresh install
-    PrepareUser();
-    return NewInstall(true);
+    const std::string filesFailure = PrepareUser();
+    return Install(true, "", filesFailure);
   }
   if (f.update != "1" && f.filePresent && !f.storeOpen) {  // reinstall without the store
     // The defaults stay as they are until the old file is safe.
     if (!BackupStore(f, g)) return false;
-    PrepareUser();
-    return NewInstall(true);
+    const std::string filesFailure = PrepareUser();
+    return Install(true, f.BackupFile(), filesFailure);
   }
   if (f.filePresent && f.storeOpen && f.sameVersion) {  // repeated first run
     SetupUserSettings(true);
-    SetupUserFiles();
-    return NewInstall(false);
+    return Install(false, "", SetupUserFiles());
   }
-  if (f.filePresent && f.storeOpen) {
-    UpgradeFirstHalf(f, g);
-    return true;
-  }
+  if (f.filePresent && f.storeOpen) return UpgradeFirstHalf(f, g);
   if (f.update == "1" && f.filePresent && !f.storeOpen) return UpgradeSecondHalf(f, g);
   // Otherwise a store named "Quorvel" is open but kept elsewhere: nothing to do.
   return true;
 }
 
-bool NewInstall(bool installStore) {
+bool NewInstall(bool installStore) { return Install(installStore, "", ""); }
+
+namespace {
+
+// NewInstall, told the copy of the user's file that the blank store replaces (if any) and why
+// the report files are not in place (if they are not).
+bool Install(bool installStore, const std::string& oldCopy, const std::string& filesFailure) {
   Guard g("modStartup.NewInstall");
   std::string common, data;
   g([&] { common = CommonDataFolder(); });
   g([&] { data = DataFolder(); });
   // Without its store the first run has not happened: no assistant, no demo, no version.
-  if (installStore && !InstallStore(common, data, g)) return false;
+  if (installStore && !InstallStore(common, data, oldCopy, g)) return false;
   SetHomePage(g);
   if (installStore) {
     g([&] {
@@ -320,8 +415,9 @@ bool NewInstall(bool installStore) {
     WriteTimeEntryPaths(g);
   }
   RecordVersion(g);
-  ReportInstalled(g);
-  return true;
+  return ReportInstalled(filesFailure, g);
 }
+
+}  // namespace
 
 }  // namespace modStartup

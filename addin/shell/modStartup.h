@@ -14,6 +14,11 @@ inline constexpr const char* CurrentVersion = "3015";
 // The full path of the database text file that an upgrade's first half exported, kept for the
 // second half, which imports it at a later start.
 inline constexpr const char* UpdateFileSetting = "Update_File";
+// The full path of the copy of the old data file, written by an upgrade's second half before it
+// replaces the file and emptied when the upgrade has finished. While it is set with Update
+// "1", a start finds the second half unfinished (Outlook ended during the import, or a step
+// failed): it puts the old file back from that copy and runs the second half again.
+inline constexpr const char* UpdateBackupSetting = "Update_Backup";
 
 // True unless the per-user Startup value is exactly "3015".
 bool IsFirstStart();
@@ -21,8 +26,9 @@ bool IsFirstStart();
 // Tells the five situations apart (fresh install, reinstall without the store, repeated first
 // run, the two halves of an upgrade) and carries out the first that holds. False when they
 // could not be told apart (logged), or the old file could not be backed up, the store could
-// not be installed or an upgrade's import failed (the user has been told): the first run is
-// then not complete and the next start tries again.
+// not be installed, the upgrade's export or import failed or the report files could not be
+// copied (the user has been told): the first run is then not complete and the next start tries
+// again.
 bool InstallFolder();
 
 // Marks the first run complete: Startup = "3015".
@@ -39,7 +45,8 @@ bool NewInstall(bool installStore);
 void SetupUserSettings(bool keepExisting);
 
 // The per-user folder tree under the application-data folder, and fresh copies of the shipped
-// report databases and templates.
-void SetupUserFiles();
+// report databases and templates. "" when every folder is there and every file copied;
+// otherwise the description of the last failure (each one is logged).
+std::string SetupUserFiles();
 
 }  // namespace modStartup

@@ -76,7 +76,7 @@ void SetupUserSettings(bool keepExisting) {
     });
 }
 
-void SetupUserFiles() {
+std::string SetupUserFiles() {
   Guard g("modStartup.SetupUserFiles");
   std::string common, appData;
   g([&] { common = modSystem::GetSpecialFolder(win::CSIDL_COMMON_APPDATA) + "\\Nordavex\\Quorvel"; });
@@ -94,6 +94,7 @@ void SetupUserFiles() {
       modSystem::FileCopy(common + "\\reports\\templates\\" + found.FileName, user + "\\reports\\templates\\" + found.FileName);
     });
   }
+  return g.AnyFailed() ? g.LastError() : std::string();
 }
 
 }  // namespace modStartup

@@ -6,8 +6,10 @@
 
 #include "addin/reports/frmReports.h"
 #include "addin/reports/modReports.h"
+#include "platform/Windows.h"
 #include "sim/ui/ScriptActions.h"
 #include "sim/ui/WindowManager.h"
+#include "sim/windows/Sandbox.h"
 #include "tests/reports/ReportsFixture.h"
 
 namespace reportstest {
@@ -125,6 +127,44 @@ TEST_F(DialogTest, WithoutReportsOkClosesTheDialogWithoutAReport) {
   modReports::MenuReports();
   EXPECT_FALSE(Dialog()->IsLoaded());
   EXPECT_FALSE(Shown());
+}
+
+// Without readable definitions the dialog says why its list is empty, once, and OK closes it
+// without running or logging anything further.
+TEST_F(DialogTest, WithoutReadableDefinitionsTheUserIsToldAndOkClosesQuietly) {
+  const std::string file = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\reports.mdb";
+  struct Case {
+    const char* what;
+    std::function<void()> breakIt;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing", [&] { platform::win::DeleteFile(file); }, "Could not find file"},
+      {"not a database", [&] { platform::win::WriteFile(file, "not a database"); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.breakIt();
+    clearTranscript();
+    sim::Sandbox::QueueAnswer("OK");
+    Do([] {
+      EXPECT_TRUE(Items("cboReport").empty());
+      sim::ui::ScriptClick("frmReports.cmdOk");
+    });
+    modReports::MenuReports();
+    EXPECT_FALSE(Dialog()->IsLoaded());
+    EXPECT_FALSE(Shown());
+    size_t messages = 0;
+    for (const auto& line : transcript()) {
+      if (line.rfind("msgbox", 0) != 0) continue;
+      ++messages;
+      EXPECT_EQ(line.rfind("msgbox \"Quorvel\" \"The report definitions could not be read from " + file + " (" + c.reason, 0),
+                0u)
+          << line;
+    }
+    EXPECT_EQ(messages, 1u);
+    EXPECT_EQ(Logged("frmReports.cmdOk_Click"), 0);
+  }
 }
 
 }  // namespace

@@ -255,6 +255,90 @@ TEST_F(FirstRunTest, AStoreFileThatOutlookHoldsIsNotReplaced) {
   EXPECT_EQ(UserValue("Startup"), "");
 }
 
+// A blank store that replaced the user's file but cannot be added (a damaged blank.pst) leaves
+// the user's file in place, in the reinstall and in the upgrade's second half, and the message
+// says where the old data are.
+TEST_F(FirstRunTest, AStoreThatCannotBeAddedAfterItsCopyPutsTheOldFileBack) {
+  const std::string blank = std::string(kCommonFolder) + "\\blank.pst";
+  const std::string shipped = win::ReadFile(blank);
+  for (const bool upgrade : {false, true}) {
+    SCOPED_TRACE(upgrade ? "upgrade" : "reinstall");
+    PlaceDataStoreFile();
+    win::WriteFile(kStoreFile, "the user's data");
+    if (upgrade) {
+      SetUserValue("Update", "1");
+      SetUserValue(modStartup::UpdateFileSetting, std::string(kCommonFolder) + "\\quorvel_backup_20261214-0900.txt");
+      win::WriteFile(std::string(kCommonFolder) + "\\quorvel_backup_20261214-0900.txt",
+                     "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n");
+      sim::Sandbox::QueueAnswer("No");  // no backup of the user's own
+    }
+    win::WriteFile(blank, "not a data file");
+    RunFirstStart();
+    EXPECT_EQ(win::ReadFile(kStoreFile), "the user's data");
+    EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                              " could not be installed. The old data file was put back in its place; a copy of it is "
+                              "kept as " + kBackupFile + ".\" [OK Exclamation]")
+                  .size(),
+              1u);
+    EXPECT_TRUE(TranscriptLines(kSuccess).empty());
+    EXPECT_FALSE(DataStoreOpen());
+    EXPECT_EQ(UserValue("Startup"), "");
+    // The next start, with blank.pst whole again, finds the user's file and installs the store.
+    win::WriteFile(blank, shipped);
+    clearTranscript();
+    SetClock(2026, 12, 14, 9, 45);
+    if (upgrade) {
+      sim::Sandbox::QueueAnswer("OK");  // the upgrade that did not finish is finished now
+    } else {
+      WalkAssistant();
+      sim::Sandbox::QueueAnswer("No");
+    }
+    RunFirstStart();
+    EXPECT_TRUE(DataStoreOpen());
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    // The copy of the old file holds the user's data, never the blank file.
+    EXPECT_EQ(win::ReadFile(upgrade ? std::string(kBackupFile) : std::string(kDataFolder) + "\\quorvel_backup_20261214-0945.pst"),
+              "the user's data");
+    EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), upgrade ? 1u : 0u);
+    // Back to a machine without the store for the next case.
+    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+    for (const auto& entry : win::FindFiles(std::string(kDataFolder) + "\\*.pst"))
+      win::DeleteFile(std::string(kDataFolder) + "\\" + entry.FileName);
+    SetClock(2026, 12, 14, 9, 30);
+    SetUserValue("Startup", "");
+    SetUserValue("Update", "");
+    clearTranscript();
+  }
+}
+
+// Report files that cannot be copied (the report folder's name taken by a file) are reported in
+// place of the success, and the first run stays due: the next start, a repeated first run,
+// copies them.
+TEST_F(FirstRunTest, ReportFilesThatCannotBeCopiedLeaveTheFirstRunDue) {
+  const std::string reports = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports";
+  win::CreateDirectoryTree("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel");
+  win::WriteFile(reports, "a file in the folder's place");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_TRUE(TranscriptLines(kSuccess).empty());
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The report files could not be copied to the folder " + reports +
+                            " (Path not found). The next start of Outlook will copy them again.\" [OK Exclamation]")
+                .size(),
+            1u);
+  EXPECT_EQ(UserValue("Startup"), "");
+  win::DeleteFile(reports);
+  clearTranscript();
+  RunFirstStart();
+  EXPECT_TRUE(TranscriptLines("window open frmAssistant").empty());
+  EXPECT_TRUE(TranscriptLines(kDemoQuestion).empty());
+  EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_TRUE(win::FileExists(reports + "\\reports.mdb"));
+  EXPECT_EQ(UserValue("Startup"), "3015");
+}
+
 TEST_F(FirstRunTest, WithoutAnInstallationFolderNoHomePageIsSet) {
   SetMachineValue("AppPath", "");
   WalkAssistant();

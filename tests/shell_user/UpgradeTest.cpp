@@ -3,6 +3,8 @@
 // the export.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "addin/shell/modStartup.h"
 #include "common/modGlobals.h"
 #include "platform/Windows.h"
@@ -22,6 +24,9 @@ constexpr const char* kRestart =
     "msgbox \"Quorvel\" \"In order to continue installing Quorvel close Outlook and restart your computer.\" [OK Information]";
 constexpr const char* kExport = "C:\\ProgramData\\Nordavex\\Quorvel\\quorvel_backup_20261214-0930.txt";
 constexpr const char* kStoreFile = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst";
+constexpr const char* kBackupFile =
+    "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930.pst";
+constexpr const char* kSuccess = "msgbox \"Quorvel\" \"Quorvel is successfully installed!\" [OK Information]";
 
 class UpgradeTest : public ShellUserTest {
  protected:
@@ -176,14 +181,21 @@ TEST_F(UpgradeTest, AFailedImportLeavesTheUpgradeWaitingForTheNextStart) {
   EXPECT_FALSE(DataStoreOpen());
   EXPECT_EQ(win::ReadFile(kStoreFile), "the old store");
   EXPECT_EQ(Logged("modStartup.InstallFolder"), 1);
-  // The next start, with the export in place, imports it.
+  // The next start, with the export in place, finishes the upgrade from the old file's copy.
   win::WriteFile(kExport, "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n");
   SetClock(2026, 12, 14, 9, 45);
-  sim::Sandbox::QueueAnswer("No");
+  clearTranscript();
+  sim::Sandbox::QueueAnswer("OK");
   RunFirstStart();
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The upgrade of Quorvel did not finish at an earlier start of Outlook. It "
+                            "is finished now from the old data file " + std::string(kBackupFile) + ".\" [OK Information]")
+                .size(),
+            1u);
+  EXPECT_FALSE(win::FileExists("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0945.pst"));
   EXPECT_TRUE(DataStoreOpen());
   EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 1u);
   EXPECT_EQ(UserValue("Update"), "");
+  EXPECT_EQ(UserValue(modStartup::UpdateBackupSetting), "");
   EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
@@ -196,6 +208,94 @@ TEST_F(UpgradeTest, ACancelledBackupDialogCopiesNothing) {
   EXPECT_TRUE(win::FileExists("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930.pst"));
   EXPECT_FALSE(win::FileExists("C:\\Users\\user\\AppData\\Roaming\\quorvel_backup.pst"));
   EXPECT_TRUE(DataStoreOpen());
+}
+
+// An export that is not complete (its file name taken by a folder or by a read-only file) is
+// reported with the file and the reason; nothing is recorded, the store stays in the profile,
+// Outlook goes on, and the next start asks again.
+TEST_F(UpgradeTest, AnExportThatCannotBeWrittenLeavesTheStoreAndTheFirstHalfDue) {
+  OpenDataStore();
+  struct Case {
+    const char* what;
+    std::function<void()> takeName;
+  };
+  const Case cases[] = {
+      {"a folder", [] { win::CreateDirectory(kExport); }},
+      {"a read-only file",
+       [] {
+         win::WriteFile(kExport, "Project;P9;STALE;Stale;Active;;Nobody\r\n");
+         win::SetFileAttributes(kExport, win::FILE_ATTRIBUTE_READONLY);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.takeName();
+    clearTranscript();
+    SetUserValue("Startup", "");
+    sim::Sandbox::QueueAnswer("Yes");
+    RunFirstStart();
+    EXPECT_EQ(TranscriptLines("msgbox").size(), 2u);
+    EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The old data could not be exported to the file " + std::string(kExport) +
+                              " (Path/File access error). The upgrade has not begun: the data file stays in Outlook, and "
+                              "the next start of Outlook will offer the upgrade again.\" [OK Exclamation]")
+                  .size(),
+              1u);
+    EXPECT_TRUE(TranscriptLines(kRestart).empty());
+    EXPECT_FALSE(UserValueExists("Update"));
+    EXPECT_FALSE(UserValueExists(modStartup::UpdateFileSetting));
+    EXPECT_EQ(UserValue("Startup"), "");
+    EXPECT_TRUE(DataStoreOpen());
+    EXPECT_EQ(sim::outlook::RunningOutlook(), app);
+    win::RemoveDirectory(kExport);  // the folder of the first case
+  }
+  // The stale file is left as it was, never taken for an export.
+  EXPECT_EQ(win::ReadFile(kExport), "Project;P9;STALE;Stale;Active;;Nobody\r\n");
+}
+
+// The user's own backup to a target that cannot take it is reported with the target and the
+// reason, and the upgrade goes on; the data file and the export are refused as targets, since a
+// copy onto them destroys what the upgrade needs.
+TEST_F(UpgradeTest, AUsersBackupThatCannotBeMadeIsReportedAndTheUpgradeGoesOn) {
+  struct Case {
+    std::string target;
+    bool exists;  // the dialog asks before replacing it
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"C:\\No such folder\\backup.pst", false, "Path not found"},
+      {"C:\\Users\\user\\Documents\\read-only.pst", true, "Permission denied"},
+      {kStoreFile, true, "it is the data file that is being upgraded"},
+      {kExport, true, "it is the file of the old data that the upgrade imports"},
+  };
+  const std::string records = "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n";
+  win::WriteFile(cases[1].target, "an older backup");
+  win::SetFileAttributes(cases[1].target, win::FILE_ATTRIBUTE_READONLY);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    PlaceDataStoreFile();
+    win::WriteFile(kStoreFile, "the old store");
+    SetUserValue("Update", "1");
+    SetUserValue(modStartup::UpdateFileSetting, kExport);
+    win::WriteFile(kExport, records);
+    sim::Sandbox::QueueAnswer("Yes");  // create a backup
+    sim::Sandbox::QueueFileAnswer(c.target);
+    if (c.exists) sim::Sandbox::QueueAnswer("Yes");  // replace it
+    RunFirstStart();
+    EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"No backup was made to " + c.target + " (" + c.reason +
+                              "). The old data file is kept as " + kBackupFile + "; the upgrade goes on.\" [OK Exclamation]")
+                  .size(),
+              1u);
+    EXPECT_EQ(win::ReadFile(kExport), records);
+    EXPECT_EQ(win::ReadFile(kBackupFile), "the old store");
+    EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 1u);
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    EXPECT_EQ(UserValue("Update"), "");
+    // Back to the first half's end for the next case.
+    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+    win::DeleteFile(kBackupFile);
+    SetUserValue("Startup", "");
+    clearTranscript();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# An upgrade whose second half is ended by a real kill: Outlook (`outlook-sim`) is killed with
+# SIGKILL part way through the import of a 60,000-record export, started again and killed
+# again part way, and started a third time. That start finishes the upgrade from the old file:
+# the Quorvel store is in the profile once, it holds every record of the export exactly once,
+# Update is empty, and the old file's copy and the export are unchanged.
+set -uo pipefail
+SIM="$1"
+WORK="$(mktemp -d)"
+SB="$WORK/sandbox"
+trap 'kill -9 "${pid:-}" 2>/dev/null; rm -rf "$WORK"' EXIT
+RECORDS=60000
+KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
+DATA="$SB/c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
+EXPORT="$SB/c/ProgramData/Nordavex/Quorvel/quorvel_backup_20261214-1005.txt"
+fail() { echo "FAIL: $*"; exit 1; }
+
+run() { # run NAME LINE...: runs the lines as a script, transcript in $WORK/NAME.out
+  local name="$1"; shift
+  printf '%s\n' "$@" >"$WORK/$name.script"
+  "$SIM" run --root "$SB" "$WORK/$name.script" >"$WORK/$name.out" 2>"$WORK/$name.err"
+}
+
+"$SIM" install --root "$SB" >/dev/null || fail "install"
+# A first run of an earlier version, then the upgrade's first half: the export is written, the
+# store leaves the profile and Outlook ends.
+run first 'clock 2026-12-14T09:30:00' 'answer No' 'start' 'click frmAssistant.cmdNav(1)' 'quit' \
+  "registry $KEY Version_Previous 3010" 'init N' 'clock 2026-12-14T10:05:00' 'answer Yes' 'start' 'init N' ||
+  { cat "$WORK/first.err"; fail "the first half"; }
+[[ -f "$EXPORT" ]] || fail "no export"
+# The export of a large store: the reference lists of the demo database and many time entries.
+grep -v '^Time;\|^Expense;' "$SB/c/ProgramData/Nordavex/Quorvel/sample_db.txt" >"$EXPORT"
+awk -v n=$RECORDS 'BEGIN { for (i = 1; i <= n; i++)
+  printf "Time;P-CAS;CASCADE;Cascade support contract;E-CLA;Clara Nunes;A-SUP;SUP;Support;<By Project>;<By Project>;" \
+         "<By Project>;;True;Hotline;Entry %06d;60;0;8;1;11;2026;;;;\r\n", i }' >>"$EXPORT"
+awk -v n=$RECORDS 'BEGIN { for (i = 1; i <= n; i++) printf "Entry %06d\n", i }' >"$WORK/expected"
+export_sum=$(md5sum <"$EXPORT")
+old_sum=$(md5sum <"$DATA/quorvel.pst")
+blank_size=$(stat -c %s "$SB/c/ProgramData/Nordavex/Quorvel/blank.pst")
+
+# killed_start NAME LINE...: starts Outlook with the lines, waits until the import has added
+# records to the store, kills the process with SIGKILL and checks that the upgrade had not ended.
+killed_start() {
+  local name="$1"; shift
+  printf '%s\n' "$@" 'start' 'sleep 600' >"$WORK/$name.script"
+  "$SIM" run --root "$SB" "$WORK/$name.script" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+  pid=$!
+  local waited=0
+  until grep -q '^window open frmProgressPrint' "$WORK/$name.out" &&
+        (( $(stat -c %s "$DATA/quorvel.pst" 2>/dev/null || echo 0) > blank_size + 2 * 1024 * 1024 )); do
+    sleep 0.2
+    kill -0 $pid 2>/dev/null || { cat "$WORK/$name.out" "$WORK/$name.err"; fail "$name: Outlook ended before the kill"; }
+    (( ++waited < 1500 )) || fail "$name: the import did not begin"
+  done
+  kill -9 $pid
+  wait $pid 2>/dev/null
+  pid=
+  ! grep -q 'successfully installed' "$WORK/$name.out" || fail "$name: the upgrade ended before the kill"
+  echo "$name: killed during the import ($(stat -c %s "$DATA/quorvel.pst") bytes in the store file)"
+}
+
+killed_start second 'clock 2026-12-15T08:00:00' 'answer No'
+[[ $(md5sum <"$DATA/quorvel_backup_20261215-0800.pst") == "$old_sum" ]] || fail "the old file's copy differs from it"
+# The next start finds the upgrade unfinished and begins it again from the old file: killed too.
+killed_start third 'clock 2026-12-15T08:10:00' 'answer OK'
+grep -q '^msgbox "Quorvel" "The upgrade of Quorvel did not finish' "$WORK/third.out" ||
+  { cat "$WORK/third.out"; fail "the unfinished upgrade was not recognised"; }
+run last 'clock 2026-12-15T08:20:00' 'answer OK' 'answer OK' 'start' 'dump stores' 'dump folder "\Quorvel\Time Entries"' \
+  'dump folder "\Quorvel\Projects"' 'quit' "dump registry $KEY" ||
+  { head -c 3000 "$WORK/last.out"; cat "$WORK/last.err"; fail "the start after the kills"; }
+grep -q '^msgbox "Quorvel" "Quorvel is successfully installed!"' "$WORK/last.out" || fail "no success"
+grep -q '^msgbox "Quorvel" "To upgrade' "$WORK/last.out" && fail "the upgrade's first question came again"
+[[ $(grep -c '^  \\\\Quorvel file ' "$WORK/last.out") == 1 ]] || fail "not one Quorvel store in the profile"
+sed -n 's/^  IPM.Activity "\(Entry [0-9]*\)".*/\1/p' "$WORK/last.out" | sort >"$WORK/got"
+diff -q "$WORK/expected" "$WORK/got" >/dev/null ||
+  fail "the time entries are not the export's, each once: $(wc -l <"$WORK/got") of $RECORDS, $(uniq -d "$WORK/got" | wc -l) doubled"
+[[ $(grep -c '^  IPM.Activity.Project ' "$WORK/last.out") == $(grep -c '^Project;' "$EXPORT") ]] || fail "projects"
+grep -q '^  Update = REG_SZ ""$' "$WORK/last.out" || fail "Update is not empty"
+grep -q '^  Version_Previous = REG_SZ "3015"$' "$WORK/last.out" || fail "Version_Previous"
+[[ $(md5sum <"$EXPORT") == "$export_sum" ]] || fail "the export changed"
+[[ $(md5sum <"$DATA/quorvel_backup_20261215-0800.pst") == "$old_sum" ]] || fail "the old file's copy changed"
+echo "the upgrade finished after two kills: $RECORDS time entries, each once"
