@@ -3,7 +3,9 @@
 # SIGKILL part way through the import of a 60,000-record export, started again and killed
 # again part way, and started a third time. That start finishes the upgrade from the old file:
 # the Quorvel store is in the profile once, it holds every record of the export exactly once,
-# Update is empty, and the old file's copy and the export are unchanged.
+# Update is empty, and the old file's copy and the export are unchanged. Then a later upgrade's
+# first half is killed part way through its export of that store: the store stays in the
+# profile, nothing is recorded, and the next start offers the upgrade again and exports it whole.
 set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
@@ -38,33 +40,42 @@ export_sum=$(md5sum <"$EXPORT")
 old_sum=$(md5sum <"$DATA/quorvel.pst")
 blank_size=$(stat -c %s "$SB/c/ProgramData/Nordavex/Quorvel/blank.pst")
 
-# killed_start NAME LINE...: starts Outlook with the lines, waits until the import has added
-# records to the store, kills the process with SIGKILL and checks that the upgrade had not ended.
+# killed_start NAME SHOWN FILE SIZE LINE...: starts Outlook with the lines, waits until the
+# transcript has a line that begins with SHOWN and FILE has grown beyond SIZE bytes, and kills
+# the process with SIGKILL.
 killed_start() {
-  local name="$1"; shift
+  local name="$1" shown="$2" file="$3" size="$4"; shift 4
   printf '%s\n' "$@" 'start' 'sleep 600' >"$WORK/$name.script"
   "$SIM" run --root "$SB" "$WORK/$name.script" >"$WORK/$name.out" 2>"$WORK/$name.err" &
   pid=$!
   local waited=0
-  until grep -q '^window open frmProgressPrint' "$WORK/$name.out" &&
-        (( $(stat -c %s "$DATA/quorvel.pst" 2>/dev/null || echo 0) > blank_size + 2 * 1024 * 1024 )); do
-    sleep 0.2
+  until grep -q "^$shown" "$WORK/$name.out" &&
+        (( $(stat -c %s "$file" 2>/dev/null || echo 0) > size )); do
+    sleep 0.05
     kill -0 $pid 2>/dev/null || { cat "$WORK/$name.out" "$WORK/$name.err"; fail "$name: Outlook ended before the kill"; }
-    (( ++waited < 1500 )) || fail "$name: the import did not begin"
+    grep -q '^msgbox "Quorvel" "In order to continue' "$WORK/$name.out" &&
+      { cat "$WORK/$name.out"; fail "$name: the upgrade's first half ran instead"; }
+    (( ++waited < 6000 )) || { cat "$WORK/$name.out"; fail "$name: the work did not begin"; }
   done
   kill -9 $pid
   wait $pid 2>/dev/null
   pid=
-  ! grep -q 'successfully installed' "$WORK/$name.out" || fail "$name: the upgrade ended before the kill"
-  echo "$name: killed during the import ($(stat -c %s "$DATA/quorvel.pst") bytes in the store file)"
+  echo "$name: killed part way ($(stat -c %s "$file") bytes in $(basename "$file"))"
 }
 
-killed_start second 'clock 2026-12-15T08:00:00' 'answer No'
+# killed_import NAME LINE...: kills Outlook part way through the upgrade's import.
+killed_import() {
+  killed_start "$1" 'window open frmProgressPrint' "$DATA/quorvel.pst" $((blank_size + 2 * 1024 * 1024)) "${@:2}"
+  ! grep -q 'successfully installed' "$WORK/$1.out" || fail "$1: the upgrade ended before the kill"
+}
+
+killed_import second 'clock 2026-12-15T08:00:00' 'answer No'
 [[ $(md5sum <"$DATA/quorvel_backup_20261215-0800.pst") == "$old_sum" ]] || fail "the old file's copy differs from it"
 # The next start finds the upgrade unfinished and begins it again from the old file: killed too.
-killed_start third 'clock 2026-12-15T08:10:00' 'answer OK'
+killed_import third 'clock 2026-12-15T08:10:00' 'answer OK'
 grep -q '^msgbox "Quorvel" "The upgrade of Quorvel did not finish' "$WORK/third.out" ||
   { cat "$WORK/third.out"; fail "the unfinished upgrade was not recognised"; }
+started=$SECONDS
 run last 'clock 2026-12-15T08:20:00' 'answer OK' 'answer OK' 'start' 'dump stores' 'dump folder "\Quorvel\Time Entries"' \
   'dump folder "\Quorvel\Projects"' 'quit' "dump registry $KEY" ||
   { head -c 3000 "$WORK/last.out"; cat "$WORK/last.err"; fail "the start after the kills"; }
@@ -79,4 +90,21 @@ grep -q '^  Update = REG_SZ ""$' "$WORK/last.out" || fail "Update is not empty"
 grep -q '^  Version_Previous = REG_SZ "3015"$' "$WORK/last.out" || fail "Version_Previous"
 [[ $(md5sum <"$EXPORT") == "$export_sum" ]] || fail "the export changed"
 [[ $(md5sum <"$DATA/quorvel_backup_20261215-0800.pst") == "$old_sum" ]] || fail "the old file's copy changed"
-echo "the upgrade finished after two kills: $RECORDS time entries, each once"
+echo "the upgrade finished after two kills: $RECORDS time entries, each once ($((SECONDS - started)) s for the last start)"
+
+# A later upgrade's first half killed during its export of that store.
+run again "registry $KEY Version_Previous 3010" 'init N' || fail "init"
+NEXT="$SB/c/ProgramData/Nordavex/Quorvel/quorvel_backup_20261215-0830.txt"
+killed_start export 'msgbox "Quorvel" "To upgrade' "$NEXT" $((1024 * 1024)) 'clock 2026-12-15T08:30:00' 'answer Yes'
+run after "dump registry $KEY" 'dump registry "HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows Messaging Subsystem\Profiles"' ||
+  fail "the registry after the export's kill"
+grep -qi '= REG_SZ "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"$' "$WORK/after.out" ||
+  fail "the store left the profile"
+grep -q '^  Update = REG_SZ ""$' "$WORK/after.out" || fail "Update was written"
+grep -q '^  Startup = REG_SZ ""$' "$WORK/after.out" || fail "the first run was marked done"
+started=$SECONDS
+run export_again 'clock 2026-12-15T08:40:00' 'answer Yes' 'answer OK' 'start' || fail "the first half after the kill"
+grep -q '^msgbox "Quorvel" "In order to continue' "$WORK/export_again.out" || fail "no first half after the kill"
+[[ $(grep -c '^Time;' "$SB/c/ProgramData/Nordavex/Quorvel/quorvel_backup_20261215-0840.txt") == "$RECORDS" ]] ||
+  fail "the export after the kill is not whole"
+echo "the first half after the kill exported every time entry ($((SECONDS - started)) s)"
