@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "addin/datafile/DataFileFormat.h"
+#include "addin/datafile/DataFileWriter.h"
 #include "addin/datafile/modTools.h"
 #include "addin/items/modOutInsp.h"
 #include "common/modCommon.h"
 #include "platform/OleDate.h"
+#include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
 #include "tests/datafile/DataFileFixture.h"
 
@@ -196,6 +198,29 @@ TEST_F(ExportTest, AnEarlierFileIsReplacedNotAppendedTo) {
   auto lines = DataFileLines("backup.txt");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 12), "Activity;A1;");
+}
+
+// An export that cannot write its file says so, with the first failure's reason, so that no
+// caller takes a partial or stale file for the data: its name taken by a folder or by a
+// read-only file.
+TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAsIncomplete) {
+  namespace win = platform::win;
+  Reference("\\Quorvel\\Activities", "IPM.Activity.Activity", "A1", "DEV", "Development");
+  win::CreateDirectory(DataFile::FilePath("folder.txt"));
+  WriteDataFile("read-only.txt", "Activity;OLD;;\r\n");
+  win::SetFileAttributes(DataFile::FilePath("read-only.txt"), win::FILE_ATTRIBUTE_READONLY);
+  for (const auto& export_ : {&modTools::SaveDataToFile, &modTools::SaveDataToFile2}) {
+    for (const char* name : {"folder.txt", "read-only.txt"}) {
+      SCOPED_TRACE(name);
+      std::string failure;
+      EXPECT_FALSE(export_(name, &failure));
+      EXPECT_EQ(failure, "Path/File access error");
+    }
+    std::string failure = "untouched";
+    EXPECT_TRUE(export_("written.txt", &failure));
+    EXPECT_EQ(failure, "untouched");
+  }
+  EXPECT_EQ(DataFileLines("read-only.txt"), std::vector<std::string>{"Activity;OLD;;"});
 }
 
 TEST_F(ExportTest, AMissingFolderWritesNoRecordsAndTheNextSectionFollows) {
