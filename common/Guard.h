@@ -45,8 +45,9 @@ class Guard {
       return false;
     }
   }
-  // Whether any step of this guard has failed.
+  // Whether any step of this guard has failed, and the description of the first that did.
   bool AnyFailed() const { return failed_; }
+  const std::string& FirstFailure() const { return firstFailure_; }
   const std::string& Text() const { return text_; }
 
  private:
@@ -54,6 +55,7 @@ class Guard {
   std::string text_;
   ErrorLogger logger_;
   bool failed_ = false;
+  std::string firstFailure_;
 };
 
 }  // namespace quorvel
