@@ -112,6 +112,9 @@ class Import {
                 const std::vector<std::string>& fields);
   platform::Variant Decode(const FieldDef& def, const std::vector<std::string>& fields) const;
   bool Finish(bool result);
+  // Whether the load has to end: the demo data is the product's own, so any failure means that
+  // the store cannot take it, and going on would only log the same cause once per item.
+  bool Stopped() const { return dates_.demo && g_.AnyFailed(); }
 
   quorvel::Guard g_{kProc};
   std::vector<std::pair<std::string, std::string>> table_;
@@ -138,7 +141,7 @@ bool Import::Run(const std::string& fileName) {
   if (!FileIsThere(path)) return false;
   ShowProgress();
   ClearProjectTypes();
-  if (!g_([&] { file_ = win::OpenFileStream(path, win::FileMode::Input); })) return Finish(false);
+  if (Stopped() || !g_([&] { file_ = win::OpenFileStream(path, win::FileMode::Input); })) return Finish(false);
   DataFile::LineReader reader([this](char* buffer, size_t size) { return file_->Read(buffer, size); },
                              DataFile::FieldCount);
   return Finish(ReadLines(reader));
@@ -184,7 +187,10 @@ void Import::ClearProjectTypes() {
     for (const auto& [keyword, path] : table_)
       if (keyword == "ProjectType") folder = modCommon::OpenMAPIFolder(path);
   });
-  ClearFolder(folder);
+  if (dates_.demo)
+    detail::DeleteItems(g_, folder, true);
+  else
+    ClearFolder(folder);
 }
 
 bool Import::ReadLines(DataFile::LineReader& reader) {
@@ -200,7 +206,7 @@ bool Import::ReadLines(DataFile::LineReader& reader) {
         Raise(platform::errnum::InvalidProcedureCall,
               "Line " + std::to_string(lineNumber_) + " holds bytes that are no text; they were replaced");
       });
-    if (!HandleRecord(record)) return false;
+    if (!HandleRecord(record) || Stopped()) return false;
   }
 }
 
@@ -253,15 +259,18 @@ void Import::MakeRecord(const RecordLayout& layout, const std::shared_ptr<ol::It
                         const std::vector<std::string>& fields) {
   std::shared_ptr<ol::Item> item;
   g_([&] { item = Deref(items)->Add(layout.messageClass); });
-  for (const auto& def : layout.fields) SetField(item, layout, def, fields);
-  g_([&] { Deref(item)->Close(ol::olSave); });
+  for (const auto& def : layout.fields) {
+    if (Stopped()) return;
+    SetField(item, layout, def, fields);
+  }
+  if (!Stopped()) g_([&] { Deref(item)->Close(ol::olSave); });
 }
 
 void Import::SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout& layout, const FieldDef& def,
                       const std::vector<std::string>& fields) {
   if (layout.propertiesAdded && def.target == Target::UserProperty) {
     std::shared_ptr<ol::UserProperty> prop;
-    g_([&] { prop = Deref(item)->UserProperties()->Add(def.property, def.addType); });
+    if (!g_([&] { prop = Deref(item)->UserProperties()->Add(def.property, def.addType); }) && Stopped()) return;
     g_([&] { Deref(prop)->SetValue(Decode(def, fields)); });
     return;
   }
@@ -281,11 +290,19 @@ Variant Import::Decode(const FieldDef& def, const std::vector<std::string>& fiel
 }
 
 bool Import::Finish(bool result) {
+  const bool stopped = Stopped();
   g_([&] { frmProgressPrint::Instance().Unload(); });
   if (file_) g_([&] { file_->Close(); });
   file_.reset();
   folder_.reset();
-  return result;
+  if (!stopped) return result;
+  std::string reason = g_.FirstFailure();
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  g_([&] {
+    win::MsgBox("The demo database could not be loaded" + (reason.empty() ? "" : ": " + reason) + ".",
+                win::vbOKOnly | win::vbExclamation, "Quorvel");
+  });
+  return false;
 }
 
 }  // namespace
