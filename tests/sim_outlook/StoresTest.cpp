@@ -125,14 +125,16 @@ TEST_F(Stores, AddStoreRefusesTheReservedDeviceNames) {
   // Windows reserves these names in every folder, with any extension: such a path opens the
   // device, never a file, so Outlook cannot make a data file there.
   const std::string documents = "C:\\Users\\user\\Documents\\";
-  for (const char* name : {"CON", "prn.pst", "Aux.pst", "NUL", "nul.txt.pst", "COM1.pst", "com9", "LPT1.pst",
-                           "lpt9.PST", "CON .pst"})
+  for (const char* name : {"CON", "prn.pst", "Aux.pst", "NUL", "nul.txt.pst", "COM0.pst", "COM1.pst", "com9", "LPT0.pst",
+                           "LPT1.pst", "lpt9.PST", "CON .pst", "CONIN$.pst", "conout$.pst", "COM\xC2\xB9.pst",
+                           "com\xC2\xB2.pst", "LPT\xC2\xB3.pst"})
     EXPECT_EQ(RaisedBy([&] { ns->AddStore(documents + name); }).number, ol::olerr::InvalidArg) << name;
   EXPECT_EQ(ns->Folders()->Count(), 1);
   EXPECT_TRUE(win::FindFiles(documents + "*").empty());
   // Names that only begin like a device are names like any other.
-  for (const char* name : {"CONSOLE.pst", "COM10.pst", "LPT0.pst", "nulls.pst", "com.pst"}) ns->AddStore(documents + name);
-  EXPECT_EQ(ns->Folders()->Count(), 6);
+  for (const char* name : {"CONSOLE.pst", "COM10.pst", "CONIN.pst", "nulls.pst", "com.pst", "COM\xE2\x81\xB4.pst"})
+    ns->AddStore(documents + name);
+  EXPECT_EQ(ns->Folders()->Count(), 7);
 }
 
 TEST_F(Stores, ARefusedFileStaysByteForByteAsItWas) {
