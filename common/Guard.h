@@ -47,9 +47,11 @@ class Guard {
   }
   // Whether any step of this guard has failed.
   bool AnyFailed() const { return failed_; }
-  // The description of the last failed step's error ("" while none has failed), for a message
-  // that tells the user why.
+  // The descriptions of the last and of the first failed step's error ("" while none has
+  // failed), for a message that tells the user why: the step that just failed, or the cause of
+  // the failures that followed it.
   const std::string& LastError() const { return lastError_; }
+  const std::string& FirstFailure() const { return firstFailure_; }
   const std::string& Text() const { return text_; }
 
  private:
@@ -58,6 +60,7 @@ class Guard {
   ErrorLogger logger_;
   bool failed_ = false;
   std::string lastError_;
+  std::string firstFailure_;
 };
 
 }  // namespace quorvel

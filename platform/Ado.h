@@ -78,6 +78,9 @@ constexpr int32_t ObjectOpen = static_cast<int32_t>(0x800A0E79);
 constexpr int32_t ConnectionInvalid = static_cast<int32_t>(0x800A0E7D);
 // "Provider cannot be found. It may not be properly installed."
 constexpr int32_t ProviderNotFound = static_cast<int32_t>(0x800A0E7A);
+// DB_E_DATAOVERFLOW, "Overflow": the provider's result left the range of its type (Jet's
+// arithmetic and aggregates beyond a Double).
+constexpr int32_t DataOverflow = static_cast<int32_t>(0x80040E57);
 }  // namespace errors
 
 class Connection;

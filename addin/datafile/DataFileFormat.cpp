@@ -1,5 +1,6 @@
 #include "addin/datafile/DataFileFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "addin/items/ItemSchema.h"
@@ -163,7 +164,21 @@ const std::string& Field(const std::vector<std::string>& fields, int index) {
   return fields[static_cast<size_t>(index)];
 }
 
-int Whole(const std::vector<std::string>& fields, int index) { return Variant(Field(fields, index)).CInt(); }
+// Runs the reading of one field, so that its failure names that field.
+template <class F>
+auto InField(int index, F&& read) {
+  try {
+    return read();
+  } catch (const FieldError&) {
+    throw;
+  } catch (const ComError& e) {
+    throw FieldError(e, index);
+  }
+}
+
+int Whole(const std::vector<std::string>& fields, int index) {
+  return InField(index, [&] { return Variant(Field(fields, index)).CInt(); });
+}
 
 double RegionalNumber(const std::string& text) {
   const double v = Variant(text).CDbl();
@@ -182,9 +197,11 @@ bool IsNoneDate(const std::vector<std::string>& fields, int index) {
 
 double ReadDate(const std::vector<std::string>& fields, int index, const DateContext& dates) {
   const int day = Whole(fields, index);
-  if (dates.demo && !IsNoneDate(fields, index)) return ole::DateSerial(dates.year, dates.month, day);
+  if (dates.demo && !IsNoneDate(fields, index))
+    return InField(index, [&] { return ole::DateSerial(dates.year, dates.month, day); });
   const int month = Whole(fields, index + 1);
-  return ole::DateSerial(Whole(fields, index + 2), month, day);
+  const int year = Whole(fields, index + 2);
+  return InField(index + 2, [&] { return ole::DateSerial(year, month, day); });
 }
 
 double ReadStart(const std::vector<std::string>& fields, int index, const DateContext& dates) {
@@ -192,7 +209,7 @@ double ReadStart(const std::vector<std::string>& fields, int index, const DateCo
   const int hour = Whole(fields, index + 1);
   const double day = ReadDate(fields, index + 2, dates);
   const double start = ole::FromLinear(ole::ToLinear(day) + ole::TimeSerial(hour, minute, 0));
-  if (!ole::IsValid(start)) throw ComError::Vb(platform::errnum::Overflow);
+  if (!ole::IsValid(start)) throw FieldError(ComError::Vb(platform::errnum::Overflow), index + 4);  // the year
   return start;
 }
 
@@ -214,7 +231,25 @@ const RecordLayout* FindLayout(std::string_view keyword) {
   return nullptr;
 }
 
-Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, const DateContext& dates) {
+uint32_t FieldsRead(std::string_view keyword) {
+  uint32_t read = 1;
+  if (const RecordLayout* layout = FindLayout(keyword))
+    for (const auto& def : layout->fields) {
+      const int width = def.encoding == Encoding::Date ? 3 : def.encoding == Encoding::Start ? 5 : 1;
+      for (int i = def.index; i >= 0 && i < def.index + width; ++i) read |= 1u << i;
+    }
+  return read;
+}
+
+size_t LongestKeyword() {
+  size_t longest = 0;
+  for (const auto& layout : kLayouts) longest = std::max(longest, std::string_view(layout.keyword).size());
+  return longest;
+}
+
+namespace {
+
+Variant DecodeValue(const FieldDef& def, const std::vector<std::string>& fields, const DateContext& dates) {
   switch (def.encoding) {
     case Encoding::Text:
     case Encoding::RawText:
@@ -243,6 +278,12 @@ Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, cons
       return Variant("Task");
   }
   return {};
+}
+
+}  // namespace
+
+Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, const DateContext& dates) {
+  return InField(def.index, [&] { return DecodeValue(def, fields, dates); });
 }
 
 void Encode(const FieldDef& def, const Variant& value, std::vector<std::string>& fields) {

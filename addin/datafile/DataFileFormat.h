@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ComError.h"
 #include "platform/Outlook.h"
 #include "platform/Variant.h"
 
@@ -64,6 +65,11 @@ struct RecordLayout {
 
 // The layout of a keyword, compared exactly; nullptr for any other text.
 const RecordLayout* FindLayout(std::string_view keyword);
+// The fields that the layout of a keyword reads (bit i for field i; field 0 always); only
+// field 0 for a text that is no keyword.
+uint32_t FieldsRead(std::string_view keyword);
+// The length in bytes of the longest keyword.
+size_t LongestKeyword();
 
 // Today's year and month, which the demo database's dates take.
 struct DateContext {
@@ -72,9 +78,17 @@ struct DateContext {
   int month = 0;
 };
 
-// Reads a field (or a group of fields) of a record in its encoding. Raises 9 when the record
-// lacks a field it needs and the conversion's error (13 Type mismatch, 6 Overflow) when a text
-// cannot be read; the caller logs and stores nothing.
+// A value that cannot be read: the conversion's error and the field that holds the text.
+class FieldError : public platform::ComError {
+ public:
+  FieldError(const platform::ComError& error, int fieldIndex) : ComError(error), field(fieldIndex) {}
+  int field;
+};
+
+// Reads a field (or a group of fields) of a record in its encoding. Raises FieldError with the
+// field at fault: 9 when the record lacks a field it needs and the conversion's error (13 Type
+// mismatch, 6 Overflow) when a text cannot be read (a date's year that DateSerial cannot take
+// is the year field's); the caller logs and stores nothing.
 platform::Variant Decode(const FieldDef& def, const std::vector<std::string>& fields,
                          const DateContext& dates);
 

@@ -40,6 +40,17 @@ size_t ValidSequence(const std::string& s, size_t at) {
   return need + 1;
 }
 
+// Drops a character that a cut left incomplete at the end of the text.
+void TrimPartialCharacter(std::string& text) {
+  for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto c = static_cast<unsigned char>(text[text.size() - back]);
+    if (IsContinuation(c)) continue;
+    const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (length > back) text.resize(text.size() - back);
+    return;
+  }
+}
+
 }  // namespace
 
 bool ReplaceNonUtf8(std::string& text) {
@@ -68,8 +79,34 @@ bool ReplaceNonUtf8(std::string& text) {
 LineReader::LineReader(Source source, size_t keptFields, size_t bufferSize)
     : lines_(std::move(source), bufferSize), kept_(std::max<size_t>(keptFields, 1)) {}
 
+void LineReader::KeepOnly(FieldsOf fieldsOf, size_t keywordBytes) {
+  fieldsOf_ = std::move(fieldsOf);
+  keywordBytes_ = keywordBytes;
+}
+
+bool LineReader::Keeps(const Record& record) const {
+  const size_t index = record.count - 1;
+  return record.count <= kept_ && (index == 0 || index >= 32 || ((keep_ >> index) & 1u));
+}
+
+void LineReader::Append(Record& record, const char* from, const char* to) {
+  if (!Keeps(record)) return;
+  std::string& field = record.fields[record.count - 1];
+  if (record.count == 1 && field.size() + static_cast<size_t>(to - from) > keywordBytes_) {
+    to = from + (keywordBytes_ - std::min(keywordBytes_, field.size()));
+    record.keywordCut = true;
+  }
+  field.append(from, to);
+}
+
 void LineReader::EndField(Record& record) {
-  if (record.count <= kept_ && ReplaceNonUtf8(record.fields[record.count - 1])) record.replaced = true;
+  if (!Keeps(record)) return;
+  std::string& field = record.fields[record.count - 1];
+  if (record.count == 1) {
+    if (record.keywordCut) TrimPartialCharacter(field);
+    keep_ = fieldsOf_ ? fieldsOf_(field) : UINT32_MAX;
+  }
+  if (ReplaceNonUtf8(field)) record.replaced = true;
 }
 
 bool LineReader::ReadRecord(Record& record) {
@@ -79,6 +116,8 @@ bool LineReader::ReadRecord(Record& record) {
   }
   record.count = 0;
   record.replaced = false;
+  record.keywordCut = false;
+  keep_ = UINT32_MAX;
   const auto startField = [&] {
     if (++record.count > kept_) return;
     if (record.fields.size() < record.count) record.fields.emplace_back();
@@ -89,7 +128,7 @@ bool LineReader::ReadRecord(Record& record) {
     for (;;) {
       const auto* separator = static_cast<const char*>(std::memchr(from, ';', static_cast<size_t>(to - from)));
       const char* stop = separator ? separator : to;
-      if (record.count <= kept_) record.fields[record.count - 1].append(from, stop);
+      Append(record, from, stop);
       if (!separator) return;
       EndField(record);
       startField();

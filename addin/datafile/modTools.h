@@ -11,12 +11,18 @@
 
 #include "platform/Outlook.h"
 
+namespace quorvel {
+class Guard;
+}
+
 namespace modTools {
 
 // Reads a database text file and makes one Outlook item per record in the folders of the
 // current settings, after emptying the project-type folder; shows the progress window while
-// it runs. With `demo` every date moves into the current month (day kept). False when the file
-// is missing (nothing changed) or the import ended early (logged); True when read to its end.
+// it runs. With `demo` every date moves into the current month (day kept), and since the demo
+// data is the product's own, its first failure (a store that cannot take it) ends the load,
+// logged once and told to the user in one message. False when the file is missing (nothing
+// changed) or the import ended early (logged); True when read to its end.
 bool LoadDataFromFile(bool demo, const std::string& fileName);
 
 // Writes the data folders of the current layout into a fresh database text file: the reference
@@ -33,6 +39,13 @@ bool SaveDataToFile2(const std::string& fileName, std::string* failure = nullptr
 
 // Deletes every item of the folder, the last first. True whenever it has run.
 bool ClearFolder(const std::shared_ptr<platform::outlook::MAPIFolder>& folder);
+
+namespace detail {
+// ClearFolder's steps under the caller's guard; with `stopAtFailure` the first failing step
+// ends it. Whether every item was deleted.
+bool DeleteItems(quorvel::Guard& g, const std::shared_ptr<platform::outlook::MAPIFolder>& folder,
+                 bool stopAtFailure);
+}  // namespace detail
 
 // Empties the first folder of each chosen kind, in this order: time entries, expenses,
 // activities, employees, expense types, projects, project types, rates. True whenever it has run.

@@ -105,13 +105,18 @@ class Import {
   bool ReadLines(DataFile::LineReader& reader);
   void Progress();
   bool HandleRecord(const DataFile::Record& record);
-  bool ChangeKeyword(const std::string& keyword);
+  bool ChangeKeyword(const std::string& keyword, bool cut);
   void MakeRecord(const RecordLayout& layout, const std::shared_ptr<ol::Items>& items,
                   const std::vector<std::string>& fields);
   void SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout& layout, const FieldDef& def,
                 const std::vector<std::string>& fields);
   platform::Variant Decode(const FieldDef& def, const std::vector<std::string>& fields) const;
+  template <class F>
+  auto Located(int field, F&& step) const;
   bool Finish(bool result);
+  // Whether the load has to end: the demo data is the product's own, so any failure means that
+  // the store cannot take it, and going on would only log the same cause once per item.
+  bool Stopped() const { return dates_.demo && g_.AnyFailed(); }
 
   quorvel::Guard g_{kProc};
   std::vector<std::pair<std::string, std::string>> table_;
@@ -138,9 +143,12 @@ bool Import::Run(const std::string& fileName) {
   if (!FileIsThere(path)) return false;
   ShowProgress();
   ClearProjectTypes();
-  if (!g_([&] { file_ = win::OpenFileStream(path, win::FileMode::Input); })) return Finish(false);
+  if (Stopped() || !g_([&] { file_ = win::OpenFileStream(path, win::FileMode::Input); })) return Finish(false);
   DataFile::LineReader reader([this](char* buffer, size_t size) { return file_->Read(buffer, size); },
                              DataFile::FieldCount);
+  // Only what a record stores is kept: the fields its layout reads, and of the keyword no more
+  // than any keyword is long (one byte more, so that a longer one never passes for a keyword).
+  reader.KeepOnly(DataFile::FieldsRead, DataFile::LongestKeyword() + 1);
   return Finish(ReadLines(reader));
 }
 
@@ -184,7 +192,10 @@ void Import::ClearProjectTypes() {
     for (const auto& [keyword, path] : table_)
       if (keyword == "ProjectType") folder = modCommon::OpenMAPIFolder(path);
   });
-  ClearFolder(folder);
+  if (dates_.demo)
+    detail::DeleteItems(g_, folder, true);
+  else
+    ClearFolder(folder);
 }
 
 bool Import::ReadLines(DataFile::LineReader& reader) {
@@ -200,7 +211,7 @@ bool Import::ReadLines(DataFile::LineReader& reader) {
         Raise(platform::errnum::InvalidProcedureCall,
               "Line " + std::to_string(lineNumber_) + " holds bytes that are no text; they were replaced");
       });
-    if (!HandleRecord(record)) return false;
+    if (!HandleRecord(record) || Stopped()) return false;
   }
 }
 
@@ -216,7 +227,7 @@ void Import::Progress() {
 bool Import::HandleRecord(const DataFile::Record& record) {
   if (record.Empty()) return true;
   const auto& fields = record.fields;
-  if (fields[0] != keyword_ && !ChangeKeyword(fields[0])) return false;
+  if (fields[0] != keyword_ && !ChangeKeyword(fields[0], record.keywordCut)) return false;
   std::shared_ptr<ol::Items> items;
   g_([&] { items = Deref(folder_)->Items(); });
   if (const auto* layout = DataFile::FindLayout(keyword_)) MakeRecord(*layout, items, fields);
@@ -224,7 +235,8 @@ bool Import::HandleRecord(const DataFile::Record& record) {
 }
 
 // Opens the folder of a new keyword; false when no folder path is known, which ends the import.
-bool Import::ChangeKeyword(const std::string& keyword) {
+bool Import::ChangeKeyword(const std::string& keyword, bool cut) {
+  const std::string quoted = "\"" + keyword + (cut ? "...\"" : "\"");
   folder_.reset();
   keyword_ = keyword;
   bool found = false;
@@ -236,12 +248,12 @@ bool Import::ChangeKeyword(const std::string& keyword) {
     }
   if (!found)
     g_([&] { Raise(platform::errnum::InvalidProcedureCall, "Line " + std::to_string(lineNumber_) +
-                                                            ": no folder for the record keyword \"" + keyword + "\""); });
+                                                            ": no folder for the record keyword " + quoted); });
   if (path_.empty()) {
     g_([&] {
       Raise(platform::errnum::InvalidProcedureCall,
             "The import of \"" + fileName_ + "\" ends at line " + std::to_string(lineNumber_) +
-                ": no folder path for the records of \"" + keyword + "\"");
+                ": no folder path for the records of " + quoted);
     });
     return false;
   }
@@ -253,39 +265,71 @@ void Import::MakeRecord(const RecordLayout& layout, const std::shared_ptr<ol::It
                         const std::vector<std::string>& fields) {
   std::shared_ptr<ol::Item> item;
   g_([&] { item = Deref(items)->Add(layout.messageClass); });
-  for (const auto& def : layout.fields) SetField(item, layout, def, fields);
-  g_([&] { Deref(item)->Close(ol::olSave); });
+  for (const auto& def : layout.fields) {
+    if (Stopped()) return;
+    SetField(item, layout, def, fields);
+  }
+  if (!Stopped()) g_([&] { Deref(item)->Close(ol::olSave); });
+}
+
+// Runs a step that reads a field's value or hands it to the item (whose typed property may
+// refuse the text): its failure is raised again with the line and the field it concerns.
+template <class F>
+auto Import::Located(int field, F&& step) const {
+  const auto where = [&](const ComError& e, int at) {
+    return ComError(e.Number(),
+                    e.Description() + " (line " + std::to_string(lineNumber_) + ", field " + std::to_string(at) + ")",
+                    e.Source());
+  };
+  try {
+    return step();
+  } catch (const DataFile::FieldError& e) {
+    throw where(e, e.field);
+  } catch (const ComError& e) {
+    if (field < 0) throw;
+    throw where(e, field);
+  }
 }
 
 void Import::SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout& layout, const FieldDef& def,
                       const std::vector<std::string>& fields) {
   if (layout.propertiesAdded && def.target == Target::UserProperty) {
     std::shared_ptr<ol::UserProperty> prop;
-    g_([&] { prop = Deref(item)->UserProperties()->Add(def.property, def.addType); });
-    g_([&] { Deref(prop)->SetValue(Decode(def, fields)); });
+    if (!g_([&] { prop = Deref(item)->UserProperties()->Add(def.property, def.addType); }) && Stopped()) return;
+    g_([&] {
+      ol::UserProperty& target = *Deref(prop);
+      const Variant value = Decode(def, fields);
+      Located(def.index, [&] { target.SetValue(value); });
+    });
     return;
   }
-  g_([&] { Store(*Deref(item), def, Decode(def, fields)); });
+  g_([&] {
+    ol::Item& target = *Deref(item);
+    const Variant value = Decode(def, fields);
+    Located(def.index, [&] { Store(target, def, value); });
+  });
 }
 
 // A field's value; a value that cannot be read is raised with its line and field, so that the
 // log says where it is.
 Variant Import::Decode(const FieldDef& def, const std::vector<std::string>& fields) const {
-  try {
-    return DataFile::Decode(def, fields, dates_);
-  } catch (const ComError& e) {
-    throw ComError(e.Number(),
-                   e.Description() + " (line " + std::to_string(lineNumber_) + ", field " + std::to_string(def.index) + ")",
-                   e.Source());
-  }
+  return Located(def.index, [&] { return DataFile::Decode(def, fields, dates_); });
 }
 
 bool Import::Finish(bool result) {
+  const bool stopped = Stopped();
   g_([&] { frmProgressPrint::Instance().Unload(); });
   if (file_) g_([&] { file_->Close(); });
   file_.reset();
   folder_.reset();
-  return result;
+  if (!stopped) return result;
+  std::string reason = g_.FirstFailure();
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  g_([&] {
+    win::MsgBox("The demo database could not be loaded" + (reason.empty() ? "" : ": " + reason) + ".",
+                win::vbOKOnly | win::vbExclamation, "Quorvel");
+  });
+  return false;
 }
 
 }  // namespace

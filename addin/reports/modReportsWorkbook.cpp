@@ -8,6 +8,7 @@
 #include "common/Guard.h"
 #include "common/frmProgressPrint.h"
 #include "common/modSystem.h"
+#include "platform/Ado.h"
 #include "platform/Com.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
@@ -252,6 +253,10 @@ std::string ReasonOf(const std::exception_ptr& failed, const std::string& stage,
     logged = f.Logged();
     return f.Reason();
   } catch (const platform::ComError& e) {
+    // A sum or value beyond a Double's range (in Jet's query or in VB's arithmetic) is what
+    // stopped the run, wherever it was met.
+    if (e.Number() == platform::ado::errors::DataOverflow || e.Number() == platform::errnum::Overflow)
+      return "a number in it is too large (Overflow)";
     std::string cause = e.Description();
     while (!cause.empty() && (cause.back() == '.' || cause.back() == ' ')) cause.pop_back();
     return cause.empty() ? stage : stage + " (" + cause + ")";

@@ -46,7 +46,7 @@ void SetupUserSettings(bool keepExisting);
 
 // The per-user folder tree under the application-data folder, and fresh copies of the shipped
 // report databases and templates. "" when every folder is there and every file copied;
-// otherwise the description of the last failure (each one is logged).
+// otherwise the description of the first failure, the cause of any after it (each one is logged).
 std::string SetupUserFiles();
 
 }  // namespace modStartup

@@ -94,7 +94,7 @@ std::string SetupUserFiles() {
       modSystem::FileCopy(common + "\\reports\\templates\\" + found.FileName, user + "\\reports\\templates\\" + found.FileName);
     });
   }
-  return g.AnyFailed() ? g.LastError() : std::string();
+  return g.FirstFailure();
 }
 
 }  // namespace modStartup

@@ -98,6 +98,7 @@ class frmWizardReport {
   void cmbMoveUp_Click();
   void cmbMoveDown_Click();
   void cmbRename_Click();
+  void ListAgain(int32_t p);
   void SwapReports(int32_t p, int32_t q);
   void AddNewReportRow();
 

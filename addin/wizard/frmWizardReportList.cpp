@@ -31,11 +31,23 @@ void ReadListedRow(quorvel::Guard& g, const ado::FieldsPtr& f, int32_t p) {
 }
 
 // Runs one action's statements on a connection of its own, each logged and passed on failure.
-void RunEach(quorvel::Guard& g, std::initializer_list<std::string> statements) {
+// Returns whether all were written; when not, the user is told `what` with the first cause.
+bool RunEach(const quorvel::Guard& g, std::initializer_list<std::string> statements, const std::string& what) {
+  quorvel::Guard run(g.Text());
   ado::ConnectionPtr cn;
-  if (!g([&] { cn = wizsql::OpenReports(); })) return;
-  for (const auto& sql : statements) g([&] { cn->Execute(sql); });
-  g([&] { cn->Close(); });
+  if (run([&] { cn = wizsql::OpenReports(); })) {
+    for (const auto& sql : statements) run([&] { cn->Execute(sql); });
+    run([&] { cn->Close(); });
+  }
+  if (!run.AnyFailed()) return true;
+  modWizReport::TellNotWritten(what, run.FirstFailure());
+  return false;
+}
+
+constexpr const char* kOrderNotWritten = "The new order of the reports could not be saved";
+
+std::string ReportNotWritten(const std::string& name, const char* action) {
+  return "The report \"" + name + "\" could not be " + action;
 }
 
 }  // namespace
@@ -94,9 +106,11 @@ void frmWizardReport::cmbDelete_Click() {
   });
   if (answer != platform::win::vbOK) return;
   int32_t id = 0;
-  g([&] { id = modWizReport::ReportRow(p).report_id; });
+  std::string name;
+  g([&] { id = modWizReport::ReportRow(p).report_id, name = modWizReport::ReportRow(p).report_name; });
   RunEach(g, {wizsql::DeleteReport(id), wizsql::DeleteConditionsOfReport(id), wizsql::DeleteFieldsOfReport(id),
-              wizsql::CloseGapAfter(p)});
+              wizsql::CloseGapAfter(p)},
+          ReportNotWritten(name, "deleted"));
   g([&] { list->RemoveItem(p); });
   g([] { modWizReport::ClearFields(); });
   g([&] { UpdateWizListReports(); });
@@ -110,8 +124,10 @@ void frmWizardReport::cmbMoveUp_Click() {
   if (p <= 0 || p >= Tables().storedReportCount) return;
   int32_t id = 0, above = 0;
   if (!g([&] { id = modWizReport::ReportRow(p).report_id, above = modWizReport::ReportRow(p - 1).report_id; })) return;
-  RunEach(g, {wizsql::MoveUp(id), wizsql::MoveDown(above)});
-  SwapReports(p, p - 1);
+  if (RunEach(g, {wizsql::MoveUp(id), wizsql::MoveDown(above)}, kOrderNotWritten))
+    SwapReports(p, p - 1);
+  else
+    ListAgain(p);
 }
 
 void frmWizardReport::cmbMoveDown_Click() {
@@ -121,8 +137,18 @@ void frmWizardReport::cmbMoveDown_Click() {
   if (p < 0 || p >= Tables().storedReportCount - 1) return;
   int32_t id = 0, below = 0;
   if (!g([&] { id = modWizReport::ReportRow(p).report_id, below = modWizReport::ReportRow(p + 1).report_id; })) return;
-  RunEach(g, {wizsql::MoveDown(id), wizsql::MoveUp(below)});
-  SwapReports(p, p + 1);
+  if (RunEach(g, {wizsql::MoveDown(id), wizsql::MoveUp(below)}, kOrderNotWritten))
+    SwapReports(p, p + 1);
+  else
+    ListAgain(p);
+}
+
+// After a move that was not written (or only in part) the list shows what is stored, with the
+// same row chosen.
+void frmWizardReport::ListAgain(int32_t p) {
+  quorvel::Guard g("frmWizardReport.UpdateWizListReports");
+  g([&] { UpdateWizListReports(); });
+  g([&] { Ctl<ui::ListBox>("lstReports")->SetListIndex(p); });
 }
 
 // Swaps two rows of the table and of the list, selects the moved report at q and has its
@@ -158,7 +184,7 @@ void frmWizardReport::cmbRename_Click() {
   }
   g([&] { list->SetList(p, answer); });
   modWizReport::ReportRow(p).report_name = answer;
-  RunEach(g, {wizsql::RenameReport(modWizReport::ReportRow(p).report_id, answer)});
+  RunEach(g, {wizsql::RenameReport(modWizReport::ReportRow(p).report_id, answer)}, ReportNotWritten(current, "renamed"));
   int32_t top = 0;
   g([&] { top = list->TopIndex(); });
   g([&] { UpdateWizListReports(); });

@@ -133,8 +133,12 @@ void GetConditions(int16_t sourceCode);
 
 // ---- Saving, validation, totals (modWizReportSave.cpp) ----
 
-// Writes the current report into the database in one transaction, then closes the wizard.
+// Writes the current report into the database in one transaction, then closes the wizard; a
+// definition that could not be written is said in one message.
 bool Finish();
+// Tells the user in one message that a change of the report definitions was not written:
+// "<what>: <cause>." (the cause is the failing statement's error text).
+void TellNotWritten(const std::string& what, const std::string& cause);
 // Validates the wizard's step before Next leaves it; shows the step's message when it fails.
 bool blnTestCondition(int16_t step);
 // Whether a text can be a report's name: 1 to 64 characters as Jet counts them (UTF-16 units,

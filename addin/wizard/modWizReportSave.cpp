@@ -101,11 +101,14 @@ const char* MessageOfStep(int16_t step) {
 bool Finish() {
   quorvel::Guard g("modWizReport.Finish");
   WizardTables& t = Tables();
+  std::string name;
+  g([&] { name = CurrentReport().report_name; });
   ado::ConnectionPtr cn;
+  bool written = false;
   if (g([&] { cn = wizsql::OpenReports(); })) {
     // One transaction: a failure part way keeps the stored definition whole.
     bool begun = false;
-    const bool written = g([&] {
+    written = g([&] {
       ReportDefinition& r = CurrentReport();
       cn->BeginTrans();
       begun = true;
@@ -116,8 +119,19 @@ bool Finish() {
     if (!written && begun) g([&] { cn->RollbackTrans(); });
     g([&] { cn->Close(); });
   }
+  if (!written) TellNotWritten("The report \"" + name + "\" could not be saved", g.FirstFailure());
   g([] { frmWizardReport::Instance().CloseToReportDialog(); });
   return true;
+}
+
+void TellNotWritten(const std::string& what, const std::string& cause) {
+  quorvel::Guard g("modWizReport.TellNotWritten");
+  std::string reason = cause;
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  g([&] {
+    platform::win::MsgBox(what + (reason.empty() ? "" : ": " + reason) + ".",
+                          platform::win::vbOKOnly | platform::win::vbExclamation, "Quorvel");
+  });
 }
 
 bool IsReportName(const std::string& name) {

@@ -117,8 +117,18 @@ void Div(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     double a = Number(ctx, argv[0]), b = Number(ctx, argv[1]);
     if (b == 0) throw DivisionByZero();
-    sqlite3_result_double(ctx, a / b);
+    const double r = a / b;
+    if (!std::isfinite(r)) throw error::Overflow();
+    sqlite3_result_double(ctx, r);
   });
+}
+
+// The result of SQLite's arithmetic or of Sum and Avg, which overflow into infinity (and then
+// NaN) where Jet raises Overflow.
+void Finite(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(argv[0])))
+    return RaiseJet(ctx, error::Overflow());
+  sqlite3_result_value(ctx, argv[0]);
 }
 
 // Integer division and Mod round their operands to whole numbers first, as Jet does.
@@ -321,7 +331,7 @@ void RegisterJetFunctions(sqlite3* db, ValueConverter* conv) {
       {"jet_lcase", 1, LCase, true},       {"jet_int", 1, Int, true},
       {"jet_fix", 1, Fix, true},           {"jet_round", 2, Round, true},
       {"jet_datepart", 2, DatePart, true}, {"jet_dateserial", 3, DateSerial, true},
-      {"jet_clock", 1, Clock, false},
+      {"jet_clock", 1, Clock, false},      {"jet_finite", 1, Finite, true},
   };
   for (const auto& d : defs) {
     int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -1,6 +1,7 @@
 #include "sim/jet/JetLexer.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/Regional.h"
@@ -177,6 +178,7 @@ class Lexer {
     if (real) {
       lit.kind = Literal::Kind::Real;
       lit.real = std::strtod(lit.text.c_str(), nullptr);
+      if (!std::isfinite(lit.real)) throw error::Overflow();  // beyond a Double, as 1E+309
     }
     PushLiteral(std::move(lit), b);
   }

@@ -201,7 +201,7 @@ SqlExpr Translator::Arithmetic(const Expr& e, const Scope& scope, const ExprCont
   if (lt || rt) throw error::TypeMismatch();
   const bool ld = l.type == JetType::DateTime, rd = r.type == JetType::DateTime;
   if (op == "+" || op == "-") {
-    t.sql = "(" + l.sql + " " + op + " " + r.sql + ")";
+    t.sql = "jet_finite(" + l.sql + " " + op + " " + r.sql + ")";
     if (op == "-" && ld && rd) {
       t.type = JetType::Double;
     } else if (ld || rd) {
@@ -212,7 +212,7 @@ SqlExpr Translator::Arithmetic(const Expr& e, const Scope& scope, const ExprCont
     return t;
   }
   if (op == "*") {
-    t.sql = "(" + l.sql + " * " + r.sql + ")";
+    t.sql = "jet_finite(" + l.sql + " * " + r.sql + ")";
     t.type = Promote(l.type, r.type);
     return t;
   }
@@ -397,7 +397,7 @@ SqlExpr Translator::Aggregate(const Expr& e, const std::string& name, const Scop
   std::string body = filtered(a.sql);
   if (name == "SUM" || name == "AVG") {
     if (IsTextType(a.type)) throw error::TypeMismatch();
-    t.sql = (name == "SUM" ? "sum(" : "avg(") + body + ")";
+    t.sql = std::string(name == "SUM" ? "jet_finite(sum(" : "jet_finite(avg(") + body + "))";
     t.type = a.type == JetType::Currency ? JetType::Currency : JetType::Double;
   } else if (name == "COUNT") {
     t.sql = "count(" + body + ")";

@@ -676,19 +676,22 @@ void Store::SaveItem(ItemRecord& rec, double now) {
     }
     if (rec.id != 0) s.Bind(i, rec.id);
     s.Run();
+    // An item deleted elsewhere is not brought back, nor its save reported done.
+    if (rec.id != 0 && sqlite3_changes(db_->Handle()) == 0) RaiseNotFound();
   }
-  bool inserted = rec.id == 0;
-  if (inserted) rec.id = db_->LastInsertId();
+  // A new item's id is its own only once the save has committed: a failed save leaves it new.
+  const bool inserted = rec.id == 0;
+  const int64_t id = inserted ? db_->LastInsertId() : rec.id;
   {
     Stmt d(*db_, "DELETE FROM props WHERE item_id = ?1");
-    d.Bind(1, rec.id).Run();
+    d.Bind(1, id).Run();
   }
   int64_t seq = 0;
   for (const auto& p : rec.props) {
     Stmt s(*db_,
            "INSERT INTO props(item_id, pid, folder_id, seq, type, value, text)"
            " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    s.Bind(1, rec.id).Bind(2, MakePropId(p.name)).Bind(3, rec.folderId).Bind(4, seq++);
+    s.Bind(1, id).Bind(2, MakePropId(p.name)).Bind(3, rec.folderId).Bind(4, seq++);
     s.Bind(5, int64_t{p.type});
     if (PropValueKind(p.type) == ValueKind::Text) {
       std::string t = p.value.IsEmpty() ? std::string() : p.value.CStr();
@@ -698,22 +701,23 @@ void Store::SaveItem(ItemRecord& rec, double now) {
     }
     s.Run();
   }
-  WriteOccurrences(rec);
+  WriteOccurrences(rec, id);
   tx.Commit();
-  const int64_t id = rec.id, folder = rec.folderId;
+  rec.id = id;
+  const int64_t folder = rec.folderId;
   Notify([&](StoreListener& l) { l.ItemSaved(folder, id, inserted ? folder : oldFolder); });
 }
 
-void Store::WriteOccurrences(const ItemRecord& rec) {
+void Store::WriteOccurrences(const ItemRecord& rec, int64_t id) {
   Stmt d(*db_, "DELETE FROM occurrences WHERE item_id = ?1");
-  d.Bind(1, rec.id).Run();
+  d.Bind(1, id).Run();
   if (!rec.recurrence || rec.Class() != olAppointment) return;
   for (const auto& o :
        ExpandOccurrences(*rec.recurrence, rec.Date(Field::Start), rec.Date(Field::End))) {
     Stmt s(*db_,
            "INSERT OR IGNORE INTO occurrences(item_id, folder_id, start_time, end_time)"
            " VALUES(?1, ?2, ?3, ?4)");
-    s.Bind(1, rec.id).Bind(2, rec.folderId).Bind(3, o.start).Bind(4, o.end).Run();
+    s.Bind(1, id).Bind(2, rec.folderId).Bind(3, o.start).Bind(4, o.end).Run();
   }
 }
 

@@ -109,7 +109,8 @@ class Store : public std::enable_shared_from_this<Store> {
   std::vector<ItemRecord> LoadItems(const std::vector<int64_t>& ids);
   bool ItemExists(int64_t id);
   // Inserts or updates in one transaction (user properties and occurrences included); a new
-  // item gets its id.
+  // item gets its id once the transaction has committed, so that a failed save leaves it new.
+  // Updating an item that no longer exists raises "could not be found".
   void SaveItem(ItemRecord& rec, double now);
   void DeleteItem(int64_t id);
   // Moves a stored item (with its user properties and occurrences) to another folder.
@@ -133,7 +134,7 @@ class Store : public std::enable_shared_from_this<Store> {
   void CreateSchema(const std::string& displayName);
   void LoadMeta();
   void WritePlannerStats();
-  void WriteOccurrences(const ItemRecord& rec);
+  void WriteOccurrences(const ItemRecord& rec, int64_t id);
   int64_t FolderOfItem(int64_t id);  // raises "could not be found"
   template <class F>
   void Notify(F&& f);

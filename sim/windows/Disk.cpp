@@ -46,6 +46,25 @@ long MissingError(const ResolvedPath& r) {
   return r.error ? r.error : r.parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
+using sim::Device;
+
+// Windows opens the device behind a reserved name in any folder: NUL opens; the console and
+// the ports fail to open on this machine, which has no console in a windowed process and no
+// ports. The error of opening it (0 for NUL).
+long DeviceOpenError(Device d) {
+  switch (d) {
+    case Device::None:
+    case Device::Null: return ERROR_SUCCESS;
+    case Device::Console: return ERROR_INVALID_HANDLE;
+    case Device::Port: return ERROR_FILE_NOT_FOUND;
+  }
+  return ERROR_SUCCESS;
+}
+
+// The error of an operation that needs a file or folder where a device is: the device's open
+// error, or for NUL, which opens, `nulError`.
+long NoFileError(Device d, long nulError) { return d == Device::Null ? nulError : DeviceOpenError(d); }
+
 // Runs a disk call on the current machine; host or database failures fail the call.
 template <class F>
 bool WithMachine(F&& f) {
@@ -114,12 +133,21 @@ uint64_t SizeOf(const std::string& host) {
 // VB's file errors for a path that cannot be opened for reading or writing.
 [[noreturn]] void RaiseFileError(int32_t number) { throw ComError::Vb(number); }
 
+// The path of a file to open for reading or writing. A device name in an existing folder is
+// returned as it is for NUL (the caller reads nothing and keeps nothing) and raises VB's error
+// of its failed opening for the others.
 ResolvedPath ResolveForFile(Machine& m, const std::string& path, bool forWrite) {
   ResolvedPath r = sim::ResolvePath(m, path);
   if (r.error == ERROR_INVALID_NAME || r.error == ERROR_BAD_NETPATH)
     RaiseFileError(errnum::BadFileNameOrNumber);
   if (r.error == ERROR_ACCESS_DENIED) RaiseFileError(errnum::PermissionDenied);  // no plain file
   if (r.error) RaiseFileError(errnum::PathNotFound);
+  if (r.device != Device::None) {
+    if (!r.parentExists) RaiseFileError(errnum::PathNotFound);
+    if (r.device == Device::Port) RaiseFileError(errnum::FileNotFound);
+    if (r.device == Device::Console) RaiseFileError(errnum::PathFileAccessError);
+    return r;
+  }
   if (r.isDirectory) RaiseFileError(errnum::PathFileAccessError);
   if (!r.exists) {
     if (!r.parentExists) RaiseFileError(errnum::PathNotFound);
@@ -142,6 +170,7 @@ uint32_t GetFileAttributes(const std::string& path) {
   uint32_t result = INVALID_FILE_ATTRIBUTES;
   WithMachine([&](Machine& m) {
     ResolvedPath r = sim::ResolvePath(m, path);
+    if (r.device != Device::None && r.parentExists) return Fail(NoFileError(r.device, ERROR_FILE_NOT_FOUND));
     if (!r.exists) return Fail(MissingError(r));
     result = AttributesOf(m, r);
     return Succeed();
@@ -152,6 +181,7 @@ uint32_t GetFileAttributes(const std::string& path) {
 bool SetFileAttributes(const std::string& path, uint32_t attributes) {
   return WithMachine([&](Machine& m) {
     ResolvedPath r = sim::ResolvePath(m, path);
+    if (r.device != Device::None && r.parentExists) return Fail(NoFileError(r.device, ERROR_FILE_NOT_FOUND));
     if (!r.exists) return Fail(MissingError(r));
     Store(m, r.key, attributes & kSettable);
     return Succeed();
@@ -172,6 +202,7 @@ bool CreateDirectory(const std::string& path) {
   return WithMachine([&](Machine& m) {
     ResolvedPath r = sim::ResolvePath(m, path);
     if (r.error) return Fail(r.error);
+    if (r.device != Device::None && r.parentExists) return Fail(NoFileError(r.device, ERROR_DIRECTORY));
     if (r.exists) return Fail(ERROR_ALREADY_EXISTS);
     if (!r.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
     if (::mkdir(r.host.c_str(), 0777) != 0) return Fail(ERROR_ACCESS_DENIED);
@@ -184,6 +215,7 @@ bool CreateDirectoryTree(const std::string& path) {
   return WithMachine([&](Machine& m) {
     ResolvedPath r = sim::ResolvePath(m, path);
     if (r.error) return Fail(r.error);
+    if (r.device != Device::None) return Fail(NoFileError(r.device, ERROR_DIRECTORY));
     if (r.exists) return Fail(ERROR_ALREADY_EXISTS);
     std::error_code ec;
     fs::create_directories(r.host, ec);
@@ -195,6 +227,7 @@ bool CreateDirectoryTree(const std::string& path) {
 bool RemoveDirectory(const std::string& path) {
   return WithMachine([&](Machine& m) {
     ResolvedPath r = sim::ResolvePath(m, path);
+    if (r.device != Device::None && r.parentExists) return Fail(NoFileError(r.device, ERROR_DIRECTORY));
     if (!r.exists) return Fail(MissingError(r));
     if (!r.isDirectory) return Fail(ERROR_DIRECTORY);
     if (r.name.empty() || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
@@ -209,6 +242,7 @@ bool RemoveDirectory(const std::string& path) {
 bool DeleteFile(const std::string& path) {
   return WithMachine([&](Machine& m) {
     ResolvedPath r = sim::ResolvePath(m, path);
+    if (r.device != Device::None && r.parentExists) return Fail(NoFileError(r.device, ERROR_ACCESS_DENIED));
     if (!r.exists) return Fail(MissingError(r));
     if (r.isDirectory || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
     if (sim::IsHeld(m, r.key)) return Fail(ERROR_SHARING_VIOLATION);
@@ -221,11 +255,15 @@ bool DeleteFile(const std::string& path) {
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
   return WithMachine([&](Machine& m) {
     ResolvedPath src = sim::ResolvePath(m, from);
+    if (src.device != Device::None && src.parentExists) return Fail(NoFileError(src.device, ERROR_ACCESS_DENIED));
     if (!src.exists) return Fail(MissingError(src));
     if (src.isDirectory) return Fail(ERROR_ACCESS_DENIED);
     ResolvedPath dst = sim::ResolvePath(m, to);
     if (dst.error) return Fail(dst.error);
     if (!dst.exists && !dst.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
+    // A copy to NUL is made and kept nowhere; the other devices cannot be opened.
+    if (dst.device != Device::None)
+      return dst.device == Device::Null ? Succeed() : Fail(DeviceOpenError(dst.device));
     if (dst.exists) {
       if (dst.key == src.key || sim::IsHeld(m, dst.key)) return Fail(ERROR_SHARING_VIOLATION);
       if (failIfExists) return Fail(ERROR_FILE_EXISTS);
@@ -250,11 +288,14 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
 bool MoveFile(const std::string& from, const std::string& to) {
   return WithMachine([&](Machine& m) {
     ResolvedPath src = sim::ResolvePath(m, from);
+    if (src.device != Device::None && src.parentExists) return Fail(NoFileError(src.device, ERROR_ACCESS_DENIED));
     if (!src.exists) return Fail(MissingError(src));
     if (src.name.empty()) return Fail(ERROR_ACCESS_DENIED);
     if (sim::IsHeld(m, src.key)) return Fail(ERROR_SHARING_VIOLATION);
     ResolvedPath dst = sim::ResolvePath(m, to);
     if (dst.error) return Fail(dst.error);
+    // A device name is taken: renaming a file to it is refused as renaming onto an existing file.
+    if (dst.device != Device::None && dst.parentExists) return Fail(ERROR_ALREADY_EXISTS);
     // Renaming to the same name in another case is allowed; any other existing target is not.
     if (dst.exists && dst.key != src.key) return Fail(ERROR_ALREADY_EXISTS);
     if (!dst.exists && !dst.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
@@ -292,7 +333,7 @@ std::vector<FindData> FindFiles(const std::string& pattern) {
       auto parts = full.parts;
       parts.push_back(name);
       ResolvedPath r = sim::ResolveParts(m, parts);
-      if (!r.exists) continue;
+      if (!r.exists) continue;  // also a host entry named as a device, which Windows cannot list
       found.push_back(FindData{name, AttributesOf(m, r), r.isDirectory ? 0 : SizeOf(r.host)});
     }
     // NTFS lists a folder in the order of its upper-cased names.
@@ -321,10 +362,11 @@ int ShFileOperationDelete(const std::string& path) {
         auto parts = full.parts;
         parts.push_back(name);
         ResolvedPath r = sim::ResolveParts(m, parts);
-        if (!r.error) targets.push_back(r);
+        if (!r.error && r.device == Device::None) targets.push_back(r);
       }
     } else {
       ResolvedPath r = sim::ResolveParts(m, full.parts);
+      if (r.device != Device::None && r.parentExists) return Fail(result = ERROR_ACCESS_DENIED);
       if (!r.exists) return Fail(result = static_cast<int>(MissingError(r)));
       targets.push_back(r);
     }
@@ -342,6 +384,7 @@ int ShFileOperationDelete(const std::string& path) {
 std::string ReadFile(const std::string& path) {
   MachineRef m;
   ResolvedPath r = ResolveForFile(RequireMachine(m), path, false);
+  if (r.device == Device::Null) return {};
   std::ifstream in(r.host, std::ios::binary);
   if (!in) RaiseFileError(errnum::PermissionDenied);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -350,6 +393,7 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
   MachineRef m;
   ResolvedPath r = ResolveForFile(RequireMachine(m), path, true);
+  if (r.device == Device::Null) return;
   // Written beside the file and renamed over it, so that a reader never sees half a file.
   std::string temp = r.host + ".~" + std::to_string(::getpid());
   {
@@ -373,6 +417,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 void AppendFile(const std::string& path, const std::string& bytes) {
   MachineRef m;
   ResolvedPath r = ResolveForFile(RequireMachine(m), path, true);
+  if (r.device == Device::Null) return;
   std::ofstream out(r.host, std::ios::binary | std::ios::app);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) RaiseFileError(errnum::PathFileAccessError);
@@ -415,12 +460,31 @@ class HostFileStream final : public FileStream {
   FileMode mode_;
 };
 
+// NUL open: reads nothing, takes every write and keeps nothing.
+class NullFileStream final : public FileStream {
+ public:
+  explicit NullFileStream(FileMode mode) : mode_(mode) {}
+  size_t Read(char*, size_t) override {
+    if (mode_ != FileMode::Input || closed_) RaiseFileError(errnum::BadFileNameOrNumber);
+    return 0;
+  }
+  void Write(std::string_view) override {
+    if (mode_ == FileMode::Input || closed_) RaiseFileError(errnum::BadFileNameOrNumber);
+  }
+  void Close() override { closed_ = true; }
+
+ private:
+  FileMode mode_;
+  bool closed_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<FileStream> OpenFileStream(const std::string& path, FileMode mode) {
   MachineRef m;
   bool forWrite = mode != FileMode::Input;
   ResolvedPath r = ResolveForFile(RequireMachine(m), path, forWrite);
+  if (r.device == Device::Null) return std::make_unique<NullFileStream>(mode);
   auto flags = std::ios::binary | (mode == FileMode::Input    ? std::ios::in
                                    : mode == FileMode::Output ? std::ios::out | std::ios::trunc
                                                               : std::ios::out | std::ios::app);

@@ -104,7 +104,7 @@ const std::string& Sandbox::Root() {
 std::string Sandbox::HostPath(const std::string& windowsPath) {
   std::lock_guard lock(MachineMutex());
   ResolvedPath r = ResolvePath(Require(), windowsPath);
-  return r.error ? std::string() : r.host;
+  return r.error || r.device != Device::None ? std::string() : r.host;  // a device is no host file
 }
 
 std::string Sandbox::FullWindowsPath(const std::string& windowsPath) {

@@ -104,12 +104,19 @@ FullPath MakeFullPath(const std::string& path, const std::string& currentDirecto
   return r;
 }
 
-bool IsReservedDeviceName(const std::string& name) {
+Device DeviceOf(const std::string& name) {
   std::string base = FoldCase(name.substr(0, name.find('.')));
   while (!base.empty() && base.back() == ' ') base.pop_back();
-  if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
-  return base.size() == 4 && (base.rfind("com", 0) == 0 || base.rfind("lpt", 0) == 0) && base[3] >= '1' &&
-         base[3] <= '9';
+  if (base == "nul") return Device::Null;
+  if (base == "con" || base == "conin$" || base == "conout$") return Device::Console;
+  if (base == "prn" || base == "aux") return Device::Port;
+  if (base.rfind("com", 0) != 0 && base.rfind("lpt", 0) != 0) return Device::None;
+  // A port's number: one digit, or one of the superscript digits that Windows takes for digits
+  // (U+00B9, U+00B2, U+00B3 in this machine's UTF-8).
+  const std::string digit = base.substr(3);
+  const bool port = (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+                    digit == "\xC2\xB2" || digit == "\xC2\xB3";
+  return port ? Device::Port : Device::None;
 }
 
 std::string JoinWindowsPath(const std::vector<std::string>& parts) {
@@ -180,12 +187,14 @@ ResolvedPath ResolveParts(Machine& machine, const std::vector<std::string>& part
     }
   }
   if (parts.empty()) r.parentExists = true;
+  if (!parts.empty()) r.device = DeviceOf(parts.back());
+  if (r.device != Device::None && existing) r.parentExists = true;  // a host entry of that name is ignored
   r.windows = JoinWindowsPath(stored);
   r.host = host;
   r.key = FoldCase(r.windows);
   r.name = stored.empty() ? std::string() : stored.back();
   struct stat st;
-  if (existing && ::stat(host.c_str(), &st) == 0) {
+  if (r.device == Device::None && existing && ::stat(host.c_str(), &st) == 0) {
     r.exists = true;
     r.parentExists = true;
     r.isDirectory = S_ISDIR(st.st_mode);

@@ -19,10 +19,17 @@ struct FullPath {
 };
 FullPath MakeFullPath(const std::string& path, const std::string& currentDirectory,
                       bool wildcards = false);
-// Whether a file name names one of Windows' devices (CON, PRN, AUX, NUL, COM1-COM9,
-// LPT1-LPT9) in every folder: its text before the first dot, trailing blanks dropped, with
-// any extension and in any case ("nul.txt", "Com1 .pst").
-bool IsReservedDeviceName(const std::string& name);
+// The devices that Windows finds behind a file name in every folder, whatever its extension.
+enum class Device {
+  None,
+  Null,     // NUL: opens, reads nothing, takes every write and keeps nothing
+  Console,  // CON, CONIN$, CONOUT$: the console, which a windowed process has none of
+  Port,     // PRN, AUX, COM0-COM9, LPT0-LPT9 (also COM¹²³, LPT¹²³): ports this machine lacks
+};
+// The device a file name names: its text before the first dot, trailing blanks dropped, in any
+// case ("nul.txt", "Com1 .pst", "LPT².log"); Device::None for any other name.
+Device DeviceOf(const std::string& name);
+inline bool IsReservedDeviceName(const std::string& name) { return DeviceOf(name) != Device::None; }
 // "C:\" followed by the parts joined with backslashes.
 std::string JoinWindowsPath(const std::vector<std::string>& parts);
 
@@ -35,6 +42,7 @@ struct ResolvedPath {
   bool exists = false;
   bool isDirectory = false;
   bool parentExists = false;  // the folder that would hold it exists
+  Device device = Device::None;  // the last part names a device: nothing exists there as a file
 };
 ResolvedPath ResolvePath(Machine& machine, const std::string& path, bool wildcards = false);
 ResolvedPath ResolveParts(Machine& machine, const std::vector<std::string>& parts);

@@ -8,6 +8,7 @@
 
 #include "addin/datafile/DataFileFormat.h"
 #include "addin/datafile/modTools.h"
+#include "platform/Windows.h"
 #include "tests/datafile/DataFileFixture.h"
 
 namespace {
@@ -86,6 +87,25 @@ TEST_F(DemoDatabaseTest, ItLoadsIntoThisMonthWithoutASingleFailure) {
   EXPECT_TRUE(modTools::LoadDataFromFile(true, "sample_db.txt"));
   EXPECT_EQ(CountItems("\\Quorvel\\Projects"), 8);
   EXPECT_EQ(CountItems("\\Quorvel\\Projects\\Project Types"), 3);
+}
+
+// A store that cannot take the demo data (a data file marked read-only) ends the load at once:
+// one message with the reason, its cause logged once, not once per item.
+TEST_F(DemoDatabaseTest, AStoreThatCannotTakeItIsSaidInOneMessageAndLoggedOnce) {
+  ns->RemoveStore(ns->Folders()->Item("Quorvel"));
+  ASSERT_TRUE(platform::win::SetFileAttributes(folderstest::kStorePath, platform::win::FILE_ATTRIBUTE_READONLY));
+  ns->AddStore(folderstest::kStorePath);
+  const size_t before = transcript().size();
+  EXPECT_FALSE(modTools::LoadDataFromFile(true, "sample_db.txt"));
+  std::vector<std::string> messages;
+  for (size_t i = before; i < transcript().size(); ++i)
+    if (transcript()[i].rfind("msgbox", 0) == 0) messages.push_back(transcript()[i]);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("msgbox \"Quorvel\" \"The demo database could not be loaded: ", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find("[OK Exclamation]"), std::string::npos) << messages[0];
+  EXPECT_EQ(LogLines().size(), 1u);
+  EXPECT_EQ(CountItems("\\Quorvel\\Projects"), 0);
+  EXPECT_EQ(CountItems("\\Quorvel\\Projects\\Project Types"), 0);
 }
 
 }  // namespace

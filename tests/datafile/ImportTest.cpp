@@ -189,6 +189,36 @@ TEST_F(ImportTest, AValueThatCannotBeReadIsLoggedWithItsLineAndField) {
   EXPECT_NE(log[0].find(" 13 Type mismatch (line 2, field 13) "), std::string::npos) << log[0];
 }
 
+// Every value that cannot be read names its line and its own field: also a text that a typed
+// property refuses, and a date's year that leaves the calendar within a start of five fields.
+TEST_F(ImportTest, EachUnreadableValueNamesItsOwnLineAndField) {
+  WriteDataFile("fields.txt",
+                Record({"ExpenseType", "T1", "KM", "Mileage", "Active", "", "km", "maybe", "True"}) +
+                    Record({"ExpenseType", "T2", "KM", "Mileage", "Active", "", "km", "True", "perhaps"}) +
+                    Record({"Time", "P1", "", "", "", "", "", "", "", "", "", "", "", "True", "", "S", "30", "0", "9",
+                            "1", "2", "99999"}) +
+                    Record({"Time", "P1", "", "", "", "", "", "", "", "", "", "", "", "True", "", "S", "30", "0", "9",
+                            "1", "x", "2009"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "fields.txt"));
+  const auto log = LogLines();
+  const char* const where[] = {"(line 1, field 7)", "(line 2, field 8)", "(line 3, field 21)", "(line 4, field 20)"};
+  ASSERT_EQ(log.size(), std::size(where)) << ::testing::PrintToString(log);
+  for (size_t i = 0; i < log.size(); ++i) EXPECT_NE(log[i].find(where[i]), std::string::npos) << log[i];
+}
+
+// A keyword is kept only as far as a keyword can be long, so that neither memory nor the log
+// holds a huge one; what a line holds in fields that its record does not read is not kept.
+TEST_F(ImportTest, AHugeKeywordIsQuotedCutAndUnreadFieldsAreNotKept) {
+  const std::string huge = std::string(100000, 'K') + ";1\r\n";
+  WriteDataFile("huge.txt", Record({"Activity", "A1", "C", "N"}) + huge + Record({"Activity", "A2", "D", "M"}));
+  EXPECT_TRUE(modTools::LoadDataFromFile(false, "huge.txt"));
+  EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 2);
+  const auto log = LogLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("no folder for the record keyword \"KKKKKKKKKKKKKKKK...\""), std::string::npos) << log[0];
+  EXPECT_LT(log[0].size(), 400u);
+}
+
 TEST_F(ImportTest, LinesFromOtherEditorsReadRecordByRecord) {
   const std::string records = "ProjectType;T1;FIX;Fixed price\nProjectType;T2;TM;Time and material\n"
                               "Activity;A1;DEV;Development;Active\r\nActivity;A2;QA;Testing;Active\r";

@@ -17,17 +17,22 @@ struct Read {
   std::vector<bool> replaced;
 };
 
-// Reads the bytes through a buffer of the given size, keeping up to `kept` fields a line.
-Read ReadAll(const std::string& bytes, size_t bufferSize, size_t kept = 26) {
-  size_t at = 0;
-  DataFile::LineReader reader(
-      [&](char* buffer, size_t size) {
+// A reader of the bytes through a buffer of the given size, keeping up to `kept` fields a line;
+// `at` holds its place in them.
+DataFile::LineReader ReaderOf(const std::string& bytes, size_t& at, size_t bufferSize, size_t kept = 26) {
+  return DataFile::LineReader(
+      [&bytes, &at](char* buffer, size_t size) {
         const size_t n = std::min(size, bytes.size() - at);
         std::memcpy(buffer, bytes.data() + at, n);
         at += n;
         return n;
       },
       kept, bufferSize);
+}
+
+Read ReadAll(const std::string& bytes, size_t bufferSize, size_t kept = 26) {
+  size_t at = 0;
+  DataFile::LineReader reader = ReaderOf(bytes, at, bufferSize, kept);
   Read r;
   DataFile::Record record;
   while (reader.ReadRecord(record)) {
@@ -104,6 +109,35 @@ TEST(LineReaderTest, OnlyTheFirstFieldsAreKeptAndTheOthersCounted) {
     EXPECT_EQ(r.counts[2], 2u);
     EXPECT_EQ(r.records[3], (std::vector<std::string>{""}));
     EXPECT_EQ(r.counts[3], 1u);
+  }
+}
+
+TEST(LineReaderTest, OnlyTheFieldsTheKeywordReadsAreKeptAndTheKeywordOnlySoLong) {
+  // "A" reads fields 1 and 3; any other keyword nothing but itself, kept to 6 bytes.
+  const std::string bytes = "A;one;two;three;" + std::string(5000, 'x') + "\r\nB;one\r\nKeyword;1\r\n" +
+                            "K\xC3\xA9\xC3\xA9\xC3\xA9;2\r\nA\r\n";
+  for (size_t buffer : {1u, 5u, 4096u}) {
+    size_t at = 0;
+    DataFile::LineReader reader = ReaderOf(bytes, at, buffer);
+    reader.KeepOnly([](std::string_view keyword) { return keyword == "A" ? 0b1011u : 1u; }, 6);
+    DataFile::Record r;
+    ASSERT_TRUE(reader.ReadRecord(r));
+    EXPECT_EQ(r.fields, (std::vector<std::string>{"A", "one", "", "three", ""}));
+    EXPECT_EQ(r.count, 5u);
+    EXPECT_EQ(r.fields[4].capacity() < 5000, true);  // the unread field was never held
+    ASSERT_TRUE(reader.ReadRecord(r));
+    EXPECT_EQ(r.fields, (std::vector<std::string>{"B", ""}));
+    EXPECT_FALSE(r.keywordCut);
+    ASSERT_TRUE(reader.ReadRecord(r));
+    EXPECT_EQ(r.fields, (std::vector<std::string>{"Keywor", ""}));
+    EXPECT_TRUE(r.keywordCut);
+    // A cut never leaves half a character, nor takes it for a byte that is no text.
+    ASSERT_TRUE(reader.ReadRecord(r));
+    EXPECT_EQ(r.fields[0], "K\xC3\xA9\xC3\xA9");
+    EXPECT_FALSE(r.replaced);
+    ASSERT_TRUE(reader.ReadRecord(r));
+    EXPECT_EQ(r.fields, std::vector<std::string>{"A"});
+    EXPECT_FALSE(r.keywordCut);
   }
 }
 

@@ -3,7 +3,9 @@
 # peak resident memory of an `outlook-sim` process that reads a big file stays within a few
 # megabytes of the same run on a small one (GNU time's maximum resident set of the child).
 #   - System Info reads the first 100 lines of errors.log, here a log whose first line is 64 MB;
-#   - the import keeps only the fields that a record reads, here of a line of 20 million ";".
+#   - the import keeps only the fields that a record reads, here of a line of 20 million ";",
+#     of a line whose field 25 (read by no record) holds 200 MB, and of a line whose keyword
+#     is 20 MB long; the log quotes no value whole.
 set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
@@ -60,4 +62,16 @@ for size in small big; do
 done
 compare "System Info" "${about[small]}" "${about[big]}"
 compare "import" "${demo[small]}" "${demo[big]}"
+
+DEMOFILE="$WORK/big/c/ProgramData/Nordavex/Quorvel/sample_db.txt"
+LOG="$WORK/big/c/Users/user/AppData/Roaming/Nordavex/Quorvel/logs/errors.log"
+{ printf 'Activity;A1;C;N;Active'; printf ';%.0s' {1..21}; head -c $((200 * 1000 * 1000)) /dev/zero | tr '\0' 'x'
+  printf '\r\n'; } >"$DEMOFILE"
+compare "import of an unread field of 200 MB" "${demo[small]}" "$(peak_kb "$WORK/big" "${DEMO[@]}")"
+logged=$(stat -c %s "$LOG")
+{ head -c $((20 * 1000 * 1000)) /dev/zero | tr '\0' 'K'; printf ';1\r\nActivity;A2;C;N;Active\r\n'; } >"$DEMOFILE"
+compare "import of a keyword of 20 MB" "${demo[small]}" "$(peak_kb "$WORK/big" "${DEMO[@]}")"
+longest=$(tail -c +$((logged + 1)) "$LOG" | awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }')
+echo "longest log line of the import: $longest bytes"
+if ((longest > 1200)); then echo "FAIL: the import logged a line of $longest bytes"; status=1; fi
 exit $status

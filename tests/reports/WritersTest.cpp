@@ -179,6 +179,7 @@ void PrintTo(const FailedRun& run, std::ostream* os) { *os << run.what; }
 
 class FailedRunTest : public WritersTest, public ::testing::WithParamInterface<FailedRun> {
  public:
+  using ReportsTest::AddTimeEntry;
   using ReportsTest::Exec;
   using SandboxTest::host;
 };
@@ -188,6 +189,13 @@ void Damage(FailedRunTest& t, const std::string& path) {
 }
 void Remove(FailedRunTest& t, const std::string& path) { std::filesystem::remove(t.host(path)); }
 void Exec(FailedRunTest& t, const std::string& database, const std::string& sql) { t.Exec(database, sql); }
+// Two entries whose fixed amounts are each a Double, but whose sum is none.
+void HugeAmounts(FailedRunTest& t) {
+  for (int hour : {13, 14})
+    t.AddTimeEntry(Date(2010, 5, 5, hour), 60,
+                   {{"project id", Variant("P1")}, {"activity id", Variant("A1")}, {"employee id", Variant("E1")},
+                    {"rate id", Variant("<Fixed Amount>")}, {"amount", Variant(1.7e308)}, {"billable", Variant(true)}});
+}
 
 TEST_P(FailedRunTest, SaysWhyInOneMessage) {
   const std::string reports = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\";
@@ -244,7 +252,18 @@ INSTANTIATE_TEST_SUITE_P(
                   [](FailedRunTest& t, const std::string&) {
                     Exec(t, "reports.mdb", "UPDATE report_fields SET field_sorting_indicator = 1 WHERE field_name = 'Amount'");
                   },
-                  true, "it is sorted by the field \"Amount\", which is neither one of its row fields nor its column field."}),
+                  true, "it is sorted by the field \"Amount\", which is neither one of its row fields nor its column field."},
+        FailedRun{"PlainSumBeyondADouble", [](FailedRunTest& t, const std::string&) { HugeAmounts(t); }, false,
+                  "a number in it is too large (Overflow)."},
+        FailedRun{"CrossSumBeyondADouble",
+                  [](FailedRunTest& t, const std::string&) {
+                    HugeAmounts(t);
+                    // The amounts summed in the cells.
+                    Exec(t, "reports.mdb",
+                         "UPDATE report_fields SET field_name = IIf(field_name = 'Amount', 'duration', 'Amount') "
+                         "WHERE field_name IN ('Amount', 'duration')");
+                  },
+                  true, "a number in it is too large (Overflow)."}),
     [](const ::testing::TestParamInfo<FailedRun>& info) { return std::string(info.param.what); });
 
 // Definitions in a file marked read-only are only read: the report runs.

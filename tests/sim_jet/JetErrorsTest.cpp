@@ -95,6 +95,38 @@ TEST_F(JetErrors, RaisedAsJetRaisesThem) {
   EXPECT_EQ(Text("SELECT id, name, n FROM t"), "1|abc|1");
 }
 
+// Jet's numbers are Doubles: an expression or aggregate whose result leaves their range raises
+// Overflow, never answers infinity or NaN.
+TEST_F(JetErrors, ResultsBeyondADoublesRangeRaiseOverflow) {
+  constexpr int32_t kOverflow = -2147217833;
+  Exec("CREATE TABLE big (x DOUBLE, y DOUBLE)");
+  Exec("INSERT INTO big (x, y) VALUES (1.7E+308, 1E-308)");
+  Exec("INSERT INTO big (x, y) VALUES (1.7E+308, 2)");
+  const char* const cases[] = {
+      "SELECT 1.7E+308 + 1.7E+308 FROM t",
+      "SELECT 1E+308 * 1E+308 FROM t",
+      "SELECT -1E+308 - 1E+308 FROM t",
+      "SELECT 1E+309 FROM t",
+      "SELECT 0 * 1E+309 FROM t",
+      "SELECT Sum(x) FROM big",
+      "SELECT Avg(x) FROM big",
+      "SELECT x / y FROM big",
+      "SELECT x * y FROM big",
+      "SELECT * FROM big WHERE x + x > 0",
+      "TRANSFORM Sum(x) SELECT 'all' AS a FROM big GROUP BY 'all' PIVOT 'x'",
+      "UPDATE big SET y = x + x",
+  };
+  for (const char* sql : cases) {
+    SCOPED_TRACE(sql);
+    auto e = ErrorOf(sql);
+    EXPECT_EQ(e.Number(), kOverflow) << e.Description();
+    EXPECT_EQ(e.Description(), "Overflow");
+  }
+  // Results within the range answer as before, and nothing was written.
+  EXPECT_EQ(Text("SELECT x - x, x * 0.5, Max(x) FROM big GROUP BY x"), "0|8.5E+307|1.7E+308");
+  EXPECT_EQ(Text("SELECT Sum(y) FROM big WHERE y > 1"), "2");
+}
+
 // Jet opens a file marked read-only for reading only: queries answer, and every statement
 // that would write raises Jet's read-only error and leaves the file as it was.
 TEST_F(JetErrors, AReadOnlyFileIsReadButNeverWritten) {

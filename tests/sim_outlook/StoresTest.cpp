@@ -125,14 +125,16 @@ TEST_F(Stores, AddStoreRefusesTheReservedDeviceNames) {
   // Windows reserves these names in every folder, with any extension: such a path opens the
   // device, never a file, so Outlook cannot make a data file there.
   const std::string documents = "C:\\Users\\user\\Documents\\";
-  for (const char* name : {"CON", "prn.pst", "Aux.pst", "NUL", "nul.txt.pst", "COM1.pst", "com9", "LPT1.pst",
-                           "lpt9.PST", "CON .pst"})
+  for (const char* name : {"CON", "prn.pst", "Aux.pst", "NUL", "nul.txt.pst", "COM0.pst", "COM1.pst", "com9", "LPT0.pst",
+                           "LPT1.pst", "lpt9.PST", "CON .pst", "CONIN$.pst", "conout$.pst", "COM\xC2\xB9.pst",
+                           "com\xC2\xB2.pst", "LPT\xC2\xB3.pst"})
     EXPECT_EQ(RaisedBy([&] { ns->AddStore(documents + name); }).number, ol::olerr::InvalidArg) << name;
   EXPECT_EQ(ns->Folders()->Count(), 1);
   EXPECT_TRUE(win::FindFiles(documents + "*").empty());
   // Names that only begin like a device are names like any other.
-  for (const char* name : {"CONSOLE.pst", "COM10.pst", "LPT0.pst", "nulls.pst", "com.pst"}) ns->AddStore(documents + name);
-  EXPECT_EQ(ns->Folders()->Count(), 6);
+  for (const char* name : {"CONSOLE.pst", "COM10.pst", "CONIN.pst", "nulls.pst", "com.pst", "COM\xE2\x81\xB4.pst"})
+    ns->AddStore(documents + name);
+  EXPECT_EQ(ns->Folders()->Count(), 7);
 }
 
 TEST_F(Stores, ARefusedFileStaysByteForByteAsItWas) {
@@ -324,6 +326,52 @@ TEST_F(Stores, ItemsPersistWithTypedProperties) {
   EXPECT_EQ(RaisedBy([&] { props->Item(9); }).number, ol::olerr::Exception);
   // A new date property holds Outlook's none date.
   EXPECT_EQ(props->Add("due", ol::olDateTime)->Value().CDate(), ol::kNoneDate);
+}
+
+// Runs SQL on the default store's file through a connection of its own, as another process
+// (or a fault of the disk) would change it.
+void ExecOnDefaultStore(const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(sim::Sandbox::HostPath(sim::outlook::profile::ReadStores()->front()).c_str(), &db),
+            SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(Stores, AnItemGetsItsEntryIdOnlyWhenItsSaveHasCommitted) {
+  auto folder = JournalFolder("Projects", {{"status id", ol::olText}});
+  AddEntry(folder, "first");
+  // A fault after the save's first statement: writing the item's properties fails.
+  ExecOnDefaultStore("CREATE TRIGGER fail_props BEFORE INSERT ON props BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+  auto second = folder->Items()->Add();
+  second->SetSubject("second");
+  second->UserProperties()->Add("status id", ol::olText)->SetValue("Active");
+  EXPECT_NE(RaisedBy([&] { second->Save(); }).number, 0);
+  EXPECT_EQ(second->EntryID(), "");  // still new: nothing of it was stored
+  // An item saved meanwhile takes whatever row the failed save would have had.
+  auto third = folder->Items()->Add();
+  third->SetSubject("third");
+  third->Save();
+  ExecOnDefaultStore("DROP TRIGGER fail_props");
+  // The next save inserts the item; the other items stay as they were.
+  second->Save();
+  EXPECT_NE(second->EntryID(), "");
+  EXPECT_NE(second->EntryID(), third->EntryID());
+  Restart();
+  auto reread = Root()->Folders()->Item("Projects")->Items();
+  reread->Sort("[Subject]");
+  EXPECT_EQ(Subjects(*reread), (Names{"first", "second", "third"}));
+  EXPECT_EQ(ns->GetItemFromID(second->EntryID())->UserProperties()->Find("status id")->Value().CStr(), "Active");
+}
+
+TEST_F(Stores, SavingAnItemDeletedElsewhereIsAnErrorAndKeepsNothingOfIt) {
+  auto folder = JournalFolder("Projects");
+  auto item = AddEntry(folder, "gone");
+  ExecOnDefaultStore("DELETE FROM props; DELETE FROM items WHERE subject = 'gone'");
+  item->SetSubject("changed");
+  EXPECT_EQ(RaisedBy([&] { item->Save(); }).number, ol::olerr::NotFound);
+  EXPECT_EQ(folder->Items()->Count(), 0);
 }
 
 TEST_F(Stores, DeleteMovesToDeletedItems) {

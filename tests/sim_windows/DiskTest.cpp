@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ComError.h"
+#include "platform/FileStream.h"
 #include "platform/Windows.h"
 #include "sim/windows/Sandbox.h"
 #include "tests/sim_windows/ErrorOf.h"
@@ -229,6 +230,65 @@ TEST_F(DiskTest, LinksThatLeaveTheDriveAreNotFollowed) {
   for (const auto& f : FindFiles("C:\\Data\\*")) names.push_back(f.FileName);
   EXPECT_EQ(names, (std::vector<std::string>{"alias.txt", "inside.txt"}));
   fs::remove_all(outside);
+}
+
+// Windows finds a device behind CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9 (also with the
+// superscript digits ¹²³), CONIN$ and CONOUT$, with any extension, in every folder and for every
+// file operation: NUL takes every write and keeps nothing, the console (a windowed process has
+// none) and the ports (this machine has none) cannot be opened.
+TEST_F(DiskTest, ReservedDeviceNamesAreDevicesInEveryFolder) {
+  const std::string docs = "C:\\Users\\user\\Documents\\";
+  Write(docs + "data.pst", "store");
+  // A host file of such a name (made beside the machine) is no file of the machine either.
+  std::ofstream(host(docs) + "/nul.txt") << "stale";
+  struct Kind {
+    std::vector<std::string> names;
+    long copyError;     // 0: the copy succeeds
+    int32_t vbError;    // of writing and reading it (0: nothing raised)
+  };
+  const Kind kinds[] = {
+      {{"NUL", "nul.txt", "Nul .pst", "NUL.tar.gz"}, 0, 0},
+      {{"CON", "con.pst", "CONIN$", "conout$.txt"}, ERROR_INVALID_HANDLE, 75},
+      {{"PRN", "aux.txt", "COM0", "COM1.pst", "com9", "LPT0.txt", "lpt1.txt", "COM\xC2\xB9.pst", "LPT\xC2\xB2.x",
+        "lpt\xC2\xB3"},
+       ERROR_FILE_NOT_FOUND, 53},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& name : kind.names) {
+      SCOPED_TRACE(name);
+      const std::string path = docs + name;
+      EXPECT_EQ(CopyFile(docs + "data.pst", path, false), kind.copyError == 0);
+      if (kind.copyError) {
+        EXPECT_EQ(GetLastError(), kind.copyError);
+      }
+      EXPECT_EQ(ErrorOf([&] { WriteFile(path, "x"); }), kind.vbError);
+      EXPECT_EQ(ErrorOf([&] { AppendFile(path, "x"); }), kind.vbError);
+      EXPECT_EQ(ErrorOf([&] { OpenFileStream(path, FileMode::Output)->Write("x"); }), kind.vbError);
+      if (!kind.vbError) {
+        EXPECT_EQ(ReadFile(path), "");
+      }
+      EXPECT_FALSE(FileExists(path));
+      EXPECT_FALSE(DeleteFile(path));
+      EXPECT_FALSE(CreateDirectory(path));
+      EXPECT_FALSE(MoveFile(docs + "data.pst", path));
+      EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    }
+  }
+  // Nothing was made, and the source is whole.
+  std::vector<std::string> left;
+  for (const auto& f : FindFiles(docs + "*")) left.push_back(f.FileName);
+  EXPECT_EQ(left, std::vector<std::string>{"data.pst"});
+  EXPECT_EQ(ReadFile(docs + "data.pst"), "store");
+  // A device in a folder that does not exist is a path not found.
+  EXPECT_FALSE(CopyFile(docs + "data.pst", docs + "none\\NUL", false));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  // Names that only begin like a device are names like any other.
+  for (const std::string name : {"CONSOLE.pst", "COM10.pst", "nulls.txt", "com.pst", "CONIN.txt", "LPT.txt",
+                                 "COM\xE2\x81\xB4.pst"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(CopyFile(docs + "data.pst", docs + name, false));
+    EXPECT_EQ(ReadFile(docs + name), "store");
+  }
 }
 
 TEST_F(DiskTest, AFifoIsNoFile) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "addin/wizard/modWizReport.h"
+#include "platform/Windows.h"
 #include "sim/windows/Sandbox.h"
 #include "tests/wizard/WizardFixture.h"
 
@@ -107,6 +108,42 @@ TEST_F(ReportListTest, RenameWritesTheAnswerAsTyped) {
   sim::Sandbox::QueueInputAnswer(std::string("BOB's expenses"));
   Click("cmbRename");
   EXPECT_EQ(Stored()[2], "2|BOB's expenses");
+}
+
+// With reports.mdb read-only, each button that would change it says so in one message with
+// Jet's reason, and the list keeps showing what is stored.
+TEST_F(ReportListTest, AChangeThatCannotBeWrittenIsSaidInOneMessage) {
+  ASSERT_TRUE(platform::win::SetFileAttributes(std::string(kReportsFolder) + "\\reports.mdb",
+                                               platform::win::FILE_ATTRIBUTE_READONLY));
+  Open();
+  const std::string because = ": Cannot update.  Database or object is read-only.\" [OK Exclamation] -> OK";
+  const std::string hours = "\"\"Hours by Project and Employee\"\"";
+  struct Case {
+    const char* button;
+    const char* answer;  // the delete question's or the input box's answer
+    std::string message;
+  };
+  const Case cases[] = {
+      {"cmbMoveUp", nullptr, "The new order of the reports could not be saved"},
+      {"cmbMoveDown", nullptr, "The new order of the reports could not be saved"},
+      {"cmbRename", "Hours", "The report " + hours + " could not be renamed"},
+      {"cmbDelete", "OK", "The report " + hours + " could not be deleted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Select("lstReports", kShipped[1]);
+    if (c.answer && std::string(c.button) == "cmbRename") sim::Sandbox::QueueInputAnswer(std::string(c.answer));
+    if (c.answer && std::string(c.button) == "cmbDelete") sim::Sandbox::QueueAnswer(c.answer);
+    const size_t before = transcript().size();
+    Click(c.button);
+    std::vector<std::string> messages;
+    for (size_t i = before; i < transcript().size(); ++i)
+      if (transcript()[i].rfind("msgbox", 0) == 0 && transcript()[i].find("Do you want") == std::string::npos)
+        messages.push_back(transcript()[i]);
+    EXPECT_EQ(messages, std::vector<std::string>{"msgbox \"Quorvel\" \"" + c.message + because});
+    EXPECT_EQ(Items("lstReports"), WithNew(kShipped));
+  }
+  EXPECT_EQ(Stored(), Numbered(kShipped));
 }
 
 TEST_F(ReportListTest, RenameCancelledEmptyOrUnchangedWritesNothing) {

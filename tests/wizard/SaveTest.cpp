@@ -3,6 +3,7 @@
 
 #include "addin/wizard/WizardSql.h"
 #include "addin/wizard/modWizReport.h"
+#include "platform/Windows.h"
 #include "tests/wizard/WizardFixture.h"
 
 namespace wizardtest {
@@ -128,6 +129,21 @@ TEST_F(SaveTest, AFailedSaveKeepsTheStoredDefinition) {
   EXPECT_EQ(Logged("modWizReport.Finish"), 1);
   EXPECT_EQ(FieldsOf("Time by Project"), before);
   EXPECT_TRUE(Rows("SELECT report_id FROM reports WHERE report_name = 'Changed'").empty());
+}
+
+// Finish closes the wizard also when the definition cannot be written, but never silently.
+TEST_F(SaveTest, ASaveThatCannotBeWrittenIsSaidInOneMessage) {
+  ASSERT_TRUE(platform::win::SetFileAttributes(std::string(kReportsFolder) + "\\reports.mdb",
+                                               platform::win::FILE_ATTRIBUTE_READONLY));
+  EditNew("Mine");
+  Field("Project").selected = 1, Field("Project").position = 1;
+  Finish();
+  std::vector<std::string> messages;
+  for (const auto& line : transcript())
+    if (line.rfind("msgbox", 0) == 0) messages.push_back(line);
+  EXPECT_EQ(messages, std::vector<std::string>{"msgbox \"Quorvel\" \"The report \"\"Mine\"\" could not be saved: Cannot "
+                                               "update.  Database or object is read-only.\" [OK Exclamation] -> OK"});
+  EXPECT_TRUE(Rows("SELECT report_id FROM reports WHERE report_name = 'Mine'").empty());
 }
 
 // report_id and field_id are held in 32 bits: counters past 32,767 are read back whole.
