@@ -20,4 +20,14 @@ void Guard::Failed(int32_t erl) noexcept {
   platform::Err().Clear();
 }
 
+std::string AsClause(std::string description) {
+  while (!description.empty() && (description.back() == '.' || description.back() == ' ')) description.pop_back();
+  return description;
+}
+
+std::string WithCause(const std::string& what, const std::string& cause) {
+  const std::string clause = AsClause(cause);
+  return what + (clause.empty() ? "" : ": " + clause) + ".";
+}
+
 }  // namespace quorvel

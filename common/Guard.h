@@ -63,4 +63,10 @@ class Guard {
   std::string firstFailure_;
 };
 
+// An error description as a clause of a longer message: without the full stops and blanks that
+// end it.
+std::string AsClause(std::string description);
+// "<what>: <cause>." for a message that tells the user why; "<what>." without a cause.
+std::string WithCause(const std::string& what, const std::string& cause);
+
 }  // namespace quorvel

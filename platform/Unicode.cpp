@@ -69,6 +69,16 @@ void AppendUtf8(char32_t cp, std::string& out) {
   }
 }
 
+void DropIncompleteEnd(std::string& text) {
+  for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto c = static_cast<unsigned char>(text[text.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+    const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (length > back) text.resize(text.size() - back);
+    return;
+  }
+}
+
 char32_t ToUpper(char32_t c) {
   if (c < 0x80) return In(c, 'a', 'z') ? c - 32 : c;
   if (In(c, 0xE0, 0xFE) && c != 0xF7) return c - 0x20;  // Latin-1, not the division sign

@@ -16,6 +16,8 @@ namespace platform::unicode {
 size_t Decode(std::string_view s, size_t i, char32_t& cp, bool& valid);
 // Appends one code point in UTF-8.
 void AppendUtf8(char32_t cp, std::string& out);
+// Drops a character that a cut left incomplete at the end of the text.
+void DropIncompleteEnd(std::string& text);
 
 char32_t ToUpper(char32_t c);
 char32_t ToLower(char32_t c);

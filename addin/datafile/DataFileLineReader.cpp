@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/Unicode.h"
+
 namespace DataFile {
 
 namespace {
@@ -38,17 +40,6 @@ size_t ValidSequence(const std::string& s, size_t at) {
   for (size_t k = 2; k <= need; ++k)
     if (!IsContinuation(static_cast<unsigned char>(s[at + k]))) return 0;
   return need + 1;
-}
-
-// Drops a character that a cut left incomplete at the end of the text.
-void TrimPartialCharacter(std::string& text) {
-  for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const auto c = static_cast<unsigned char>(text[text.size() - back]);
-    if (IsContinuation(c)) continue;
-    const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (length > back) text.resize(text.size() - back);
-    return;
-  }
 }
 
 }  // namespace
@@ -103,7 +94,7 @@ void LineReader::EndField(Record& record) {
   if (!Keeps(record)) return;
   std::string& field = record.fields[record.count - 1];
   if (record.count == 1) {
-    if (record.keywordCut) TrimPartialCharacter(field);
+    if (record.keywordCut) platform::unicode::DropIncompleteEnd(field);
     keep_ = fieldsOf_ ? fieldsOf_(field) : UINT32_MAX;
   }
   if (ReplaceNonUtf8(field)) record.replaced = true;

@@ -42,8 +42,8 @@ bool ClearFolder(const std::shared_ptr<platform::outlook::MAPIFolder>& folder);
 
 namespace detail {
 // ClearFolder's steps under the caller's guard; with `stopAtFailure` the first failing step
-// ends it. Whether every item was deleted.
-bool DeleteItems(quorvel::Guard& g, const std::shared_ptr<platform::outlook::MAPIFolder>& folder,
+// ends it.
+void DeleteItems(quorvel::Guard& g, const std::shared_ptr<platform::outlook::MAPIFolder>& folder,
                  bool stopAtFailure);
 }  // namespace detail
 

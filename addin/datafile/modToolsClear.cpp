@@ -12,22 +12,17 @@ namespace modTools {
 using quorvel::Deref;
 namespace ol = platform::outlook;
 
-bool detail::DeleteItems(quorvel::Guard& g, const std::shared_ptr<ol::MAPIFolder>& folder, bool stopAtFailure) {
+void detail::DeleteItems(quorvel::Guard& g, const std::shared_ptr<ol::MAPIFolder>& folder, bool stopAtFailure) {
   std::shared_ptr<ol::Items> items;
   // Read once; a 32-bit count, so that a folder of more than 32767 items is emptied too.
   int32_t count = 0;
-  if (!g([&] { items = Deref(folder)->Items(); }) || !g([&] { count = items->Count(); })) return false;
+  if (!g([&] { items = Deref(folder)->Items(); }) || !g([&] { count = items->Count(); })) return;
   // The last first, so that the positions of the items not yet deleted stay as they are.
-  bool all = true;
   for (int32_t i = 0; i < count; ++i) {
     std::shared_ptr<ol::Item> item;
-    const bool found = g([&] { item = items->Item(count - i); });
-    if (!found && stopAtFailure) return false;
-    const bool deleted = g([&] { Deref(item)->Delete(); });
-    if (!deleted && stopAtFailure) return false;
-    all = all && found && deleted;
+    if (!g([&] { item = items->Item(count - i); }) && stopAtFailure) return;
+    if (!g([&] { Deref(item)->Delete(); }) && stopAtFailure) return;
   }
-  return all;
 }
 
 bool ClearFolder(const std::shared_ptr<ol::MAPIFolder>& folder) {

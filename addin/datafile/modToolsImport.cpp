@@ -323,11 +323,10 @@ bool Import::Finish(bool result) {
   file_.reset();
   folder_.reset();
   if (!stopped) return result;
-  std::string reason = g_.FirstFailure();
-  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  const std::string cause = g_.FirstFailure();
   g_([&] {
-    win::MsgBox("The demo database could not be loaded" + (reason.empty() ? "" : ": " + reason) + ".",
-                win::vbOKOnly | win::vbExclamation, "Quorvel");
+    win::MsgBox(quorvel::WithCause("The demo database could not be loaded", cause), win::vbOKOnly | win::vbExclamation,
+                "Quorvel");
   });
   return false;
 }

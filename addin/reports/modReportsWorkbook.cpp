@@ -257,8 +257,7 @@ std::string ReasonOf(const std::exception_ptr& failed, const std::string& stage,
     // stopped the run, wherever it was met.
     if (e.Number() == platform::ado::errors::DataOverflow || e.Number() == platform::errnum::Overflow)
       return "a number in it is too large (Overflow)";
-    std::string cause = e.Description();
-    while (!cause.empty() && (cause.back() == '.' || cause.back() == ' ')) cause.pop_back();
+    const std::string cause = quorvel::AsClause(e.Description());
     return cause.empty() ? stage : stage + " (" + cause + ")";
   } catch (...) {
     return stage;

@@ -16,6 +16,7 @@
 #include "platform/Com.h"
 #include "platform/FileStream.h"
 #include "platform/Outlook.h"
+#include "platform/Unicode.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
 
@@ -54,17 +55,6 @@ std::string MailRecipient(const std::string& address) {
   return recipient;
 }
 
-// The text without a UTF-8 sequence that a cut left incomplete at its end.
-std::string CutAtCharacter(std::string text) {
-  size_t lead = text.size();
-  while (lead > 0 && lead + 4 > text.size() && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
-  if (lead == 0) return text;
-  const auto c = static_cast<unsigned char>(text[lead - 1]);
-  const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-  if (c >= 0x80 && text.size() - (lead - 1) < need) text.resize(lead - 1);
-  return text;
-}
-
 // Whether a file search finds the path: ordinary files only, not folders, hidden or system files.
 bool FileFound(const std::string& path) {
   constexpr uint32_t skipped = win::FILE_ATTRIBUTE_DIRECTORY | win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM;
@@ -90,7 +80,8 @@ void ReadFirstLines(const std::string& path, int count, const std::function<void
     win::DoEvents();
     line.clear();
     if (!lines.ReadLine(take)) break;
-    add(line.size() == kLogLineBytes ? CutAtCharacter(line) : line);
+    if (line.size() == kLogLineBytes) platform::unicode::DropIncompleteEnd(line);
+    add(line);
   }
   file->Close();
 }

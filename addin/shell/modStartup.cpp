@@ -206,7 +206,29 @@ std::string PrepareUser() {
   return SetupUserFiles();
 }
 
-bool Install(bool installStore, const std::string& oldCopy, const std::string& filesFailure);
+// NewInstall, told the copy of the user's file that the blank store replaces (if any) and why
+// the report files are not in place (if they are not).
+bool Install(bool installStore, const std::string& oldCopy, const std::string& filesFailure) {
+  Guard g("modStartup.NewInstall");
+  std::string common, data;
+  g([&] { common = CommonDataFolder(); });
+  g([&] { data = DataFolder(); });
+  // Without its store the first run has not happened: no assistant, no demo, no version.
+  if (installStore && !InstallStore(common, data, oldCopy, g)) return false;
+  SetHomePage(g);
+  if (installStore) {
+    g([&] {
+      frmAssistant assistant;
+      assistant.Show(platform::ui::vbModal);
+    });
+    int answer = win::vbNo;
+    g([&] { answer = win::MsgBox("Do you want to install the demo database?", win::vbQuestion | win::vbYesNo, kTitle); });
+    if (answer == win::vbYes) g([&] { modTools::LoadDataFromFile(true, "sample_db.txt"); });
+    WriteTimeEntryPaths(g);
+  }
+  RecordVersion(g);
+  return ReportInstalled(filesFailure, g);
+}
 
 // False when the export was not complete: the user has been told, nothing was recorded, the
 // store stays in the profile and the next start asks again.
@@ -391,33 +413,5 @@ bool InstallFolder() {
 }
 
 bool NewInstall(bool installStore) { return Install(installStore, "", ""); }
-
-namespace {
-
-// NewInstall, told the copy of the user's file that the blank store replaces (if any) and why
-// the report files are not in place (if they are not).
-bool Install(bool installStore, const std::string& oldCopy, const std::string& filesFailure) {
-  Guard g("modStartup.NewInstall");
-  std::string common, data;
-  g([&] { common = CommonDataFolder(); });
-  g([&] { data = DataFolder(); });
-  // Without its store the first run has not happened: no assistant, no demo, no version.
-  if (installStore && !InstallStore(common, data, oldCopy, g)) return false;
-  SetHomePage(g);
-  if (installStore) {
-    g([&] {
-      frmAssistant assistant;
-      assistant.Show(platform::ui::vbModal);
-    });
-    int answer = win::vbNo;
-    g([&] { answer = win::MsgBox("Do you want to install the demo database?", win::vbQuestion | win::vbYesNo, kTitle); });
-    if (answer == win::vbYes) g([&] { modTools::LoadDataFromFile(true, "sample_db.txt"); });
-    WriteTimeEntryPaths(g);
-  }
-  RecordVersion(g);
-  return ReportInstalled(filesFailure, g);
-}
-
-}  // namespace
 
 }  // namespace modStartup

@@ -126,11 +126,9 @@ bool Finish() {
 
 void TellNotWritten(const std::string& what, const std::string& cause) {
   quorvel::Guard g("modWizReport.TellNotWritten");
-  std::string reason = cause;
-  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
   g([&] {
-    platform::win::MsgBox(what + (reason.empty() ? "" : ": " + reason) + ".",
-                          platform::win::vbOKOnly | platform::win::vbExclamation, "Quorvel");
+    platform::win::MsgBox(quorvel::WithCause(what, cause), platform::win::vbOKOnly | platform::win::vbExclamation,
+                          "Quorvel");
   });
 }
 

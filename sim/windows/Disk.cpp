@@ -65,6 +65,11 @@ long DeviceOpenError(Device d) {
 // error, or for NUL, which opens, `nulError`.
 long NoFileError(Device d, long nulError) { return d == Device::Null ? nulError : DeviceOpenError(d); }
 
+// NoFileError for a device in an existing folder; 0 for any other path.
+long DeviceInTheWay(const ResolvedPath& r, long nulError) {
+  return r.device != Device::None && r.parentExists ? NoFileError(r.device, nulError) : ERROR_SUCCESS;
+}
+
 // Runs a disk call on the current machine; host or database failures fail the call.
 template <class F>
 bool WithMachine(F&& f) {
@@ -170,7 +175,7 @@ uint32_t GetFileAttributes(const std::string& path) {
   uint32_t result = INVALID_FILE_ATTRIBUTES;
   WithMachine([&](Machine& m) {
     ResolvedPath r = sim::ResolvePath(m, path);
-    if (r.device != Device::None && r.parentExists) return Fail(NoFileError(r.device, ERROR_FILE_NOT_FOUND));
+    if (const long e = DeviceInTheWay(r, ERROR_FILE_NOT_FOUND)) return Fail(e);
     if (!r.exists) return Fail(MissingError(r));
     result = AttributesOf(m, r);
     return Succeed();
@@ -181,7 +186,7 @@ uint32_t GetFileAttributes(const std::string& path) {
 bool SetFileAttributes(const std::string& path, uint32_t attributes) {
   return WithMachine([&](Machine& m) {
     ResolvedPath r = sim::ResolvePath(m, path);
-    if (r.device != Device::None && r.parentExists) return Fail(NoFileError(r.device, ERROR_FILE_NOT_FOUND));
+    if (const long e = DeviceInTheWay(r, ERROR_FILE_NOT_FOUND)) return Fail(e);
     if (!r.exists) return Fail(MissingError(r));
     Store(m, r.key, attributes & kSettable);
     return Succeed();
@@ -202,7 +207,7 @@ bool CreateDirectory(const std::string& path) {
   return WithMachine([&](Machine& m) {
     ResolvedPath r = sim::ResolvePath(m, path);
     if (r.error) return Fail(r.error);
-    if (r.device != Device::None && r.parentExists) return Fail(NoFileError(r.device, ERROR_DIRECTORY));
+    if (const long e = DeviceInTheWay(r, ERROR_DIRECTORY)) return Fail(e);
     if (r.exists) return Fail(ERROR_ALREADY_EXISTS);
     if (!r.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
     if (::mkdir(r.host.c_str(), 0777) != 0) return Fail(ERROR_ACCESS_DENIED);
@@ -227,7 +232,7 @@ bool CreateDirectoryTree(const std::string& path) {
 bool RemoveDirectory(const std::string& path) {
   return WithMachine([&](Machine& m) {
     ResolvedPath r = sim::ResolvePath(m, path);
-    if (r.device != Device::None && r.parentExists) return Fail(NoFileError(r.device, ERROR_DIRECTORY));
+    if (const long e = DeviceInTheWay(r, ERROR_DIRECTORY)) return Fail(e);
     if (!r.exists) return Fail(MissingError(r));
     if (!r.isDirectory) return Fail(ERROR_DIRECTORY);
     if (r.name.empty() || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
@@ -242,7 +247,7 @@ bool RemoveDirectory(const std::string& path) {
 bool DeleteFile(const std::string& path) {
   return WithMachine([&](Machine& m) {
     ResolvedPath r = sim::ResolvePath(m, path);
-    if (r.device != Device::None && r.parentExists) return Fail(NoFileError(r.device, ERROR_ACCESS_DENIED));
+    if (const long e = DeviceInTheWay(r, ERROR_ACCESS_DENIED)) return Fail(e);
     if (!r.exists) return Fail(MissingError(r));
     if (r.isDirectory || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
     if (sim::IsHeld(m, r.key)) return Fail(ERROR_SHARING_VIOLATION);
@@ -255,7 +260,7 @@ bool DeleteFile(const std::string& path) {
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
   return WithMachine([&](Machine& m) {
     ResolvedPath src = sim::ResolvePath(m, from);
-    if (src.device != Device::None && src.parentExists) return Fail(NoFileError(src.device, ERROR_ACCESS_DENIED));
+    if (const long e = DeviceInTheWay(src, ERROR_ACCESS_DENIED)) return Fail(e);
     if (!src.exists) return Fail(MissingError(src));
     if (src.isDirectory) return Fail(ERROR_ACCESS_DENIED);
     ResolvedPath dst = sim::ResolvePath(m, to);
@@ -288,7 +293,7 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
 bool MoveFile(const std::string& from, const std::string& to) {
   return WithMachine([&](Machine& m) {
     ResolvedPath src = sim::ResolvePath(m, from);
-    if (src.device != Device::None && src.parentExists) return Fail(NoFileError(src.device, ERROR_ACCESS_DENIED));
+    if (const long e = DeviceInTheWay(src, ERROR_ACCESS_DENIED)) return Fail(e);
     if (!src.exists) return Fail(MissingError(src));
     if (src.name.empty()) return Fail(ERROR_ACCESS_DENIED);
     if (sim::IsHeld(m, src.key)) return Fail(ERROR_SHARING_VIOLATION);

@@ -83,4 +83,23 @@ TEST(UnicodeTest, DecodingTakesAMalformedByteAsOneCharacter) {
   }
 }
 
+TEST(UnicodeTest, ACharacterCutAtTheEndIsDropped) {
+  const struct {
+    std::string text, kept, why;
+  } cases[] = {
+      {"ab", "ab", "ASCII"},
+      {"a\xc3\xa4", "a\xc3\xa4", "a whole two-byte character"},
+      {"a\xc3", "a", "the lead byte of two alone"},
+      {"a\xe2\x82", "a", "two bytes of three"},
+      {"a\xf0\x9f\x98", "a", "three bytes of four"},
+      {"a\xf0\x9f\x98\x80", "a\xf0\x9f\x98\x80", "a whole four-byte character"},
+      {"", "", "empty"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    unicode::DropIncompleteEnd(text);
+    EXPECT_EQ(text, c.kept) << c.why;
+  }
+}
+
 }  // namespace
