@@ -26,6 +26,10 @@ namespace {
 constexpr const char* kTitle = "Quorvel";
 constexpr const char* kStoreName = "Quorvel";
 constexpr const char* kStoreFile = "\\quorvel.pst";
+// The steps of InstallStepSetting.
+constexpr const char* kStepStore = "Store";
+constexpr const char* kStepDemo = "Demo";
+constexpr const char* kStepSettings = "Settings";
 
 // What InstallFolder gathers once before it decides.
 struct Facts {
@@ -36,6 +40,7 @@ struct Facts {
   std::string update;
   std::string updateFile;  // the upgrade's export (Update_File)
   std::string oldCopy;     // the copy of the old file of an unfinished second half (Update_Backup)
+  std::string step;        // the step an unfinished first run had reached (Install_Step)
   bool sameVersion = false;
   bool olderLayout = false;
   bool filePresent = false;
@@ -90,6 +95,7 @@ bool GatherFacts(Facts& f, Guard& g) {
   complete &= g([&] { f.update = Read("Update"); });
   complete &= g([&] { f.updateFile = Read(UpdateFileSetting); });
   complete &= g([&] { f.oldCopy = Read(UpdateBackupSetting); });
+  complete &= g([&] { f.step = Read(InstallStepSetting); });
   complete &= g([&] { previous = Read("Version_Previous"); });
   f.sameVersion = previous == CurrentVersion;
   complete &= g([&] {
@@ -174,9 +180,13 @@ void WriteTimeEntryPaths(Guard& g) {
   g([&] { Write("Path_TimeEntries", paths); });
 }
 
-// The upgrade, if one was under way, has finished too.
+// The upgrade, if one was under way, has finished too. The first run's step is emptied only once
+// the version is recorded, so that no start finds its store taken for an earlier version's.
 void RecordVersion(Guard& g) {
   g([&] { Write("Version_Previous", CurrentVersion); });
+  g([&] {
+    if (!Read(InstallStepSetting).empty()) Write(InstallStepSetting, "");
+  });
   g([&] { Write("Update", ""); });
   g([&] {
     if (!Read(UpdateBackupSetting).empty()) Write(UpdateBackupSetting, "");
@@ -206,28 +216,54 @@ std::string PrepareUser() {
   return SetupUserFiles();
 }
 
-// NewInstall, told the copy of the user's file that the blank store replaces (if any) and why
-// the report files are not in place (if they are not).
-bool Install(bool installStore, const std::string& oldCopy, const std::string& filesFailure) {
+// NewInstall, told the copy of the user's file that the blank store replaces (if any), why the
+// report files are not in place (if they are not) and, for a first run that did not finish, the
+// step it had reached (see InstallStepSetting). Each step that cannot be undone is recorded
+// before it runs.
+bool Install(bool installStore, const std::string& oldCopy, const std::string& filesFailure,
+             const std::string& reached = "") {
   Guard g("modStartup.NewInstall");
   std::string common, data;
   g([&] { common = CommonDataFolder(); });
   g([&] { data = DataFolder(); });
-  // Without its store the first run has not happened: no assistant, no demo, no version.
-  if (installStore && !InstallStore(common, data, oldCopy, g)) return false;
+  const auto record = [&](const char* step) { g([&] { Write(InstallStepSetting, step); }); };
+  if (installStore && (reached.empty() || reached == kStepDemo)) {
+    // A demo load that did not finish left part of the demo in the store, which held nothing
+    // else: the blank store again, so that each demo record stands once.
+    if (reached == kStepDemo) RemoveStores(g);
+    record(kStepStore);
+    // Without its store the first run has not happened: no assistant, no demo, no version.
+    if (!InstallStore(common, data, oldCopy, g)) return false;
+  }
   SetHomePage(g);
-  if (installStore) {
+  if (installStore && reached != kStepSettings) {
     g([&] {
       frmAssistant assistant;
       assistant.Show(platform::ui::vbModal);
     });
     int answer = win::vbNo;
     g([&] { answer = win::MsgBox("Do you want to install the demo database?", win::vbQuestion | win::vbYesNo, kTitle); });
-    if (answer == win::vbYes) g([&] { modTools::LoadDataFromFile(true, "sample_db.txt"); });
-    WriteTimeEntryPaths(g);
+    if (answer == win::vbYes) {
+      record(kStepDemo);
+      g([&] { modTools::LoadDataFromFile(true, "sample_db.txt"); });
+    }
+    record(kStepSettings);
   }
+  if (installStore) WriteTimeEntryPaths(g);
   RecordVersion(g);
   return ReportInstalled(filesFailure, g);
+}
+
+// A first run that installed its store and did not finish (Outlook ended in the assistant, in the
+// demo load or before the version was recorded): the store stays, and the first run goes on
+// from the step it had reached.
+bool FinishUnfinishedInstall(const Facts& f, Guard& g) {
+  g([&] {
+    Message("The installation of Quorvel did not finish at an earlier start of Outlook. It is finished now.",
+            win::vbInformation);
+  });
+  SetupUserSettings(true);
+  return Install(true, "", SetupUserFiles(), f.step);
 }
 
 // False when the export was not complete: the user has been told, nothing was recorded, the
@@ -392,6 +428,8 @@ bool InstallFolder() {
   if (!GatherFacts(f, g)) return false;
   // Before anything else: what an unfinished second half left would otherwise pass for another case.
   if (f.unfinished) return FinishUnfinishedUpgrade(f, g);
+  // A store that an unfinished first run installed is this version's, never an earlier one's.
+  if (!f.step.empty() && f.filePresent && f.storeOpen) return FinishUnfinishedInstall(f, g);
   if (!f.filePresent && !f.storeOpen) {  // fresh install
     const std::string filesFailure = PrepareUser();
     return Install(true, "", filesFailure);

@@ -19,6 +19,12 @@ inline constexpr const char* UpdateFileSetting = "Update_File";
 // "1", a start finds the second half unfinished (Outlook ended during the import, or a step
 // failed): it puts the old file back from that copy and runs the second half again.
 inline constexpr const char* UpdateBackupSetting = "Update_Backup";
+// The step that a first run which installs the store has reached, written before each step that
+// cannot be undone and emptied once the version is recorded: "Store" (the blank store is being
+// installed, or is in place and empty), "Demo" (the demo database is being loaded into it),
+// "Settings" (the store is complete; the time-entry folders and the version remain). A start
+// that finds it set with the store in the profile finishes that first run from there.
+inline constexpr const char* InstallStepSetting = "Install_Step";
 
 // True unless the per-user Startup value is exactly "3015".
 bool IsFirstStart();

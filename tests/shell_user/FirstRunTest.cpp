@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "addin/datafile/modTools.h"
 #include "addin/shell/modStartup.h"
 #include "common/modGlobals.h"
 #include "platform/Windows.h"
@@ -22,6 +23,10 @@ constexpr const char* kBackupFile =
     "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930.pst";
 constexpr const char* kSuccess = "msgbox \"Quorvel\" \"Quorvel is successfully installed!\" [OK Information]";
 constexpr const char* kDemoQuestion = "msgbox \"Quorvel\" \"Do you want to install the demo database?\" [YesNo Question]";
+constexpr const char* kUpgradeQuestion = "msgbox \"Quorvel\" \"To upgrade the previous database of Quorvel";
+constexpr const char* kUnfinished =
+    "msgbox \"Quorvel\" \"The installation of Quorvel did not finish at an earlier start of Outlook. It is finished "
+    "now.\" [OK Information]";
 
 class FirstRunTest : public ShellUserTest {
  protected:
@@ -136,6 +141,73 @@ TEST_F(FirstRunTest, AReinstallBacksTheOldFileUpAndInstallsTheBlankStore) {
   EXPECT_TRUE(DataStoreOpen());
   EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Personal Folders\\Calendar");
   EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+}
+
+// A first run that installed its store and did not finish (Outlook ended in the assistant, in
+// the demo load or before the version was recorded) is finished at the next start from the step
+// it had reached, never taken for an upgrade: the store stays, the user is told once, and a demo
+// loaded part way is replaced, so that each demo record stands once.
+TEST_F(FirstRunTest, AFirstRunThatDidNotFinishIsFinishedFromWhereItStopped) {
+  const std::string partial = std::string(kCommonFolder) + "\\partial_db.txt";
+  {
+    const std::string demo = win::ReadFile(std::string(kCommonFolder) + "\\sample_db.txt");
+    size_t cut = 0;
+    for (int i = 0; i < 40; ++i) cut = demo.find('\n', cut) + 1;
+    win::WriteFile(partial, demo.substr(0, cut));
+  }
+  const struct {
+    const char* step;
+    const char* previousVersion;  // "" for none: a fresh install
+    bool partialDemo;             // the demo load had begun
+    bool fullDemo;                // the demo load had finished
+    bool offered;                 // the assistant and the demo offer come again
+    const char* answer;           // to the demo offer
+    int projects;
+  } cases[] = {
+      {"Store", "", false, false, true, "Yes", 4},
+      {"Store", "3010", false, false, true, "No", 0},
+      {"Demo", "", true, false, true, "Yes", 4},
+      {"Demo", "3010", true, false, true, "No", 0},
+      {"Settings", "", false, true, false, "", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " " + c.previousVersion + " " + c.answer);
+    OpenDataStore();
+    SetUserValue("Update", "");
+    if (*c.previousVersion) SetUserValue("Version_Previous", c.previousVersion);
+    SetUserValue(modStartup::InstallStepSetting, c.step);
+    if (c.partialDemo) modTools::LoadDataFromFile(true, "partial_db.txt");
+    if (c.fullDemo) modTools::LoadDataFromFile(true, "sample_db.txt");
+    win::DeleteFile("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\reports.mdb");
+    clearTranscript();
+    sim::Sandbox::QueueAnswer("OK");
+    if (c.offered) {
+      WalkAssistant();
+      sim::Sandbox::QueueAnswer(c.answer);
+    }
+    RunFirstStart();
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_TRUE(TranscriptLines(kUpgradeQuestion).empty());
+    EXPECT_EQ(TranscriptLines(kUnfinished).size(), 1u);
+    EXPECT_EQ(TranscriptLines("window open frmAssistant").size(), c.offered ? 1u : 0u);
+    EXPECT_EQ(TranscriptLines(kDemoQuestion).size(), c.offered ? 1u : 0u);
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    EXPECT_TRUE(DataStoreOpen());
+    EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Item("Quorvel")->WebViewURL(),
+              "C:\\Program Files\\Nordavex\\Quorvel\\quorvel.html");
+    EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), static_cast<size_t>(c.projects));
+    EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Time Entries").size(), c.projects ? 99u : 0u);
+    EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Personal Folders\\Calendar");
+    EXPECT_EQ(UserValue("Version_Previous"), "3015");
+    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+    EXPECT_EQ(UserValue("Startup"), "3015");
+    EXPECT_TRUE(win::FileExists("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\reports.mdb"));
+    // Back to a machine without the store for the next case.
+    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+    win::DeleteFile(kStoreFile);
+    SetUserValue("Startup", "");
+    SetUserValue("Version_Previous", "");
+  }
 }
 
 TEST_F(FirstRunTest, AFailedBackupKeepsTheOldFileAndTheDefaultsAndLeavesTheFirstRunDue) {
