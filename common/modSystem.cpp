@@ -47,6 +47,20 @@ void FileCopy(const std::string& from, const std::string& to) {
   }
 }
 
+bool NamesDevice(const std::string& path) {
+  std::string base = path.substr(path.rfind('\\') + 1);
+  base = base.substr(0, base.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (const char* device : {"CON", "CONIN$", "CONOUT$", "PRN", "AUX", "NUL"})
+    if (platform::vb::EqualsText(base, device)) return true;
+  if (base.size() < 4 || !(platform::vb::EqualsText(base.substr(0, 3), "COM") || platform::vb::EqualsText(base.substr(0, 3), "LPT")))
+    return false;
+  // One digit, or one of the superscript digits that Windows takes for digits (UTF-8).
+  const std::string digit = base.substr(3);
+  return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xC2\xB9" || digit == "\xC2\xB2" ||
+         digit == "\xC2\xB3";
+}
+
 std::string GetFilePath(const std::string& path) {
   std::string result;
   quorvel::Guard g("modSystem.GetFilePath");

@@ -25,6 +25,12 @@ void FileCopy(const std::string& from, const std::string& to);
 // for a command (no blank, control character or quote): what may be given to ShellOpen.
 bool IsWebAddress(const std::string& address);
 
+// Whether the last part of a path is a name that Windows takes for a device in every folder,
+// whatever its extension: its text before the first dot, trailing blanks dropped, in any case,
+// is CON, CONIN$, CONOUT$, PRN, AUX, NUL, or COM or LPT with one digit (also the superscript
+// digits 1 to 3). A file operation there reaches the device, never a file.
+bool NamesDevice(const std::string& path);
+
 // The path up to and including its last backslash; "" for an empty path or one without a
 // backslash. Guarded ("modSystem.GetFilePath").
 std::string GetFilePath(const std::string& path);

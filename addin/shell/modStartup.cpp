@@ -1,5 +1,7 @@
 #include "addin/shell/modStartup.h"
 
+#include <vector>
+
 #include "addin/datafile/modTools.h"
 #include "addin/shell/frmAssistant.h"
 #include "common/Deref.h"
@@ -126,7 +128,7 @@ bool BackupStore(const Facts& f, Guard& g) {
 // When the blank store replaced a user's file (`oldCopy` names its copy) and cannot be added,
 // the user's file is put back, so that no blank file is left in its place.
 bool InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g) {
-  const std::string blank = common + "\\blank.pst", file = data + kStoreFile;
+  const std::string blank = common + "\\" + BlankStoreFile, file = data + kStoreFile;
   const bool copied = g([&] { modSystem::FileCopy(blank, file); });
   // An informational line, with no error pending: number 0, empty description and source.
   platform::Err().Clear();
@@ -245,7 +247,7 @@ bool Install(bool installStore, const std::string& oldCopy, const std::string& f
     g([&] { answer = win::MsgBox("Do you want to install the demo database?", win::vbQuestion | win::vbYesNo, kTitle); });
     if (answer == win::vbYes) {
       record(kStepDemo);
-      g([&] { modTools::LoadDataFromFile(true, "sample_db.txt"); });
+      g([&] { modTools::LoadDataFromFile(true, DemoFile); });
     }
     record(kStepSettings);
   }
@@ -308,6 +310,17 @@ bool UpgradeFirstHalf(const Facts& f, Guard& g) {
 // Whether two paths name the same file, as Windows compares names.
 bool SamePath(const std::string& a, const std::string& b) { return platform::vb::StrCompText(a, b) == 0; }
 
+// Whether the path names a file that the first run reads from the all-users data folder.
+bool ReadByInstallation(const std::string& common, const std::string& path) {
+  std::vector<std::string> files = {BlankStoreFile, DemoFile};
+  for (const char* database : ReportDatabases) files.push_back(std::string("reports\\") + database);
+  for (const auto& file : files)
+    if (SamePath(path, common + "\\" + file)) return true;
+  const std::string extension = ".xlt";
+  return SamePath(modSystem::GetFilePath(path), common + "\\reports\\templates\\") && path.size() > extension.size() &&
+         SamePath(path.substr(path.size() - extension.size()), extension);
+}
+
 // The user's own backup copy, to a file chosen in the save dialog.
 void OfferBackup(const Facts& f, Guard& g) {
   int answer = win::vbNo;
@@ -329,12 +342,19 @@ void OfferBackup(const Facts& f, Guard& g) {
   std::string target;
   g([&] { target = dialog.FileName(); });
   if (modSystem::GetFilePath(target).empty()) return;
-  // A copy onto the data file or onto the export would destroy what the upgrade needs.
+  // A copy onto the data file, the export, the automatic copy or a file that the installation
+  // reads would destroy what the upgrade or a later installation needs; a device keeps nothing.
   std::string reason;
-  if (SamePath(target, f.StoreFile()))
+  if (modSystem::NamesDevice(target))
+    reason = "it names a device, not a file";
+  else if (SamePath(target, f.StoreFile()))
     reason = "it is the data file that is being upgraded";
   else if (!f.updateFile.empty() && SamePath(target, f.updateFile))
     reason = "it is the file of the old data that the upgrade imports";
+  else if (SamePath(target, f.BackupFile()))
+    reason = "it is the copy of the old data file that the upgrade keeps";
+  else if (ReadByInstallation(f.common, target))
+    reason = "it is a file that the installation reads";
   else if (g([&] { modSystem::FileCopy(f.StoreFile(), target); }))
     return;
   else

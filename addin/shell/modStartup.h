@@ -26,6 +26,13 @@ inline constexpr const char* UpdateBackupSetting = "Update_Backup";
 // that finds it set with the store in the profile finishes that first run from there.
 inline constexpr const char* InstallStepSetting = "Install_Step";
 
+// Files of the all-users data folder that the first run reads: the blank store, the demo
+// database, and in its "reports" folder the report databases and every template (*.xlt) of
+// "reports\templates".
+inline constexpr const char* BlankStoreFile = "blank.pst";
+inline constexpr const char* DemoFile = "sample_db.txt";
+inline constexpr const char* ReportDatabases[] = {"reports.mdb", "temp.mdb"};
+
 // True unless the per-user Startup value is exactly "3015".
 bool IsFirstStart();
 

@@ -83,7 +83,7 @@ std::string SetupUserFiles() {
   g([&] { appData = modSystem::GetSpecialFolder(win::CSIDL_APPDATA); });
   for (const char* folder : kUserFolders) g([&] { MakeMissingFolder(appData + folder); });
   const std::string user = appData + "\\Nordavex\\Quorvel";
-  for (const char* database : {"reports.mdb", "temp.mdb"})
+  for (const char* database : ReportDatabases)
     g([&] { modSystem::FileCopy(common + "\\reports\\" + database, user + "\\reports\\" + database); });
   g([&] { MakeMissingFolder(appData + kTemplatesFolder); });
   std::vector<win::FindData> templates;

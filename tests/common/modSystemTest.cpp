@@ -46,6 +46,23 @@ TEST_F(SystemTest, FilePath) {
   for (const auto& c : cases) EXPECT_EQ(modSystem::GetFilePath(c.path), c.folder) << c.path;
 }
 
+// Windows finds a device behind these names in every folder, whatever the extension.
+TEST_F(SystemTest, DeviceNames) {
+  struct Case {
+    const char* path;
+    bool device;
+  } cases[] = {
+      {"C:\\Users\\user\\Documents\\NUL", true},  {"C:\\Users\\user\\Documents\\nul .pst", true},
+      {"C:\\Users\\user\\Documents\\CON.pst", true}, {"Com1.txt", true},
+      {"C:\\lpt\xC2\xB2.log", true},                  {"C:\\Temp\\conout$.x.y", true},
+      {"aux", true},                                     {"C:\\Temp\\nul\\backup.pst", false},
+      {"C:\\Temp\\null.pst", false},                   {"C:\\Temp\\COM10.pst", false},
+      {"C:\\Temp\\LPT.pst", false},                    {"C:\\Temp\\ nul.pst", false},
+      {"C:\\Temp\\console.pst", false},                {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(modSystem::NamesDevice(c.path), c.device) << c.path;
+}
+
 TEST_F(SystemTest, ShellOpenIsRecordedNotRun) {
   modSystem::ShellOpen("http://www.example.com/quorvel");
   // A target that does not exist is not reported to the caller.

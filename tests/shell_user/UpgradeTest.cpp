@@ -253,19 +253,31 @@ TEST_F(UpgradeTest, AnExportThatCannotBeWrittenLeavesTheStoreAndTheFirstHalfDue)
 }
 
 // The user's own backup to a target that cannot take it is reported with the target and the
-// reason, and the upgrade goes on; the data file and the export are refused as targets, since a
-// copy onto them destroys what the upgrade needs.
+// reason, and the upgrade goes on; the data file, the export, the automatic copy of the old
+// file and the files that the installation reads are refused as targets, since a copy onto
+// them destroys what the upgrade or a later installation needs, and so is a device, which keeps
+// nothing.
 TEST_F(UpgradeTest, AUsersBackupThatCannotBeMadeIsReportedAndTheUpgradeGoesOn) {
   struct Case {
     std::string target;
     bool exists;  // the dialog asks before replacing it
     std::string reason;
   };
+  const char* kInstallationFile = "it is a file that the installation reads";
+  const char* kDevice = "it names a device, not a file";
   const Case cases[] = {
       {"C:\\No such folder\\backup.pst", false, "Path not found"},
       {"C:\\Users\\user\\Documents\\read-only.pst", true, "Permission denied"},
       {kStoreFile, true, "it is the data file that is being upgraded"},
       {kExport, true, "it is the file of the old data that the upgrade imports"},
+      {kBackupFile, true, "it is the copy of the old data file that the upgrade keeps"},
+      {kCommonFolder + std::string("\\blank.pst"), true, kInstallationFile},
+      {kCommonFolder + std::string("\\sample_db.txt"), true, kInstallationFile},
+      {kCommonFolder + std::string("\\reports\\reports.mdb"), true, kInstallationFile},
+      {kCommonFolder + std::string("\\reports\\templates\\blank.xlt"), true, kInstallationFile},
+      {"C:\\Users\\user\\Documents\\NUL", false, kDevice},
+      {"C:\\Users\\user\\Documents\\nul .pst", false, kDevice},
+      {"C:\\Users\\user\\Documents\\CON.pst", false, kDevice},
   };
   const std::string records = "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n";
   win::WriteFile(cases[1].target, "an older backup");
@@ -280,7 +292,12 @@ TEST_F(UpgradeTest, AUsersBackupThatCannotBeMadeIsReportedAndTheUpgradeGoesOn) {
     sim::Sandbox::QueueAnswer("Yes");  // create a backup
     sim::Sandbox::QueueFileAnswer(c.target);
     if (c.exists) sim::Sandbox::QueueAnswer("Yes");  // replace it
+    const bool installationFile = c.reason == kInstallationFile;
+    const std::string before = installationFile ? win::ReadFile(c.target) : "";
     RunFirstStart();
+    if (installationFile) {
+      EXPECT_TRUE(win::ReadFile(c.target) == before);
+    }
     EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"No backup was made to " + c.target + " (" + c.reason +
                               "). The old data file is kept as " + kBackupFile + "; the upgrade goes on.\" [OK Exclamation]")
                   .size(),
