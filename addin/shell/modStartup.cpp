@@ -182,17 +182,21 @@ void WriteTimeEntryPaths(Guard& g) {
   g([&] { Write("Path_TimeEntries", paths); });
 }
 
-// The upgrade, if one was under way, has finished too. The first run's step is emptied only once
-// the version is recorded, so that no start finds its store taken for an earlier version's.
+// Empties a per-user value that only some starts write, without making it where it is missing.
+void Empty(const char* name, Guard& g) {
+  g([&] {
+    if (!Read(name).empty()) Write(name, "");
+  });
+}
+
+// The upgrade, if one was under way, has finished too. The first run's step and the copy of an
+// upgrade's old file are emptied only once the version is recorded (a start in between finishes
+// from them), and the copy before Update, so that no copy outlives the upgrade that made it.
 void RecordVersion(Guard& g) {
   g([&] { Write("Version_Previous", CurrentVersion); });
-  g([&] {
-    if (!Read(InstallStepSetting).empty()) Write(InstallStepSetting, "");
-  });
+  Empty(UpdateBackupSetting, g);
+  Empty(InstallStepSetting, g);
   g([&] { Write("Update", ""); });
-  g([&] {
-    if (!Read(UpdateBackupSetting).empty()) Write(UpdateBackupSetting, "");
-  });
 }
 
 // The end of a first run: success only when the report files are in place too (`filesFailure`
@@ -299,6 +303,8 @@ bool UpgradeFirstHalf(const Facts& f, Guard& g) {
       // The second half runs at a later start and cannot form this name again.
       g([&] { Write(UpdateFileSetting, exported); });
     }
+    // A copy that an earlier upgrade left recorded is not this upgrade's.
+    Empty(UpdateBackupSetting, g);
     g([&] { Write("Update", "1"); });
   }
   RemoveStores(g);

@@ -38,6 +38,12 @@ class UpgradeTest : public ShellUserTest {
   void RunFirstStart() {
     if (modStartup::IsFirstStart() && modStartup::InstallFolder()) modStartup::FinishStart();
   }
+  // Outlook started again after the first half ended it.
+  void StartAgain() {
+    app = sim::outlook::StartOutlook();
+    modGlobals::OutlookApp = app;
+    modGlobals::MapiNameSpace = app->GetNamespace("MAPI");
+  }
 };
 
 TEST_F(UpgradeTest, TheFirstHalfExportsRemovesTheStoreAndEndsOutlook) {
@@ -89,6 +95,36 @@ TEST_F(UpgradeTest, APendingUpdateIsNotExportedAgain) {
   RunFirstStart();
   EXPECT_EQ(UserValue("Update"), "1");
   EXPECT_EQ(UserValue(modStartup::UpdateFileSetting), "C:\\ProgramData\\Nordavex\\Quorvel\\earlier.txt");
+}
+
+// A copy that an earlier upgrade left recorded (Update_Backup not emptied) is never taken for
+// this upgrade's: the first half empties it, and the second half backs up the current file
+// and imports its data, without a word of an unfinished upgrade.
+TEST_F(UpgradeTest, ACopyLeftByAnEarlierUpgradeIsNotTakenForThisOnes) {
+  const std::string earlier = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20251201-0800.pst";
+  OpenDataStore();
+  AddItem("\\Quorvel\\Projects", "IPM.Activity.Project", "Current project", "C1");
+  win::WriteFile(earlier, "an earlier upgrade's old file");
+  SetUserValue(modStartup::UpdateBackupSetting, earlier);
+  sim::Sandbox::QueueAnswer("Yes");
+  RunFirstStart();
+  EXPECT_EQ(UserValue("Update"), "1");
+  EXPECT_EQ(UserValue(modStartup::UpdateBackupSetting), "");
+  SetClock(2026, 12, 15, 8, 5);
+  SetUserValue("Startup", "");
+  StartAgain();
+  sim::Sandbox::QueueAnswer("No");  // no backup of its own
+  RunFirstStart();
+  EXPECT_TRUE(TranscriptLines("msgbox \"Quorvel\" \"The upgrade of Quorvel did not finish").empty());
+  const std::string backup = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261215-0805.pst";
+  ASSERT_TRUE(win::FileExists(backup));
+  EXPECT_NE(slurp(host(backup)).find("Current project"), std::string::npos);
+  EXPECT_EQ(win::ReadFile(earlier), "an earlier upgrade's old file");
+  const auto projects = sim::outlook::DumpFolder("\\Quorvel\\Projects");
+  ASSERT_EQ(projects.size(), 1u);
+  EXPECT_NE(projects[0].find("Current project"), std::string::npos);
+  EXPECT_EQ(UserValue("Update"), "");
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
 }
 
 TEST_F(UpgradeTest, TheSecondHalfInstallsTheBlankStoreWithTheUsersBackup) {
