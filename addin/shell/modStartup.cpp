@@ -306,6 +306,10 @@ bool UpgradeFirstHalf(const Facts& f, Guard& g) {
     // A copy that an earlier upgrade left recorded is not this upgrade's.
     Empty(UpdateBackupSetting, g);
     g([&] { Write("Update", "1"); });
+  } else {
+    // The blank database, as the question says: an upgrade that an earlier start recorded
+    // (and then did not finish taking the store out) is dropped.
+    Empty("Update", g);
   }
   RemoveStores(g);
   g([&] { Message("In order to continue installing Quorvel close Outlook and restart your computer.", win::vbInformation); });

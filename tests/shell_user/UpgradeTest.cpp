@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "addin/datafile/modTools.h"
 #include "addin/shell/modStartup.h"
 #include "common/modGlobals.h"
 #include "platform/Windows.h"
@@ -95,6 +96,36 @@ TEST_F(UpgradeTest, APendingUpdateIsNotExportedAgain) {
   RunFirstStart();
   EXPECT_EQ(UserValue("Update"), "1");
   EXPECT_EQ(UserValue(modStartup::UpdateFileSetting), "C:\\ProgramData\\Nordavex\\Quorvel\\earlier.txt");
+}
+
+// A first half that ended after it recorded the upgrade and before the store left the profile
+// asks again at the next start; "No" then gives the blank database, as the question says: the
+// pending upgrade is dropped and the old data are not imported.
+TEST_F(UpgradeTest, NoAfterAnInterruptedFirstHalfGivesTheBlankDatabase) {
+  OpenDataStore();
+  AddItem("\\Quorvel\\Projects", "IPM.Activity.Project", "Old project", "K1");
+  ASSERT_TRUE(modTools::SaveDataToFile("quorvel_backup_20261214-0930.txt"));
+  SetUserValue(modStartup::UpdateFileSetting, kExport);
+  SetUserValue("Update", "1");
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_EQ(TranscriptLines(kQuestion).size(), 1u);
+  EXPECT_EQ(TranscriptLines(kRestart).size(), 1u);
+  EXPECT_EQ(UserValue("Update"), "");
+  EXPECT_EQ(sim::outlook::RunningOutlook(), nullptr);
+  // The next start installs the blank database.
+  SetClock(2026, 12, 15, 8, 5);
+  SetUserValue("Startup", "");
+  StartAgain();
+  for (int i = 0; i < 3; ++i) Then(Click("frmAssistant.cmdNav(3)"));
+  Then(Click("frmAssistant.cmdNav(1)"));
+  sim::Sandbox::QueueAnswer("No");  // no demo
+  RunFirstStart();
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_TRUE(sim::outlook::DumpFolder("\\Quorvel\\Projects").empty());
+  EXPECT_EQ(Logged("modTools.LoadDataFromFile"), 0);
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_TRUE(win::FileExists("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261215-0805.pst"));
 }
 
 // A copy that an earlier upgrade left recorded (Update_Backup not emptied) is never taken for
