@@ -122,19 +122,45 @@ bool BackupStore(const Facts& f, Guard& g) {
   return false;
 }
 
+// Whether a file is there and marked read-only.
+bool ReadOnly(const std::string& path) {
+  const uint32_t attributes = win::GetFileAttributes(path);
+  return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_READONLY);
+}
+
+// The message that the data file could not be installed, and why.
+std::string NotInstalled(const std::string& file, const std::string& reason) {
+  return "The data file " + file + " could not be installed (" + quorvel::AsClause(reason) + ").";
+}
+
+// A data file marked read-only cannot be replaced by the blank store: said before its backup
+// copy is made, so that a start that fails the same way adds no copy of the same old file; once
+// the user has made it writable, the next start installs.
+bool Replaceable(const Facts& f, Guard& g) {
+  bool readOnly = false;
+  g([&] { readOnly = ReadOnly(f.StoreFile()); });
+  if (!readOnly) return true;
+  g([&] { Message(NotInstalled(f.StoreFile(), "it is read-only"), win::vbExclamation); });
+  return false;
+}
+
 // Steps 2 to 4 of a new install: the blank store copied to the data path, the copy logged, the
-// file added to the profile. True when the store was installed; otherwise the user is told. A
-// failed copy adds nothing, so that no empty store of another name is left in the profile.
+// file added to the profile. True when the store was installed; otherwise the user is told why.
+// A failed copy adds nothing, so that no empty store of another name is left in the profile.
 // When the blank store replaced a user's file (`oldCopy` names its copy) and cannot be added,
 // the user's file is put back, so that no blank file is left in its place.
 bool InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g) {
   const std::string blank = common + "\\" + BlankStoreFile, file = data + kStoreFile;
   const bool copied = g([&] { modSystem::FileCopy(blank, file); });
+  // Why it failed; the error of a copy onto a read-only file does not say what to change.
+  std::string reason = copied ? "" : g.LastError();
+  if (!copied) g([&] { reason = ReadOnly(file) ? "it is read-only" : reason; });
   // An informational line, with no error pending: number 0, empty description and source.
   platform::Err().Clear();
   modLogs::LogError("Copy the new file from " + blank + " to " + file);
   if (copied && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); })) return true;
-  std::string text = "The data file " + file + " could not be installed.";
+  if (copied) reason = g.LastError();
+  std::string text = NotInstalled(file, reason);
   if (copied && !oldCopy.empty())
     text += g([&] { modSystem::FileCopy(oldCopy, file); })
                 ? " The old data file was put back in its place; a copy of it is kept as " + oldCopy + "."
@@ -381,7 +407,7 @@ void OfferBackup(const Facts& f, Guard& g) {
 // interruption or a failure finds the second half unfinished and runs it again. An unfinished
 // second half keeps its copy and the user's backup choice of the first attempt.
 bool UpgradeSecondHalf(const Facts& f, Guard& g) {
-  if (!f.unfinished && !BackupStore(f, g)) return false;
+  if (!f.unfinished && (!Replaceable(f, g) || !BackupStore(f, g))) return false;
   const std::string filesFailure = PrepareUser();
   if (!f.unfinished) OfferBackup(f, g);
   // From here on the file in the data folder is not the old one until the upgrade has finished.
@@ -466,7 +492,7 @@ bool InstallFolder() {
   }
   if (f.update != "1" && f.filePresent && !f.storeOpen) {  // reinstall without the store
     // The defaults stay as they are until the old file is safe.
-    if (!BackupStore(f, g)) return false;
+    if (!Replaceable(f, g) || !BackupStore(f, g)) return false;
     const std::string filesFailure = PrepareUser();
     return Install(true, f.BackupFile(), filesFailure);
   }

@@ -48,6 +48,12 @@ class FirstRunTest : public ShellUserTest {
   void MarkStore(const std::string& projects = "\\Quorvel\\Projects") {
     AddItem(projects, "IPM.Activity.Project", "Kept", "K1");
   }
+  // Marks the file itself, without opening it as a store.
+  void MarkStoreFile() {
+    app->GetNamespace("MAPI")->AddStore(kStoreFile);
+    MarkStore();
+    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+  }
   bool Marked(const std::string& path) const {
     return slurp(host(path)).find("Kept") != std::string::npos;
   }
@@ -210,6 +216,56 @@ TEST_F(FirstRunTest, AFirstRunThatDidNotFinishIsFinishedFromWhereItStopped) {
   }
 }
 
+// A data file that is read-only cannot be replaced by the blank store (reinstall, upgrade): the
+// message says why, no start piles up another copy of the same old file, and once the user has
+// made the file writable the next start finishes.
+TEST_F(FirstRunTest, AReadOnlyDataFileIsSaidAndFinishedOnceItIsWritable) {
+  const std::string exported = std::string(kCommonFolder) + "\\quorvel_backup_20261214-0900.txt";
+  for (const bool upgrade : {false, true}) {
+    SCOPED_TRACE(upgrade ? "upgrade" : "reinstall");
+    PlaceDataStoreFile();
+    MarkStoreFile();
+    if (upgrade) {
+      SetUserValue("Update", "1");
+      SetUserValue(modStartup::UpdateFileSetting, exported);
+      win::WriteFile(exported, "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n");
+    }
+    ASSERT_TRUE(win::SetFileAttributes(kStoreFile, win::FILE_ATTRIBUTE_READONLY));
+    for (int minute : {30, 31}) {
+      SetClock(2026, 12, 14, 9, minute);
+      RunFirstStart();
+      EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
+      EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                                " could not be installed (it is read-only).\" [OK Exclamation]")
+                    .size(),
+                1u);
+      EXPECT_TRUE(win::FindFiles(std::string(kDataFolder) + "\\quorvel_backup_*").empty());
+      EXPECT_FALSE(DataStoreOpen());
+      EXPECT_EQ(UserValue("Startup"), "");
+      clearTranscript();
+    }
+    ASSERT_TRUE(win::SetFileAttributes(kStoreFile, win::FILE_ATTRIBUTE_NORMAL));
+    if (upgrade) {
+      sim::Sandbox::QueueAnswer("No");  // no backup of the user's own
+    } else {
+      WalkAssistant();
+      sim::Sandbox::QueueAnswer("No");
+    }
+    RunFirstStart();
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    EXPECT_TRUE(DataStoreOpen());
+    EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), upgrade ? 1u : 0u);
+    EXPECT_EQ(win::FindFiles(std::string(kDataFolder) + "\\quorvel_backup_*").size(), 1u);
+    EXPECT_EQ(UserValue("Startup"), "3015");
+    // Back to a machine without the store for the next case.
+    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+    for (const auto& entry : win::FindFiles(std::string(kDataFolder) + "\\*.pst"))
+      win::DeleteFile(std::string(kDataFolder) + "\\" + entry.FileName);
+    SetUserValue("Startup", "");
+    clearTranscript();
+  }
+}
+
 TEST_F(FirstRunTest, AFailedBackupKeepsTheOldFileAndTheDefaultsAndLeavesTheFirstRunDue) {
   OpenDataStore();
   MarkStore();
@@ -279,22 +335,25 @@ TEST_F(FirstRunTest, NothingRunsOnceTheFirstRunIsComplete) {
 
 TEST_F(FirstRunTest, AStoreThatCannotBeInstalledIsReportedAndNothingElseHappens) {
   const std::string blank = std::string(kCommonFolder) + "\\blank.pst";
-  const std::string notInstalled = "msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
-                                   " could not be installed.\" [OK Exclamation]";
   struct Case {
     const char* what;
     std::function<void()> breakIt;
+    std::string reason;
   };
   const Case cases[] = {
-      {"missing", [&] { win::DeleteFile(blank); }},
-      {"no store", [&] { win::WriteFile(blank, "not a data file"); }},
+      {"missing", [&] { win::DeleteFile(blank); }, "File not found"},
+      {"no store", [&] { win::WriteFile(blank, "not a data file"); },
+       "The file " + std::string(kStoreFile) + " is not a personal folders file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.breakIt();
     RunFirstStart();
     EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
-    EXPECT_EQ(TranscriptLines(notInstalled).size(), 1u);
+    EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) + " could not be installed (" +
+                              c.reason + ").\" [OK Exclamation]")
+                  .size(),
+              1u);
     EXPECT_TRUE(TranscriptLines("window open").empty());
     EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Count(), 1);  // no stray store
     EXPECT_FALSE(UserValueExists("Version_Previous"));
@@ -316,7 +375,7 @@ TEST_F(FirstRunTest, AStoreFileThatOutlookHoldsIsNotReplaced) {
   EXPECT_EQ(win::ReadFile(kBackupFile), before);
   EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
   EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
-                            " could not be installed.\" [OK Exclamation]")
+                            " could not be installed (Permission denied).\" [OK Exclamation]")
                 .size(),
             1u);
   const auto log = LogLines();
@@ -348,8 +407,9 @@ TEST_F(FirstRunTest, AStoreThatCannotBeAddedAfterItsCopyPutsTheOldFileBack) {
     RunFirstStart();
     EXPECT_EQ(win::ReadFile(kStoreFile), "the user's data");
     EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
-                              " could not be installed. The old data file was put back in its place; a copy of it is "
-                              "kept as " + kBackupFile + ".\" [OK Exclamation]")
+                              " could not be installed (The file " + kStoreFile +
+                              " is not a personal folders file). The old data file was put back in its place; a copy of "
+                              "it is kept as " + kBackupFile + ".\" [OK Exclamation]")
                   .size(),
               1u);
     EXPECT_TRUE(TranscriptLines(kSuccess).empty());
