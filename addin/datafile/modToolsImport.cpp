@@ -114,9 +114,15 @@ class Import {
   template <class F>
   auto Located(int field, F&& step) const;
   bool Finish(bool result);
-  // Whether the load has to end: the demo data is the product's own, so any failure means that
-  // the store cannot take it, and going on would only log the same cause once per item.
-  bool Stopped() const { return dates_.demo && g_.AnyFailed(); }
+  template <class F>
+  bool Write(bool reached, F&& step);
+  // Whether the load has to end: a store that refuses the demo's writes (read-only, full) would
+  // refuse every item alike, and going on would only log the same cause once per item.
+  bool Stopped() const { return refused_; }
+  void Refused(const std::string& cause) {
+    if (!refused_) refusal_ = cause;
+    refused_ = true;
+  }
 
   quorvel::Guard g_{kProc};
   std::vector<std::pair<std::string, std::string>> table_;
@@ -128,7 +134,20 @@ class Import {
   std::unique_ptr<win::FileStream> file_;
   int16_t counter_ = 0;
   int64_t lineNumber_ = 0;
+  bool refused_ = false;  // the store refused a write of the demo load,
+  std::string refusal_;  // for this reason
 };
+
+// A write into the store (a project type's deletion, a property added to the folder's fields,
+// an item's save), on an object that is there (`reached`): with the demo flag, its failure is the
+// store refusing the writes themselves, which ends the load. Every other failure is logged and
+// the import goes on.
+template <class F>
+bool Import::Write(bool reached, F&& step) {
+  if (g_(std::forward<F>(step))) return true;
+  if (reached && dates_.demo) Refused(g_.LastError());
+  return false;
+}
 
 bool Import::Run(const std::string& fileName) {
   fileName_ = fileName;
@@ -192,10 +211,14 @@ void Import::ClearProjectTypes() {
     for (const auto& [keyword, path] : table_)
       if (keyword == "ProjectType") folder = modCommon::OpenMAPIFolder(path);
   });
-  if (dates_.demo)
-    detail::DeleteItems(g_, folder, true);
-  else
+  if (!dates_.demo) {
     ClearFolder(folder);
+    return;
+  }
+  // A folder that is there and cannot be emptied is the store refusing the deletions.
+  quorvel::Guard deletions(kProc);
+  detail::DeleteItems(deletions, folder, true);
+  if (folder && deletions.AnyFailed()) Refused(deletions.FirstFailure());
 }
 
 bool Import::ReadLines(DataFile::LineReader& reader) {
@@ -269,7 +292,7 @@ void Import::MakeRecord(const RecordLayout& layout, const std::shared_ptr<ol::It
     if (Stopped()) return;
     SetField(item, layout, def, fields);
   }
-  if (!Stopped()) g_([&] { Deref(item)->Close(ol::olSave); });
+  if (!Stopped()) Write(item != nullptr, [&] { Deref(item)->Close(ol::olSave); });
 }
 
 // Runs a step that reads a field's value or hands it to the item (whose typed property may
@@ -295,7 +318,9 @@ void Import::SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout&
                       const std::vector<std::string>& fields) {
   if (layout.propertiesAdded && def.target == Target::UserProperty) {
     std::shared_ptr<ol::UserProperty> prop;
-    if (!g_([&] { prop = Deref(item)->UserProperties()->Add(def.property, def.addType); }) && Stopped()) return;
+    if (!Write(item != nullptr, [&] { prop = Deref(item)->UserProperties()->Add(def.property, def.addType); }) &&
+        Stopped())
+      return;
     g_([&] {
       ol::UserProperty& target = *Deref(prop);
       const Variant value = Decode(def, fields);
@@ -323,7 +348,7 @@ bool Import::Finish(bool result) {
   file_.reset();
   folder_.reset();
   if (!stopped) return result;
-  const std::string cause = g_.FirstFailure();
+  const std::string cause = refusal_;
   g_([&] {
     win::MsgBox(quorvel::WithCause("The demo database could not be loaded", cause), win::vbOKOnly | win::vbExclamation,
                 "Quorvel");

@@ -8,7 +8,9 @@
 
 #include "addin/datafile/DataFileFormat.h"
 #include "addin/datafile/modTools.h"
+#include "common/modRegistry.h"
 #include "platform/Windows.h"
+#include "tests/common/CommonTestHelpers.h"
 #include "tests/datafile/DataFileFixture.h"
 
 namespace {
@@ -23,6 +25,13 @@ class DemoDatabaseTest : public DataFileTest {
     WriteDataFile("sample_db.txt", text_);
   }
   std::string text_;
+  // The lines of the transcript's message boxes since `from`.
+  std::vector<std::string> MessagesSince(size_t from) const {
+    std::vector<std::string> messages;
+    for (size_t i = from; i < transcript().size(); ++i)
+      if (transcript()[i].rfind("msgbox", 0) == 0) messages.push_back(transcript()[i]);
+    return messages;
+  }
 };
 
 TEST_F(DemoDatabaseTest, ItsRecordsAreWhatTheImportNeeds) {
@@ -89,23 +98,91 @@ TEST_F(DemoDatabaseTest, ItLoadsIntoThisMonthWithoutASingleFailure) {
   EXPECT_EQ(CountItems("\\Quorvel\\Projects\\Project Types"), 3);
 }
 
-// A store that cannot take the demo data (a data file marked read-only) ends the load at once:
-// one message with the reason, its cause logged once, not once per item.
+// A store that cannot take the demo data (a data file marked read-only) ends the load at its
+// first refused write, whichever write that is (the deletion of the project types it holds, a
+// project type's save, a time entry's property added to its folder): one message with the
+// reason, its cause logged once, not once per item.
 TEST_F(DemoDatabaseTest, AStoreThatCannotTakeItIsSaidInOneMessageAndLoggedOnce) {
-  ns->RemoveStore(ns->Folders()->Item("Quorvel"));
-  ASSERT_TRUE(platform::win::SetFileAttributes(folderstest::kStorePath, platform::win::FILE_ATTRIBUTE_READONLY));
-  ns->AddStore(folderstest::kStorePath);
-  const size_t before = transcript().size();
-  EXPECT_FALSE(modTools::LoadDataFromFile(true, "sample_db.txt"));
-  std::vector<std::string> messages;
-  for (size_t i = before; i < transcript().size(); ++i)
-    if (transcript()[i].rfind("msgbox", 0) == 0) messages.push_back(transcript()[i]);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("msgbox \"Quorvel\" \"The demo database could not be loaded: ", 0), 0u) << messages[0];
-  EXPECT_NE(messages[0].find("[OK Exclamation]"), std::string::npos) << messages[0];
-  EXPECT_EQ(LogLines().size(), 1u);
-  EXPECT_EQ(CountItems("\\Quorvel\\Projects"), 0);
-  EXPECT_EQ(CountItems("\\Quorvel\\Projects\\Project Types"), 0);
+  const auto lines = DataFileLines("sample_db.txt");
+  std::string timeFirst;
+  for (const auto& line : lines)
+    if (line.rfind("Time;", 0) == 0) timeFirst += line + "\r\n";
+  const struct {
+    const char* what;
+    std::string file;
+    int projectTypes;  // that the store holds
+  } cases[] = {{"the demo database", text_, 0}, {"time entries first", timeFirst, 0}, {"project types held", text_, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string store = std::string("C:\\Users\\user\\Documents\\") + c.what + ".pst";
+    ReplaceStore(store);
+    for (int i = 0; i < c.projectTypes; ++i) AddItem("\\Quorvel\\Projects\\Project Types", "IPM.Activity.ProjectType");
+    ns->RemoveStore(ns->Folders()->Item("Quorvel"));
+    ASSERT_TRUE(platform::win::SetFileAttributes(store, platform::win::FILE_ATTRIBUTE_READONLY));
+    ns->AddStore(store);
+    WriteDataFile("sample_db.txt", c.file);
+    const size_t before = transcript().size(), logged = LogLines().size();
+    EXPECT_FALSE(modTools::LoadDataFromFile(true, "sample_db.txt"));
+    const auto messages = MessagesSince(before);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("msgbox \"Quorvel\" \"The demo database could not be loaded: ", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("[OK Exclamation]"), std::string::npos) << messages[0];
+    EXPECT_EQ(LogLines().size(), logged + 1);
+    EXPECT_EQ(CountItems("\\Quorvel\\Projects"), 0);
+    EXPECT_EQ(CountItems("\\Quorvel\\Projects\\Project Types"), c.projectTypes);
+    EXPECT_EQ(CountItems("\\Quorvel\\Time Entries"), 0);
+  }
+}
+
+// A failure that is not the store refusing its writes (a line without a keyword, a folder
+// setting that names no folder, bytes that are no text) is logged, and the load goes on with
+// the rest of the file, as every import does.
+TEST_F(DemoDatabaseTest, AFailureOtherThanTheStoresRefusalIsLoggedAndTheLoadGoesOn) {
+  const auto lines = DataFileLines("sample_db.txt");
+  int times = 0, expenses = 0, rates = 0, rateData = 0;
+  for (const auto& line : lines) {
+    times += line.rfind("Time;", 0) == 0;
+    expenses += line.rfind("Expense;", 0) == 0;
+    rates += line.rfind("Rate;", 0) == 0;
+    rateData += line.rfind("RateData;", 0) == 0;
+  }
+  // The file with a line inserted before the second, or the second given bytes in its id.
+  const auto file = [&](const std::string& inserted, const std::string& inId) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      if (i == 1) {
+        text += inserted;
+        line.insert(line.find(';') + 1, inId);
+      }
+      text += line + "\r\n";
+    }
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string file;
+    const char* ratesPath;  // "" for the default
+    int rates;              // rates and rate data rows loaded
+  } cases[] = {
+      {"a line of separators", file(std::string(100000, ';') + "\r\n", ""), "", rates + rateData},
+      {"a rates folder that does not exist", text_, "\\Quorvel\\No Such Folder", rateData},
+      {"bytes that are no text", file("", "\xFF\xFE"), "", rates + rateData},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReplaceStore(std::string("C:\\Users\\user\\Documents\\") + c.what + ".pst");
+    commontest::SetRegString(platform::win::Hive::CurrentUser, modRegistry::ProductKey, "Path_Rates", c.ratesPath);
+    WriteDataFile("sample_db.txt", c.file);
+    const size_t before = transcript().size(), logged = LogLines().size();
+    EXPECT_TRUE(modTools::LoadDataFromFile(true, "sample_db.txt"));
+    EXPECT_EQ(MessagesSince(before), std::vector<std::string>{});
+    EXPECT_GT(LogLines().size(), logged);
+    EXPECT_EQ(CountItems("\\Quorvel\\Time Entries"), times);
+    EXPECT_EQ(CountItems("\\Quorvel\\Expenses"), expenses);
+    EXPECT_EQ(CountItems("\\Quorvel\\Projects"), 4);
+    EXPECT_EQ(CountItems("\\Quorvel\\Rates"), c.rates);
+  }
 }
 
 }  // namespace
