@@ -148,8 +148,10 @@ bool Replaceable(const Facts& f, Guard& g) {
 // file added to the profile. True when the store was installed; otherwise the user is told why.
 // A failed copy adds nothing, so that no empty store of another name is left in the profile.
 // When the blank store replaced a user's file (`oldCopy` names its copy) and cannot be added,
-// the user's file is put back, so that no blank file is left in its place.
-bool InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g) {
+// the user's file is put back, so that no blank file is left in its place. `blankLeft` tells
+// whether the data file holds the copy of blank.pst after a failure.
+bool InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g,
+                  bool* blankLeft = nullptr) {
   const std::string blank = common + "\\" + BlankStoreFile, file = data + kStoreFile;
   const bool copied = g([&] { modSystem::FileCopy(blank, file); });
   // Why it failed; the error of a copy onto a read-only file does not say what to change.
@@ -161,10 +163,13 @@ bool InstallStore(const std::string& common, const std::string& data, const std:
   if (copied && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); })) return true;
   if (copied) reason = g.LastError();
   std::string text = NotInstalled(file, reason);
-  if (copied && !oldCopy.empty())
-    text += g([&] { modSystem::FileCopy(oldCopy, file); })
-                ? " The old data file was put back in its place; a copy of it is kept as " + oldCopy + "."
-                : " The old data are kept in " + oldCopy + ".";
+  bool putBack = false;
+  if (copied && !oldCopy.empty()) {
+    putBack = g([&] { modSystem::FileCopy(oldCopy, file); });
+    text += putBack ? " The old data file was put back in its place; a copy of it is kept as " + oldCopy + "."
+                    : " The old data are kept in " + oldCopy + ".";
+  }
+  if (blankLeft) *blankLeft = copied && !putBack;
   g([&] { Message(text, win::vbExclamation); });
   return false;
 }
@@ -265,7 +270,12 @@ bool Install(bool installStore, const std::string& oldCopy, const std::string& f
     if (reached == kStepDemo) RemoveStores(g);
     record(kStepStore);
     // Without its store the first run has not happened: no assistant, no demo, no version.
-    if (!InstallStore(common, data, oldCopy, g)) return false;
+    bool blankLeft = false;
+    if (!InstallStore(common, data, oldCopy, g, &blankLeft)) {
+      // The data file is as it was, or the user's again: the next start begins anew.
+      if (!blankLeft) Empty(InstallStepSetting, g);
+      return false;
+    }
   }
   SetHomePage(g);
   if (installStore && reached != kStepSettings) {
@@ -286,16 +296,19 @@ bool Install(bool installStore, const std::string& oldCopy, const std::string& f
   return ReportInstalled(filesFailure, g);
 }
 
-// A first run that installed its store and did not finish (Outlook ended in the assistant, in the
-// demo load or before the version was recorded): the store stays, and the first run goes on
-// from the step it had reached.
+// A first run that did not finish (Outlook ended in the assistant, in the demo load or before the
+// version was recorded): its store stays, and the first run goes on from the step it had
+// reached. Without the store in the profile its copy of blank.pst or the adding had not
+// finished: the store is installed again, without another backup copy, since the user's file
+// that the copy replaced was copied before it began, and a copy now (within the same minute,
+// under the same name) would replace that one with the part copied file.
 bool FinishUnfinishedInstall(const Facts& f, Guard& g) {
   g([&] {
     Message("The installation of Quorvel did not finish at an earlier start of Outlook. It is finished now.",
             win::vbInformation);
   });
   SetupUserSettings(true);
-  return Install(true, "", SetupUserFiles(), f.step);
+  return Install(true, "", SetupUserFiles(), f.storeOpen ? f.step : "");
 }
 
 // False when the export was not complete: the user has been told, nothing was recorded, the
@@ -485,7 +498,8 @@ bool InstallFolder() {
   // Before anything else: what an unfinished second half left would otherwise pass for another case.
   if (f.unfinished) return FinishUnfinishedUpgrade(f, g);
   // A store that an unfinished first run installed is this version's, never an earlier one's.
-  if (!f.step.empty() && f.filePresent && f.storeOpen) return FinishUnfinishedInstall(f, g);
+  if ((!f.step.empty() && f.filePresent && f.storeOpen) || (f.step == kStepStore && !f.storeOpen))
+    return FinishUnfinishedInstall(f, g);
   if (!f.filePresent && !f.storeOpen) {  // fresh install
     const std::string filesFailure = PrepareUser();
     return Install(true, "", filesFailure);

@@ -20,10 +20,11 @@ inline constexpr const char* UpdateFileSetting = "Update_File";
 // failed): it puts the old file back from that copy and runs the second half again.
 inline constexpr const char* UpdateBackupSetting = "Update_Backup";
 // The step that a first run which installs the store has reached, written before each step that
-// cannot be undone and emptied once the version is recorded: "Store" (the blank store is being
-// installed, or is in place and empty), "Demo" (the demo database is being loaded into it),
-// "Settings" (the store is complete; the time-entry folders and the version remain). A start
-// that finds it set with the store in the profile finishes that first run from there.
+// cannot be undone and emptied once the version is recorded: "Store" (blank.pst is being copied
+// to the data file and added, or the store is in place and empty), "Demo" (the demo database is
+// being loaded into it), "Settings" (the store is complete; the time-entry folders and the
+// version remain). A start that finds it set with the store in the profile, or "Store" without
+// it, finishes that first run from there.
 inline constexpr const char* InstallStepSetting = "Install_Step";
 
 // Files of the all-users data folder that the first run reads: the blank store, the demo

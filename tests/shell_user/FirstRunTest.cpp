@@ -216,6 +216,29 @@ TEST_F(FirstRunTest, AFirstRunThatDidNotFinishIsFinishedFromWhereItStopped) {
   }
 }
 
+// A first run killed while it copied blank.pst over the data file (or before it added the
+// store) left the data file part copied, and the user's old file, if any, in the copy made
+// before: the next start installs the store again without another copy, which within the same
+// minute would replace the user's with the part copied file.
+TEST_F(FirstRunTest, AFirstRunKilledWhileItCopiedItsStoreInstallsItAgainAndKeepsTheUsersCopy) {
+  PlaceDataStoreFile();
+  win::WriteFile(kStoreFile, win::ReadFile(kStoreFile).substr(0, 4096));  // part of blank.pst
+  win::WriteFile(kBackupFile, "the user's old data");
+  SetUserValue(modStartup::InstallStepSetting, "Store");
+  sim::Sandbox::QueueAnswer("OK");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_EQ(TranscriptLines(kUnfinished).size(), 1u);
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_TRUE(win::ReadFile(kBackupFile) == "the user's old data");
+  EXPECT_EQ(win::FindFiles(std::string(kDataFolder) + "\\quorvel_backup_*").size(), 1u);
+  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+  EXPECT_EQ(UserValue("Startup"), "3015");
+}
+
 // A data file that is read-only cannot be replaced by the blank store (reinstall, upgrade): the
 // message says why, no start piles up another copy of the same old file, and once the user has
 // made the file writable the next start finishes.
