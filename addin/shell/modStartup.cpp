@@ -1,7 +1,5 @@
 #include "addin/shell/modStartup.h"
 
-#include <vector>
-
 #include "addin/datafile/modTools.h"
 #include "addin/shell/frmAssistant.h"
 #include "common/Deref.h"
@@ -359,15 +357,22 @@ bool UpgradeFirstHalf(const Facts& f, Guard& g) {
 // Whether two paths name the same file, as Windows compares names.
 bool SamePath(const std::string& a, const std::string& b) { return platform::vb::StrCompText(a, b) == 0; }
 
-// Whether the path names a file that the first run reads from the all-users data folder.
+// Whether the path names a file of the all-users data folder that the first run or the setup
+// program reads: the blank store, the demo database and the report files of each folder they
+// are copied from.
 bool ReadByInstallation(const std::string& common, const std::string& path) {
-  std::vector<std::string> files = {BlankStoreFile, DemoFile};
-  for (const char* database : ReportDatabases) files.push_back(std::string("reports\\") + database);
-  for (const auto& file : files)
+  for (const char* file : {BlankStoreFile, DemoFile})
     if (SamePath(path, common + "\\" + file)) return true;
-  const std::string extension = ".xlt";
-  return SamePath(modSystem::GetFilePath(path), common + "\\reports\\templates\\") && path.size() > extension.size() &&
-         SamePath(path.substr(path.size() - extension.size()), extension);
+  const std::string extension = quorvel::TemplateExtension, folder = modSystem::GetFilePath(path);
+  for (const char* reports : quorvel::ReportSourceFolders) {
+    const std::string source = common + "\\" + reports + "\\";
+    for (const char* database : ReportDatabases)
+      if (SamePath(path, source + database)) return true;
+    if (SamePath(folder, source + quorvel::TemplatesFolder + "\\") && path.size() > extension.size() &&
+        SamePath(path.substr(path.size() - extension.size()), extension))
+      return true;
+  }
+  return false;
 }
 
 // The user's own backup copy, to a file chosen in the save dialog.

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "common/ShippedFiles.h"
+
 namespace modStartup {
 
 // First-run state under the product key (per user) and the constant that marks it complete.
@@ -28,11 +30,10 @@ inline constexpr const char* UpdateBackupSetting = "Update_Backup";
 inline constexpr const char* InstallStepSetting = "Install_Step";
 
 // Files of the all-users data folder that the first run reads: the blank store, the demo
-// database, and in its "reports" folder the report databases and every template (*.xlt) of
-// "reports\templates".
+// database, and the report files of quorvel::ReportsFolder.
 inline constexpr const char* BlankStoreFile = "blank.pst";
 inline constexpr const char* DemoFile = "sample_db.txt";
-inline constexpr const char* ReportDatabases[] = {"reports.mdb", "temp.mdb"};
+using quorvel::ReportDatabases;
 
 // True unless the per-user Startup value is exactly "3015".
 bool IsFirstStart();

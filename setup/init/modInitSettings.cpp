@@ -1,5 +1,6 @@
 // The steps that change stored state: the add-in's registration and the user's report files.
 #include "common/ResumeNext.h"
+#include "common/ShippedFiles.h"
 #include "common/modRegistry.h"
 #include "platform/Windows.h"
 #include "setup/init/modInit.h"
@@ -70,15 +71,16 @@ void UpdateReports() {
     });
 
   const std::string reports = user + "\\Nordavex\\Quorvel\\reports";
-  g([&] { Copy(source + "\\reports\\update\\reports.mdb", reports + "\\reports.mdb"); });
-  g([&] { Copy(source + "\\reports\\update\\temp.mdb", reports + "\\temp.mdb"); });
+  const std::string update = source + "\\" + quorvel::ReportsUpdateFolder + "\\";
+  for (const char* database : quorvel::ReportDatabases)
+    g([&] { Copy(update + database, reports + "\\" + database); });
   g([&] {
     if (!FolderFound(reports + "\\templates")) MakeFolder(reports + "\\templates");
   });
 
-  const std::string templates = source + "\\reports\\update\\templates\\";
+  const std::string templates = update + quorvel::TemplatesFolder + "\\";
   std::vector<win::FindData> found;
-  g([&] { found = win::FindFiles(templates + "*.xlt"); });
+  g([&] { found = win::FindFiles(templates + "*" + quorvel::TemplateExtension); });
   const uint32_t notNormal =
       win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM | win::FILE_ATTRIBUTE_DIRECTORY;
   for (const auto& file : found) {

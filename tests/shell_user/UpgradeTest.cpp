@@ -342,6 +342,9 @@ TEST_F(UpgradeTest, AUsersBackupThatCannotBeMadeIsReportedAndTheUpgradeGoesOn) {
       {kCommonFolder + std::string("\\sample_db.txt"), true, kInstallationFile},
       {kCommonFolder + std::string("\\reports\\reports.mdb"), true, kInstallationFile},
       {kCommonFolder + std::string("\\reports\\templates\\blank.xlt"), true, kInstallationFile},
+      {kCommonFolder + std::string("\\reports\\update\\reports.mdb"), true, kInstallationFile},
+      {kCommonFolder + std::string("\\reports\\update\\temp.mdb"), true, kInstallationFile},
+      {kCommonFolder + std::string("\\reports\\update\\templates\\blank.xlt"), true, kInstallationFile},
       {"C:\\Users\\user\\Documents\\NUL", false, kDevice},
       {"C:\\Users\\user\\Documents\\nul .pst", false, kDevice},
       {"C:\\Users\\user\\Documents\\CON.pst", false, kDevice},
@@ -349,6 +352,10 @@ TEST_F(UpgradeTest, AUsersBackupThatCannotBeMadeIsReportedAndTheUpgradeGoesOn) {
   const std::string records = "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n";
   win::WriteFile(cases[1].target, "an older backup");
   win::SetFileAttributes(cases[1].target, win::FILE_ATTRIBUTE_READONLY);
+  // What the setup program's report refresh copies to every user.
+  const std::string update = kCommonFolder + std::string("\\reports\\update");
+  win::CreateDirectoryTree(update + "\\templates");
+  for (const char* file : {"\\reports.mdb", "\\temp.mdb", "\\templates\\blank.xlt"}) win::WriteFile(update + file, "shipped");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     PlaceDataStoreFile();
