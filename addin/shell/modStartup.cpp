@@ -263,9 +263,9 @@ bool Install(bool installStore, const std::string& oldCopy, const std::string& f
   g([&] { data = DataFolder(); });
   const auto record = [&](const char* step) { g([&] { Write(InstallStepSetting, step); }); };
   if (installStore && (reached.empty() || reached == kStepDemo)) {
-    // A demo load that did not finish left part of the demo in the store, which held nothing
-    // else: the blank store again, so that each demo record stands once.
-    if (reached == kStepDemo) RemoveStores(g);
+    // A demo load that did not finish left part of the demo in the store (taken out of the
+    // profile and copied by the caller): the blank store again, so that each demo record
+    // stands once.
     record(kStepStore);
     // Without its store the first run has not happened: no assistant, no demo, no version.
     bool blankLeft = false;
@@ -305,8 +305,16 @@ bool FinishUnfinishedInstall(const Facts& f, Guard& g) {
     Message("The installation of Quorvel did not finish at an earlier start of Outlook. It is finished now.",
             win::vbInformation);
   });
+  // A demo load that did not finish is replaced by the blank store; the step may also be a
+  // leftover next to the user's own data, so the file is copied first, as a reinstall does,
+  // once the store is out of the profile. Without that copy the file is not replaced.
+  const bool demoLeft = f.storeOpen && f.step == kStepDemo;
+  if (demoLeft) {
+    RemoveStores(g);
+    if (!Replaceable(f, g) || !BackupStore(f, g)) return false;
+  }
   SetupUserSettings(true);
-  return Install(true, "", SetupUserFiles(), f.storeOpen ? f.step : "");
+  return Install(true, demoLeft ? f.BackupFile() : "", SetupUserFiles(), f.storeOpen ? f.step : "");
 }
 
 // False when the export was not complete: the user has been told, nothing was recorded, the

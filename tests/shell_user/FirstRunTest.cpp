@@ -216,6 +216,48 @@ TEST_F(FirstRunTest, AFirstRunThatDidNotFinishIsFinishedFromWhereItStopped) {
   }
 }
 
+// A step "Demo" left next to a store that holds the user's data (a value that was never
+// emptied): the store is replaced only after its file has been copied, as a reinstall does; a
+// copy that cannot be made leaves the file as it is.
+TEST_F(FirstRunTest, ALeftoverDemoStepBacksTheStoreUpBeforeItIsReplaced) {
+  for (const bool copyFails : {false, true}) {
+    SCOPED_TRACE(copyFails ? "the copy fails" : "the copy is made");
+    OpenDataStore();
+    MarkStore();
+    SetUserValue(modStartup::InstallStepSetting, "Demo");
+    if (copyFails) win::CreateDirectory(kBackupFile);  // a folder where the copy should go
+    sim::Sandbox::QueueAnswer("OK");
+    if (!copyFails) {
+      WalkAssistant();
+      sim::Sandbox::QueueAnswer("No");
+    }
+    RunFirstStart();
+    EXPECT_EQ(Pending(), 0u);
+    if (copyFails) {
+      EXPECT_TRUE(Marked(kStoreFile));
+      EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                                " could not be backed up, so it was not replaced. The next start of Outlook will try "
+                                "again.\" [OK Exclamation]")
+                    .size(),
+                1u);
+      EXPECT_EQ(UserValue("Startup"), "");
+      win::RemoveDirectory(kBackupFile);
+    } else {
+      EXPECT_TRUE(Marked(kBackupFile));
+      EXPECT_FALSE(Marked(kStoreFile));
+      EXPECT_TRUE(DataStoreOpen());
+      EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+      EXPECT_EQ(UserValue("Startup"), "3015");
+      // Back to a machine without the store for the next case.
+      app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+      win::DeleteFile(kBackupFile);
+      win::DeleteFile(kStoreFile);
+      SetUserValue("Startup", "");
+    }
+    clearTranscript();
+  }
+}
+
 // A first run killed while it copied blank.pst over the data file (or before it added the
 // store) left the data file part copied, and the user's old file, if any, in the copy made
 // before: the next start installs the store again without another copy, which within the same
