@@ -253,10 +253,10 @@ std::string PrepareUser() {
 
 // NewInstall, told the copy of the user's file that the blank store replaces (if any), why the
 // report files are not in place (if they are not) and, for a first run that did not finish, the
-// step it had reached (see InstallStepSetting). Each step that cannot be undone is recorded
-// before it runs.
+// step it had reached (see InstallStepSetting) or, by `partCopied`, that the data file is a copy
+// of blank.pst that did not finish. Each step that cannot be undone is recorded before it runs.
 bool Install(bool installStore, const std::string& oldCopy, const std::string& filesFailure,
-             const std::string& reached = "") {
+             const std::string& reached = "", bool partCopied = false) {
   Guard g("modStartup.NewInstall");
   std::string common, data;
   g([&] { common = CommonDataFolder(); });
@@ -270,8 +270,9 @@ bool Install(bool installStore, const std::string& oldCopy, const std::string& f
     // Without its store the first run has not happened: no assistant, no demo, no version.
     bool blankLeft = false;
     if (!InstallStore(common, data, oldCopy, g, &blankLeft)) {
-      // The data file is as it was, or the user's again: the next start begins anew.
-      if (!blankLeft) Empty(InstallStepSetting, g);
+      // The data file is as it was, or the user's again: the next start begins anew. A part
+      // copied file stays one: the step stays, so that no start makes a copy of it.
+      if (!blankLeft && !partCopied) Empty(InstallStepSetting, g);
       return false;
     }
   }
@@ -314,7 +315,7 @@ bool FinishUnfinishedInstall(const Facts& f, Guard& g) {
     if (!Replaceable(f, g) || !BackupStore(f, g)) return false;
   }
   SetupUserSettings(true);
-  return Install(true, demoLeft ? f.BackupFile() : "", SetupUserFiles(), f.storeOpen ? f.step : "");
+  return Install(true, demoLeft ? f.BackupFile() : "", SetupUserFiles(), f.storeOpen ? f.step : "", !f.storeOpen);
 }
 
 // False when the export was not complete: the user has been told, nothing was recorded, the

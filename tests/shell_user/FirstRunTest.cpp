@@ -54,6 +54,14 @@ class FirstRunTest : public ShellUserTest {
     MarkStore();
     app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
   }
+  // What a first run killed while it copied blank.pst over the user's file leaves: the part
+  // copied data file, the copy of the user's file and the step.
+  void LeaveAPartCopiedStore() {
+    PlaceDataStoreFile();
+    win::WriteFile(kStoreFile, win::ReadFile(kStoreFile).substr(0, 4096));  // part of blank.pst
+    win::WriteFile(kBackupFile, "the user's old data");
+    SetUserValue(modStartup::InstallStepSetting, "Store");
+  }
   bool Marked(const std::string& path) const {
     return slurp(host(path)).find("Kept") != std::string::npos;
   }
@@ -263,10 +271,7 @@ TEST_F(FirstRunTest, ALeftoverDemoStepBacksTheStoreUpBeforeItIsReplaced) {
 // before: the next start installs the store again without another copy, which within the same
 // minute would replace the user's with the part copied file.
 TEST_F(FirstRunTest, AFirstRunKilledWhileItCopiedItsStoreInstallsItAgainAndKeepsTheUsersCopy) {
-  PlaceDataStoreFile();
-  win::WriteFile(kStoreFile, win::ReadFile(kStoreFile).substr(0, 4096));  // part of blank.pst
-  win::WriteFile(kBackupFile, "the user's old data");
-  SetUserValue(modStartup::InstallStepSetting, "Store");
+  LeaveAPartCopiedStore();
   sim::Sandbox::QueueAnswer("OK");
   WalkAssistant();
   sim::Sandbox::QueueAnswer("No");
@@ -277,6 +282,34 @@ TEST_F(FirstRunTest, AFirstRunKilledWhileItCopiedItsStoreInstallsItAgainAndKeeps
   EXPECT_TRUE(DataStoreOpen());
   EXPECT_TRUE(win::ReadFile(kBackupFile) == "the user's old data");
   EXPECT_EQ(win::FindFiles(std::string(kDataFolder) + "\\quorvel_backup_*").size(), 1u);
+  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+  EXPECT_EQ(UserValue("Startup"), "3015");
+}
+
+// The same, when the copy of blank.pst fails again: the data file is still no file of the
+// user's, so the step stays and the start after that installs the store without a copy of it.
+TEST_F(FirstRunTest, AFirstRunWhoseRetriedCopyFailsKeepsItsStepAndTheUsersCopy) {
+  const std::string blank = std::string(kCommonFolder) + "\\blank.pst", shipped = win::ReadFile(blank);
+  LeaveAPartCopiedStore();
+  win::DeleteFile(blank);
+  sim::Sandbox::QueueAnswer("OK");
+  RunFirstStart();
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                            " could not be installed (File not found).\" [OK Exclamation]")
+                .size(),
+            1u);
+  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "Store");
+  EXPECT_EQ(UserValue("Startup"), "");
+  win::WriteFile(blank, shipped);
+  clearTranscript();
+  sim::Sandbox::QueueAnswer("OK");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_TRUE(win::ReadFile(kBackupFile) == "the user's old data");
   EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
   EXPECT_EQ(UserValue("Startup"), "3015");
 }
