@@ -126,6 +126,22 @@ bool ReadOnly(const std::string& path) {
   return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_READONLY);
 }
 
+// Puts the old file back from its copy. The copy brings its attributes; a read-only one would
+// keep the next step, and every later start, from replacing the data file, so that attribute
+// alone is cleared. False when the copy failed (its error is the guard's last).
+bool PutBack(const std::string& copy, const std::string& file, Guard& g) {
+  if (!g([&] { modSystem::FileCopy(copy, file); })) return false;
+  g([&] {
+    const uint32_t attributes = win::GetFileAttributes(file);
+    if (attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_READONLY)) {
+      const uint32_t rest = attributes & ~win::FILE_ATTRIBUTE_READONLY;
+      if (!win::SetFileAttributes(file, rest ? rest : win::FILE_ATTRIBUTE_NORMAL))
+        throw platform::ComError::Vb(platform::errnum::PermissionDenied);
+    }
+  });
+  return true;
+}
+
 // The message that the data file could not be installed, and why.
 std::string NotInstalled(const std::string& file, const std::string& reason) {
   return "The data file " + file + " could not be installed (" + quorvel::AsClause(reason) + ").";
@@ -163,7 +179,7 @@ bool InstallStore(const std::string& common, const std::string& data, const std:
   std::string text = NotInstalled(file, reason);
   bool putBack = false;
   if (copied && !oldCopy.empty()) {
-    putBack = g([&] { modSystem::FileCopy(oldCopy, file); });
+    putBack = PutBack(oldCopy, file, g);
     text += putBack ? " The old data file was put back in its place; a copy of it is kept as " + oldCopy + "."
                     : " The old data are kept in " + oldCopy + ".";
   }
@@ -453,7 +469,7 @@ bool UpgradeSecondHalf(const Facts& f, Guard& g) {
   if (!imported) {
     // Back to where the second half began: the old file in place and no store in the profile.
     RemoveStores(g);
-    g([&] { modSystem::FileCopy(f.BackupFile(), f.StoreFile()); });
+    PutBack(f.BackupFile(), f.StoreFile(), g);
     g([&] {
       throw platform::ComError(platform::errnum::FileNotFound,
                                "The old data could not be imported from " + exported + "; the upgrade waits");
@@ -479,7 +495,7 @@ bool FinishUnfinishedUpgrade(const Facts& f, Guard& g) {
             win::vbInformation);
   });
   RemoveStores(g);
-  if (!g([&] { modSystem::FileCopy(f.oldCopy, f.StoreFile()); })) {
+  if (!PutBack(f.oldCopy, f.StoreFile(), g)) {
     g([&] {
       Message("The old data file could not be put back from " + f.oldCopy + " (" + g.LastError() +
                   "). The next start of Outlook will try again.",

@@ -266,6 +266,47 @@ TEST_F(UpgradeTest, AFailedImportLeavesTheUpgradeWaitingForTheNextStart) {
   EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
+// A copy of the old file that is read-only (the user's file was) gives its attribute to no
+// data file it is put back as, at the start of an unfinished second half or after a store that
+// could not be added: the upgrade finishes.
+TEST_F(UpgradeTest, AReadOnlyCopyOfTheOldFileIsPutBackWritable) {
+  const std::string blank = std::string(kCommonFolder) + "\\blank.pst", shipped = win::ReadFile(blank);
+  for (const bool blankBroken : {false, true}) {
+    SCOPED_TRACE(blankBroken ? "the store cannot be added" : "the store is added");
+    PlaceDataStoreFile();
+    SetUserValue("Update", "1");
+    SetUserValue(modStartup::UpdateFileSetting, kExport);
+    win::WriteFile(kExport, "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n");
+    win::WriteFile(kBackupFile, "the old store");
+    ASSERT_TRUE(win::SetFileAttributes(kBackupFile, win::FILE_ATTRIBUTE_READONLY));
+    SetUserValue(modStartup::UpdateBackupSetting, kBackupFile);
+    if (blankBroken) {
+      win::WriteFile(blank, "not a data file");
+      sim::Sandbox::QueueAnswer("OK");  // did not finish
+      RunFirstStart();
+      EXPECT_EQ(win::ReadFile(kStoreFile), "the old store");
+      EXPECT_FALSE(win::GetFileAttributes(kStoreFile) & win::FILE_ATTRIBUTE_READONLY);
+      EXPECT_EQ(UserValue("Startup"), "");
+      win::WriteFile(blank, shipped);
+      clearTranscript();
+    }
+    sim::Sandbox::QueueAnswer("OK");  // did not finish
+    RunFirstStart();
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    EXPECT_TRUE(DataStoreOpen());
+    EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 1u);
+    EXPECT_FALSE(win::GetFileAttributes(kStoreFile) & win::FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(UserValue("Startup"), "3015");
+    // Back to a machine without the store for the next case.
+    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+    win::SetFileAttributes(kBackupFile, win::FILE_ATTRIBUTE_NORMAL);
+    win::DeleteFile(kBackupFile);
+    SetUserValue("Startup", "");
+    clearTranscript();
+  }
+}
+
 TEST_F(UpgradeTest, ACancelledBackupDialogCopiesNothing) {
   PlaceDataStoreFile();
   SetUserValue("Update", "1");
