@@ -43,8 +43,9 @@ bool ClearFolder(const std::shared_ptr<platform::outlook::MAPIFolder>& folder);
 
 namespace detail {
 // ClearFolder's steps under the caller's guard; with `stopAtFailure` the first failing step
-// ends it.
-void DeleteItems(quorvel::Guard& g, const std::shared_ptr<platform::outlook::MAPIFolder>& folder,
+// ends it. True when the deletion of an item that was read failed (a write the store refused),
+// as opposed to a failed read.
+bool DeleteItems(quorvel::Guard& g, const std::shared_ptr<platform::outlook::MAPIFolder>& folder,
                  bool stopAtFailure);
 }  // namespace detail
 

@@ -12,17 +12,22 @@ namespace modTools {
 using quorvel::Deref;
 namespace ol = platform::outlook;
 
-void detail::DeleteItems(quorvel::Guard& g, const std::shared_ptr<ol::MAPIFolder>& folder, bool stopAtFailure) {
+bool detail::DeleteItems(quorvel::Guard& g, const std::shared_ptr<ol::MAPIFolder>& folder, bool stopAtFailure) {
   std::shared_ptr<ol::Items> items;
   // Read once; a 32-bit count, so that a folder of more than 32767 items is emptied too.
   int32_t count = 0;
-  if (!g([&] { items = Deref(folder)->Items(); }) || !g([&] { count = items->Count(); })) return;
+  if (!g([&] { items = Deref(folder)->Items(); }) || !g([&] { count = items->Count(); })) return false;
+  bool refused = false;
   // The last first, so that the positions of the items not yet deleted stay as they are.
   for (int32_t i = 0; i < count; ++i) {
     std::shared_ptr<ol::Item> item;
-    if (!g([&] { item = items->Item(count - i); }) && stopAtFailure) return;
-    if (!g([&] { Deref(item)->Delete(); }) && stopAtFailure) return;
+    if (!g([&] { item = items->Item(count - i); }) && stopAtFailure) return false;
+    if (!g([&] { Deref(item)->Delete(); })) {
+      refused |= item != nullptr;
+      if (stopAtFailure) return refused;
+    }
   }
+  return refused;
 }
 
 bool ClearFolder(const std::shared_ptr<ol::MAPIFolder>& folder) {

@@ -215,10 +215,10 @@ void Import::ClearProjectTypes() {
     ClearFolder(folder);
     return;
   }
-  // A folder that is there and cannot be emptied is the store refusing the deletions.
+  // Only a refused deletion (a write) is the store refusing the demo's writes; a failed read
+  // is logged and the load goes on. The refused deletion is the step that ended the emptying.
   quorvel::Guard deletions(kProc);
-  detail::DeleteItems(deletions, folder, true);
-  if (folder && deletions.AnyFailed()) Refused(deletions.FirstFailure());
+  if (detail::DeleteItems(deletions, folder, true)) Refused(deletions.LastError());
 }
 
 bool Import::ReadLines(DataFile::LineReader& reader) {
