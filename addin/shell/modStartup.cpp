@@ -142,9 +142,11 @@ bool PutBack(const std::string& copy, const std::string& file, Guard& g) {
   return true;
 }
 
-// The message that the data file could not be installed, and why.
+// The message that the data file could not be installed, and why (no parentheses without a
+// reason).
 std::string NotInstalled(const std::string& file, const std::string& reason) {
-  return "The data file " + file + " could not be installed (" + quorvel::AsClause(reason) + ").";
+  const std::string clause = quorvel::AsClause(reason);
+  return "The data file " + file + " could not be installed" + (clause.empty() ? "" : " (" + clause + ")") + ".";
 }
 
 // A data file marked read-only cannot be replaced by the blank store: said before its backup
