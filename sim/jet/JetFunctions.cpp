@@ -231,8 +231,13 @@ void Round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double d = Number(ctx, argv[0]);
     double places = std::nearbyint(Number(ctx, argv[1]));
     if (places < 0 || places > 15) throw error::Make(error::kUnspecified, "Invalid procedure call");
-    double scale = std::pow(10.0, places);
-    sqlite3_result_double(ctx, std::nearbyint(d * scale) / scale);  // half to even, as Jet
+    const double scale = std::pow(10.0, places);
+    const double scaled = d * scale;
+    // A value with no digits left below the places asked for stays as it is (scaling it could
+    // leave the Double's range).
+    constexpr double kWhole = 9007199254740992.0;  // 2^53: every Double from here on is whole
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= kWhole) return sqlite3_result_double(ctx, d);
+    sqlite3_result_double(ctx, std::nearbyint(scaled) / scale);  // half to even, as Jet
   });
 }
 

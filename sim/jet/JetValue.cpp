@@ -155,8 +155,12 @@ SqlValue ValueConverter::ToColumn(const SqlValue& v, JetType type, int size) {
         if (std::fabs(d) > std::numeric_limits<float>::max()) throw error::Overflow();
         d = static_cast<double>(static_cast<float>(d));
       } else if (type == JetType::Currency) {
-        if (std::fabs(d) > 922337203685477.0) throw error::Overflow();
-        d = RoundEven(d * 10000.0) / 10000.0;
+        // Currency's ten-thousandths, kept as the Double nearest to them.
+        try {
+          d = static_cast<double>(platform::Currency::FromDouble(d).scaled) / 10000.0;
+        } catch (const platform::ComError&) {
+          throw error::Overflow();
+        }
       }
       return SqlValue::Real(d);
     }

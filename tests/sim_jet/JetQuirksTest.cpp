@@ -222,4 +222,49 @@ TEST_F(JetQuirks, CrosstabColumns) {
             "P1|<null>|4|3|<null>;P2|8|<null>|<null>|16");
 }
 
+// Round keeps a value that has no digits left at the places asked for: a Double near its
+// limit stays as it is and never becomes infinity.
+TEST_F(JetQuirks, RoundNeverLeavesTheDoubleRange) {
+  struct Case {
+    const char* expr;
+    const char* shown;
+  } const cases[] = {
+      {"Round(1E308, 2)", "1E+308"},        {"Round(-1E308, 1)", "-1E+308"},
+      {"Round(1E300, 10)", "1E+300"},       {"Round(1.7976931348623157E+308, 15)", "1.79769313486232E+308"},
+      {"Round(2.5, 0)", "2"},               {"Round(1.005, 2)", "1"},
+      {"Round(123.456, 2)", "123.46"},      {"Round(-0.125, 2)", "-0.12"},
+      {"IIf(Round(1E308, 2) > 1E308, 'grew', 'kept')", "kept"},
+  };
+  Exec("INSERT INTO t (n) VALUES (1)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expr);
+    EXPECT_EQ(Text(std::string("SELECT ") + c.expr + " FROM t"), c.shown);
+  }
+}
+
+// Currency is a 64-bit integer of ten-thousandths: whole amounts are exact across its range,
+// in CCur, in a Currency column and in sums of Currency values; beyond it is Overflow.
+TEST_F(JetQuirks, CurrencyIsExactScaledInteger) {
+  Exec("INSERT INTO t (n, c) VALUES (1, 922337203685477)");
+  Exec("INSERT INTO t (n, c) VALUES (2, -922337203685477)");
+  const std::pair<const char*, int64_t> cases[] = {
+      {"SELECT CCur(922337203685477) FROM t WHERE n = 1", 9223372036854770000},
+      {"SELECT CCur(900000000000000) + CCur(1) FROM t WHERE n = 1", 9000000000000010000},
+      {"SELECT CCur(-900000000000000) - CCur(1) FROM t WHERE n = 1", -9000000000000010000},
+      {"SELECT CCur(2.5) FROM t WHERE n = 1", 25000},
+      {"SELECT c FROM t WHERE n = 1", 9223372036854770000},
+      {"SELECT c FROM t WHERE n = 2", -9223372036854770000},
+      {"SELECT Sum(c) FROM t", 0},
+  };
+  for (const auto& [sql, scaled] : cases) {
+    SCOPED_TRACE(sql);
+    const auto rows = Rows(sql);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0][0].Type(), platform::VarType::Currency);
+    EXPECT_EQ(rows[0][0].CCur().scaled, scaled);
+  }
+  EXPECT_EQ(Text("SELECT c FROM t WHERE n = 1"), "922337203685477");
+  EXPECT_EQ(ErrorOf("SELECT CCur(922337203685478) FROM t").Description(), "Overflow");
+}
+
 }  // namespace
