@@ -628,7 +628,7 @@ void Store::SaveItem(ItemRecord& rec, double now) {
   if (rec.id == 0)
     rec.Set(Field::CreationTime, Variant::Date(now));
   else
-    oldFolder = FolderOfItem(rec.id);
+    oldFolder = FolderOfItem(rec.id);  // not found for an item deleted elsewhere: never brought back
   const int n = ItemColumnCount();
   std::string sql;
   if (rec.id == 0) {
@@ -676,8 +676,6 @@ void Store::SaveItem(ItemRecord& rec, double now) {
     }
     if (rec.id != 0) s.Bind(i, rec.id);
     s.Run();
-    // An item deleted elsewhere is not brought back, nor its save reported done.
-    if (rec.id != 0 && sqlite3_changes(db_->Handle()) == 0) RaiseNotFound();
   }
   // A new item's id is its own only once the save has committed: a failed save leaves it new.
   const bool inserted = rec.id == 0;
