@@ -95,7 +95,8 @@ void LineReader::EndField(Record& record) {
   std::string& field = record.fields[record.count - 1];
   if (record.count == 1) {
     if (record.keywordCut) platform::unicode::DropIncompleteEnd(field);
-    keep_ = fieldsOf_ ? fieldsOf_(field) : UINT32_MAX;
+    // A keyword cut short is none, whatever the cut leaves: its line reads nothing more.
+    keep_ = !fieldsOf_ ? UINT32_MAX : record.keywordCut ? 1u : fieldsOf_(field);
   }
   if (ReplaceNonUtf8(field)) record.replaced = true;
 }

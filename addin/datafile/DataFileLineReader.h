@@ -40,7 +40,8 @@ class LineReader {
   LineReader(Source source, size_t keptFields, size_t bufferSize = 64 * 1024);
 
   // Which fields a line keeps, by its keyword (field 0): bit i keeps field i. Field 0 itself is
-  // kept up to `keywordBytes` bytes (cut at a character's start). Without it, every field whole.
+  // kept up to `keywordBytes` bytes (cut at a character's start); a line whose keyword was cut
+  // keeps no other field. Without it, every field whole.
   using FieldsOf = std::function<uint32_t(std::string_view keyword)>;
   void KeepOnly(FieldsOf fieldsOf, size_t keywordBytes);
 

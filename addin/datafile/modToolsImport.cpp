@@ -35,6 +35,8 @@ namespace win = platform::win;
 
 constexpr const char* kProc = "modTools.LoadDataFromFile";
 constexpr int16_t kCounterTop = 100;
+// Follows a keyword that was longer than any keyword; no keyword ends with it.
+constexpr const char* kCutMark = "...";
 
 // The keyword table's rows, in the order the settings are read. "Calendar" records go to the
 // calendar folder.
@@ -105,7 +107,7 @@ class Import {
   bool ReadLines(DataFile::LineReader& reader);
   void Progress();
   bool HandleRecord(const DataFile::Record& record);
-  bool ChangeKeyword(const std::string& keyword, bool cut);
+  bool ChangeKeyword(const std::string& keyword);
   void MakeRecord(const RecordLayout& layout, const std::shared_ptr<ol::Items>& items,
                   const std::vector<std::string>& fields);
   void SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout& layout, const FieldDef& def,
@@ -123,6 +125,7 @@ class Import {
   DataFile::DateContext dates_;
   std::string fileName_;
   std::string keyword_;
+  bool keywordRead_ = false;
   std::string path_;
   std::shared_ptr<ol::MAPIFolder> folder_;
   std::unique_ptr<win::FileStream> file_;
@@ -227,7 +230,10 @@ void Import::Progress() {
 bool Import::HandleRecord(const DataFile::Record& record) {
   if (record.Empty()) return true;
   const auto& fields = record.fields;
-  if (fields[0] != keyword_ && !ChangeKeyword(fields[0], record.keywordCut)) return false;
+  // A keyword cut short keeps its mark, so that what its cut leaves is never taken for a keyword.
+  const std::string keyword = record.keywordCut ? fields[0] + kCutMark : fields[0];
+  // The first line's keyword is a change too, even an empty one.
+  if ((!keywordRead_ || keyword != keyword_) && !ChangeKeyword(keyword)) return false;
   std::shared_ptr<ol::Items> items;
   g_([&] { items = Deref(folder_)->Items(); });
   if (const auto* layout = DataFile::FindLayout(keyword_)) MakeRecord(*layout, items, fields);
@@ -235,10 +241,11 @@ bool Import::HandleRecord(const DataFile::Record& record) {
 }
 
 // Opens the folder of a new keyword; false when no folder path is known, which ends the import.
-bool Import::ChangeKeyword(const std::string& keyword, bool cut) {
-  const std::string quoted = "\"" + keyword + (cut ? "...\"" : "\"");
+bool Import::ChangeKeyword(const std::string& keyword) {
+  const std::string quoted = "\"" + keyword + "\"";
   folder_.reset();
   keyword_ = keyword;
+  keywordRead_ = true;
   bool found = false;
   for (const auto& [name, path] : table_)
     if (platform::vb::EqualsText(name, keyword)) {
@@ -246,9 +253,12 @@ bool Import::ChangeKeyword(const std::string& keyword, bool cut) {
       found = true;
       break;
     }
-  if (!found)
+  if (!found) {
     g_([&] { Raise(platform::errnum::InvalidProcedureCall, "Line " + std::to_string(lineNumber_) +
                                                             ": no folder for the record keyword " + quoted); });
+    // That line, which names where the import ends, is the one said.
+    if (path_.empty()) return false;
+  }
   if (path_.empty()) {
     g_([&] {
       Raise(platform::errnum::InvalidProcedureCall,

@@ -141,6 +141,21 @@ TEST(LineReaderTest, OnlyTheFieldsTheKeywordReadsAreKeptAndTheKeywordOnlySoLong)
   }
 }
 
+// What is left of a keyword cut short may spell a keyword: its line still keeps no field.
+TEST(LineReaderTest, ALineWhoseKeywordWasCutKeepsNoField) {
+  const std::string bytes = "A\xC3\xA9;one;two;three\r\nA;one;two;three\r\n";
+  size_t at = 0;
+  DataFile::LineReader reader = ReaderOf(bytes, at, 4096);
+  reader.KeepOnly([](std::string_view keyword) { return keyword == "A" ? 0b1011u : 1u; }, 2);
+  DataFile::Record r;
+  ASSERT_TRUE(reader.ReadRecord(r));
+  EXPECT_EQ(r.fields, (std::vector<std::string>{"A", "", "", ""}));
+  EXPECT_TRUE(r.keywordCut);
+  ASSERT_TRUE(reader.ReadRecord(r));
+  EXPECT_EQ(r.fields, (std::vector<std::string>{"A", "one", "", "three"}));
+  EXPECT_FALSE(r.keywordCut);
+}
+
 TEST(LineReaderTest, BytesThatAreNoUtf8AreReplacedAndTheRecordSaysSo) {
   const std::string bytes = "caf\xC3\xA9\r\ncaf\xE9;x\r\n\xF0\x9F\x98\x80\r\n\xC3\r\n\xED\xA0\x80\r\na;b;\xE9";
   auto r = ReadAll(bytes, 3, 2);
