@@ -1,6 +1,7 @@
 #include "addin/datafile/DataFileFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -279,14 +280,32 @@ const RecordLayout* FindLayout(std::string_view keyword) {
   return nullptr;
 }
 
+namespace {
+
+// The fields a value of that encoding takes, as bits from the field of its index on.
+uint32_t FieldsOf(const FieldDef& def) {
+  if (def.index < 0) return 0;
+  const int width = def.encoding == Encoding::Date ? 3 : def.encoding == Encoding::Start ? 5 : 1;
+  return ((1u << width) - 1) << def.index;
+}
+
+bool IsText(Encoding e) { return e == Encoding::Text || e == Encoding::RawText; }
+
+}  // namespace
+
 uint32_t FieldsRead(std::string_view keyword) {
   uint32_t read = 1;
   if (const RecordLayout* layout = FindLayout(keyword))
-    for (const auto& def : layout->fields) {
-      const int width = def.encoding == Encoding::Date ? 3 : def.encoding == Encoding::Start ? 5 : 1;
-      for (int i = def.index; i >= 0 && i < def.index + width; ++i) read |= 1u << i;
-    }
+    for (const auto& def : layout->fields) read |= FieldsOf(def);
   return read;
+}
+
+uint32_t NumberFields(std::string_view keyword) {
+  uint32_t numbers = 0;
+  if (const RecordLayout* layout = FindLayout(keyword))
+    for (const auto& def : layout->fields)
+      if (!IsText(def.encoding)) numbers |= FieldsOf(def);
+  return numbers;
 }
 
 size_t LongestKeyword() {
@@ -330,7 +349,12 @@ Variant DecodeValue(const FieldDef& def, const std::vector<std::string>& fields,
 
 }  // namespace
 
-Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, const DateContext& dates) {
+Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, const DateContext& dates,
+               uint32_t cutFields) {
+  // A cut number is longer than any number; read as a whole it would overflow. A point-or-comma
+  // number is only its leading part, which the cut keeps.
+  if (const uint32_t cut = cutFields & FieldsOf(def); cut && def.encoding != Encoding::PointOrComma && !IsText(def.encoding))
+    throw FieldError(ComError::Vb(platform::errnum::Overflow), std::countr_zero(cut));
   return InField(def.index, [&] { return DecodeValue(def, fields, dates); });
 }
 

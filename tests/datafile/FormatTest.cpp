@@ -179,6 +179,35 @@ TEST_F(FormatTest, TheLargestAmountsReadBack) {
   }
 }
 
+// A number field that the reader cut short is too large to be read whole (Overflow, for that
+// field); a point-or-comma number reads its leading part, which the cut keeps.
+TEST_F(FormatTest, ACutNumberIsTooLarge) {
+  const auto fields = Line({"12", "5", "2026"});
+  struct Case {
+    Encoding encoding;
+    uint32_t cut;
+    int field;  // the field the refusal names; -1 when read
+  };
+  const Case cases[] = {
+      {Encoding::Regional, 0b10, 1},  {Encoding::RegionalOrZero, 0b10, 1}, {Encoding::Whole, 0b10, 1},
+      {Encoding::YesNo, 0b10, 1},     {Encoding::Date, 0b1000, 3},         {Encoding::Date, 0b100, 2},
+      {Encoding::PointOrComma, 0b10, -1}, {Encoding::Regional, 0b100, -1}, {Encoding::Text, 0b10, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.encoding));
+    try {
+      const Variant v = DataFile::Decode(Def(c.encoding), fields, {}, c.cut);
+      EXPECT_EQ(c.field, -1);
+      if (c.encoding == Encoding::PointOrComma) {
+        EXPECT_EQ(v.CDbl(), 12.0);
+      }
+    } catch (const DataFile::FieldError& e) {
+      EXPECT_EQ(e.field, c.field);
+      EXPECT_EQ(e.Number(), 6);
+    }
+  }
+}
+
 TEST_F(FormatTest, FieldsSplitAtEverySeparator) {
   EXPECT_EQ(DataFile::SplitFields("Time"), (std::vector<std::string>{"Time"}));
   EXPECT_EQ(DataFile::SplitFields(";a;;b;"), (std::vector<std::string>{"", "a", "", "b", ""}));
