@@ -96,7 +96,7 @@ EXPENSE='Expense;P1;PC;PN;E1;EN;X1;XC;XN;PO;12;1;km;ref;True;True;0;0;0;0;Subj;1
 # Memory under a sanitizer is the sanitizer's (freed memory is held back): there the runs only
 # have to succeed.
 sanitized=0
-ldd "$SIM" 2>/dev/null | grep -q 'libasan' && sanitized=1
+grep -qa '__asan_init' "$SIM" && sanitized=1
 STORED_LIMIT_KB=$((5 * VALUE_MB * 1000))
 for spec in "ACTIVITY 3 name" "EXPENSE 9 user-property" "TIME 12 amount" "EXPENSE 10 expense-amount"; do
   read -r record field what <<<"$spec"
