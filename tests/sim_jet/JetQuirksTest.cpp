@@ -1,5 +1,9 @@
 // The Jet behaviours the system relies on, one test per quirk.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <strings.h>
+
+#include <algorithm>
 
 #include "platform/OleDate.h"
 #include "sim/windows/Sandbox.h"
@@ -20,6 +24,17 @@ class JetQuirks : public JetTest {
   void Reopen() {
     cn->Close();
     cn->Open(kConnection);
+  }
+  // Each statement gives one row whose value is a Currency of these ten-thousandths.
+  template <size_t N>
+  void ExpectCurrencies(const std::pair<const char*, int64_t> (&cases)[N]) {
+    for (const auto& [sql, scaled] : cases) {
+      SCOPED_TRACE(sql);
+      const auto rows = Rows(sql);
+      ASSERT_EQ(rows.size(), 1u);
+      ASSERT_EQ(rows[0][0].Type(), platform::VarType::Currency);
+      EXPECT_EQ(rows[0][0].CCur().scaled, scaled);
+    }
   }
 };
 
@@ -256,15 +271,111 @@ TEST_F(JetQuirks, CurrencyIsExactScaledInteger) {
       {"SELECT c FROM t WHERE n = 2", -9223372036854770000},
       {"SELECT Sum(c) FROM t", 0},
   };
-  for (const auto& [sql, scaled] : cases) {
-    SCOPED_TRACE(sql);
-    const auto rows = Rows(sql);
-    ASSERT_EQ(rows.size(), 1u);
-    ASSERT_EQ(rows[0][0].Type(), platform::VarType::Currency);
-    EXPECT_EQ(rows[0][0].CCur().scaled, scaled);
-  }
+  ExpectCurrencies(cases);
   EXPECT_EQ(Text("SELECT c FROM t WHERE n = 1"), "922337203685477");
   EXPECT_EQ(ErrorOf("SELECT CCur(922337203685478) FROM t").Description(), "Overflow");
+}
+
+// Currency keeps its four decimals exactly across its whole range: in a column, from a text,
+// in + and -, in * with a whole number or a Currency, in Sum, Avg, Min and Max, in
+// comparisons, Int, Fix, Abs, Round and CStr. With a Double, + and - stay Currency and * gives
+// a Double, as VB's orders of precision have it; leaving the range is Overflow.
+TEST_F(JetQuirks, CurrencyKeepsFourDecimalsAcrossItsRange) {
+  Exec("INSERT INTO t (n, c) VALUES (1, '900000000000000.0001')");
+  Exec("INSERT INTO t (n, c) VALUES (2, '0.0002')");
+  Exec("INSERT INTO t (n, c) VALUES (3, '-922337203685477.5808')");
+  Exec("INSERT INTO t (n, c) VALUES (4, 900000000000000)");
+  const std::pair<const char*, int64_t> cases[] = {
+      {"SELECT c FROM t WHERE n = 1", 9000000000000000001},
+      {"SELECT c FROM t WHERE n = 3", INT64_MIN},
+      {"SELECT CCur('922337203685477.5807') FROM t WHERE n = 1", INT64_MAX},
+      {"SELECT Sum(c) FROM t WHERE n < 3", 9000000000000000003},
+      {"SELECT Avg(c) FROM t WHERE n < 3", 4500000000000000002},
+      {"SELECT Max(c) FROM t", 9000000000000000001},
+      {"SELECT Min(c) FROM t", INT64_MIN},
+      {"SELECT c + CCur('0.0001') FROM t WHERE n = 1", 9000000000000000002},
+      {"SELECT c - c FROM t WHERE n = 1", 0},
+      {"SELECT -c FROM t WHERE n = 1", -9000000000000000001},
+      {"SELECT c + 1 FROM t WHERE n = 1", 9000000000000010001},
+      {"SELECT c * 3 FROM t WHERE n = 2", 6},
+      {"SELECT c * 10000 FROM t WHERE n = 2", 20000},
+      {"SELECT c * CCur('0.5') FROM t WHERE n = 1", 4500000000000000000},
+      {"SELECT c + 0.5 FROM t WHERE n = 2", 5002},
+      {"SELECT Abs(c) FROM t WHERE n = 1", 9000000000000000001},
+      {"SELECT Int(-c) FROM t WHERE n = 1", -9000000000000010000},
+      {"SELECT Fix(-c) FROM t WHERE n = 1", -9000000000000000000},
+      {"SELECT Round(c, 3) FROM t WHERE n = 1", 9000000000000000000},
+      {"SELECT Round(CCur('900000000000000.0051'), 2) FROM t WHERE n = 1", 9000000000000000100},
+      {"SELECT IIf(n = 1, c, Null) FROM t WHERE n = 1", 9000000000000000001},
+  };
+  ExpectCurrencies(cases);
+  EXPECT_EQ(Text("SELECT CStr(c) FROM t WHERE n = 1"), "900000000000000.0001");
+  EXPECT_EQ(Text("SELECT Count(*) FROM t WHERE c > CCur('900000000000000')"), "1");
+  EXPECT_EQ(Text("SELECT Count(*) FROM t WHERE c = CCur('900000000000000.0001')"), "1");
+  EXPECT_EQ(Text("SELECT Count(*) FROM t WHERE c BETWEEN 0 AND 1"), "1");
+  EXPECT_EQ(Text("SELECT Count(*) FROM t WHERE c IN (0, 2, CCur('0.0002'))"), "1");
+  EXPECT_EQ(Text("SELECT Count(*) FROM t WHERE c > 0.0001"), "3");
+  EXPECT_EQ(Text("SELECT n FROM t ORDER BY c DESC"), "1;4;2;3");
+  EXPECT_EQ(Types("SELECT c * 0.5, c / c FROM t WHERE n = 2"), (std::vector<int32_t>{5, 5}));
+  EXPECT_EQ(Text("SELECT c * 0.5 FROM t WHERE n = 2"), "0.0001");
+  Exec("UPDATE t SET x = c WHERE n = 1");
+  Exec("UPDATE t SET c = c + CCur('0.0001') WHERE n = 1");
+  EXPECT_EQ(Rows("SELECT c FROM t WHERE n = 1")[0][0].CCur().scaled, 9000000000000000002);
+  EXPECT_EQ(Text("SELECT x FROM t WHERE n = 1"), "900000000000000");
+  for (const char* sql : {"SELECT c - CCur(1) FROM t WHERE n = 3",
+                          "SELECT -c FROM t WHERE n = 3", "SELECT Abs(c) FROM t WHERE n = 3",
+                          "SELECT c * 2 FROM t WHERE n = 1", "SELECT Sum(c) FROM t WHERE n IN (1, 4)",
+                          "SELECT CCur('922337203685477.5807') + CCur('0.0001') FROM t WHERE n = 1",
+                          "SELECT CCur('922337203685477.58075') FROM t WHERE n = 1"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_EQ(ErrorOf(sql).Description(), "Overflow");
+  }
+}
+
+// A file written when Currency columns kept the Double of each amount (a REAL column) keeps
+// working: its values read, compute and compare as Currency, and what is written into such a
+// column stays an amount.
+TEST_F(JetQuirks, CurrencyOfAnOlderFileIsKeptAsAmounts) {
+  cn->Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(host(kPath).c_str(), &db), SQLITE_OK);
+  // The catalogue's keys use Jet's text order; plain ASCII names need no more than this.
+  sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr,
+                           [](void*, int n1, const void* a, int n2, const void* b) {
+                             const int n = std::min(n1, n2);
+                             const int c = strncasecmp(static_cast<const char*>(a), static_cast<const char*>(b),
+                                                       static_cast<size_t>(n));
+                             return c != 0 ? c : n1 - n2;
+                           });
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE old (n INTEGER, c REAL);"
+                         "INSERT INTO MSysJetColumns VALUES ('old', 'n', 1, 'LONG', 0, 0);"
+                         "INSERT INTO MSysJetColumns VALUES ('old', 'c', 2, 'CURRENCY', 0, 0);"
+                         "INSERT INTO old VALUES (1, 2.5), (2, 1234.5678)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  cn->Open(kConnection);
+  const std::pair<const char*, int64_t> read[] = {{"SELECT c FROM old WHERE n = 2", 12345678}};
+  ExpectCurrencies(read);
+  EXPECT_EQ(Text("SELECT c + CCur(1), Sum(c) FROM old WHERE n = 1 GROUP BY c"), "3.5|2.5");
+  EXPECT_EQ(Text("SELECT n FROM old WHERE c > CCur(2) AND c > 2 ORDER BY c DESC"), "2;1");
+  Exec("INSERT INTO old (n, c) VALUES (3, 0.25)");
+  Exec("INSERT INTO old (n, c) SELECT 4, c FROM old WHERE n = 2");
+  Exec("UPDATE old SET c = c * 2 WHERE n = 1");
+  EXPECT_EQ(Text("SELECT n, c FROM old ORDER BY n"), "1|5;2|1234.5678;3|0.25;4|1234.5678");
+  cn->Close();
+  ASSERT_EQ(sqlite3_open(host(kPath).c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(typeof(c) || ':' || c, ';') FROM (SELECT c FROM old ORDER BY n)",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+            "real:5.0;real:1234.5678;real:0.25;real:1234.5678");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  cn->Open(kConnection);
 }
 
 }  // namespace
