@@ -116,11 +116,11 @@ SqlExpr Translator::Expression(const Expr& e, const Scope& scope, const ExprCont
         inner.outer = &scope;
         SelectParts parts = BuildSelect(*e.sub, inner);
         if (parts.columns.size() != 1) throw SubqueryFields();
+        // The probe and the subquery's values on one scale: a Currency column gives its amounts
+        // to a probe that is no whole number.
+        SameScale({&l, &parts.items[0]});
         SqlExpr probe;
-        probe.type = parts.columns[0].type;
-        // The subquery's values stay as they are: the probe takes their scale where it can.
-        if (l.type == JetType::Currency && probe.type != JetType::Currency) l = Unscaled(l);
-        if (probe.type == JetType::Currency && IsIntegerType(l.type)) l = AsCurrency(l);
+        probe.type = parts.items[0].type == JetType::Null ? parts.columns[0].type : parts.items[0].type;
         asText = Comparable(l, probe);
         list = Assemble(parts);
       } else {

@@ -332,6 +332,121 @@ TEST_F(JetQuirks, CurrencyKeepsFourDecimalsAcrossItsRange) {
   }
 }
 
+// A Currency from a subquery, a joined or derived table, a group or a crosstab meets a Double,
+// a date, a Single or a Variant as the Double of its amount, and a whole number exactly: what
+// such a query finds, groups, orders and stores is what the amounts give.
+TEST_F(JetQuirks, CurrencyMeetsOtherTypesAsItsAmount) {
+  Exec("INSERT INTO t (n, x, c, s, b) VALUES (1, 1.5, 1.5, 1, True)");
+  Exec("INSERT INTO t (n, x, c, s, d) VALUES (2, 2.25, 2, 2, #1/1/1900#)");
+  Exec("INSERT INTO t (n, x, c) VALUES (3, 1234.56, 1234.56)");
+  Exec("INSERT INTO t (n, x, c) VALUES (4, 0.1, 0.3)");
+  Exec("INSERT INTO t (n, x, c) VALUES (5, 2, 0.1)");
+  const std::pair<const char*, const char*> cases[] = {
+      // IN and NOT IN a subquery of Currency values, with every kind of probe.
+      {"SELECT n FROM t WHERE x IN (SELECT c FROM t) ORDER BY n", "1;3;4;5"},
+      {"SELECT n FROM t WHERE x NOT IN (SELECT c FROM t) ORDER BY n", "2"},
+      {"SELECT n FROM t WHERE d IN (SELECT c FROM t) ORDER BY n", "2"},
+      {"SELECT n FROM t WHERE CSng(x) IN (SELECT c FROM t) ORDER BY n", "1;5"},
+      {"SELECT n FROM t WHERE IIf(n < 4, x, 'a') IN (SELECT c FROM t) ORDER BY n", "1;3"},
+      {"SELECT n FROM t WHERE s IN (SELECT c FROM t) ORDER BY n", "2"},
+      {"SELECT n FROM t WHERE b IN (SELECT -c FROM t) ORDER BY n", ""},
+      {"SELECT n FROM t WHERE Null IN (SELECT c FROM t) ORDER BY n", ""},
+      {"SELECT n FROM t WHERE x IN (SELECT Sum(c) FROM t GROUP BY n) ORDER BY n", "1;3;4;5"},
+      {"SELECT n FROM t WHERE x IN (SELECT u.c FROM t AS u WHERE u.n = t.n) ORDER BY n", "1;3"},
+      {"SELECT n FROM t WHERE x IN (SELECT DISTINCT c FROM t) ORDER BY n", "1;3;4;5"},
+      {"SELECT n FROM t WHERE x IN (SELECT TOP 2 c FROM t ORDER BY c DESC) ORDER BY n", "3;5"},
+      {"SELECT n FROM t WHERE x IN (SELECT c + 0.5 FROM t) ORDER BY n", "5"},
+      {"SELECT n FROM t WHERE x IN (SELECT q.c FROM (SELECT c FROM t) AS q) ORDER BY n", "1;3;4;5"},
+      {"SELECT n FROM t WHERE x IN (SELECT IIf(n = 1, c, x) FROM t) ORDER BY n", "1;2;3;4;5"},
+      {"SELECT n FROM t WHERE c IN (SELECT x FROM t) ORDER BY n", "1;2;3;5"},
+      {"SELECT n FROM t WHERE c IN (SELECT n FROM t) ORDER BY n", "2"},
+      {"SELECT c FROM t GROUP BY c HAVING c IN (SELECT x FROM t)", "0.1;1.5;2;1234.56"},
+      {"SELECT n FROM (SELECT n, c FROM t) AS q WHERE q.c IN (SELECT x FROM t) ORDER BY n", "1;2;3;5"},
+      // Scalar subqueries and EXISTS.
+      {"SELECT Count(*) FROM t WHERE 1.5 = (SELECT c FROM t WHERE n = 1)", "5"},
+      {"SELECT (SELECT Sum(c) FROM t) + 0.5 FROM t WHERE n = 1", "1238.96"},
+      {"SELECT (SELECT Max(c) FROM t) * 2.5 FROM t WHERE n = 1", "3086.4"},
+      {"SELECT (SELECT Max(c) FROM t), (SELECT Min(c) FROM t) - x FROM t WHERE n = 1", "1234.56|-1.4"},
+      {"SELECT n FROM t WHERE x = (SELECT Max(c) FROM t)", "3"},
+      {"SELECT n FROM t WHERE x > (SELECT Min(c) FROM t) ORDER BY n", "1;2;3;5"},
+      {"SELECT n FROM t WHERE EXISTS (SELECT * FROM t AS u WHERE u.c = t.x) ORDER BY n", "1;3;4;5"},
+      // Joins, groups, DISTINCT and ORDER BY beside a Double.
+      {"SELECT a.n, b.n FROM t AS a INNER JOIN t AS b ON a.c = b.x ORDER BY a.n", "1|1;2|5;3|3;5|4"},
+      {"SELECT a.n, b.n FROM t AS a LEFT JOIN t AS b ON b.x = a.c ORDER BY a.n", "1|1;2|5;3|3;4|<null>;5|4"},
+      {"SELECT c, x, Count(*) FROM t GROUP BY c, x", "0.1|2|1;0.3|0.1|1;1.5|1.5|1;2|2.25|1;1234.56|1234.56|1"},
+      {"SELECT c + x, Count(*) FROM t GROUP BY c + x", "0.4|1;2.1|1;3|1;4.25|1;2469.12|1"},
+      {"SELECT DISTINCT c, x FROM t ORDER BY c", "0.1|2;0.3|0.1;1.5|1.5;2|2.25;1234.56|1234.56"},
+      {"SELECT DISTINCT IIf(n < 3, c, x) FROM t", "1.5;2;1234.56;0.1"},
+      {"SELECT n FROM t ORDER BY IIf(n < 3, c, x), n", "4;1;2;5;3"},
+      {"SELECT n FROM t ORDER BY c - x, n", "5;2;1;3;4"},
+      {"SELECT TOP 2 n FROM t ORDER BY c DESC", "3;2"},
+      {"SELECT q.v + x, q.v FROM (SELECT c AS v, x FROM t) AS q WHERE q.v = 1.5", "3|1.5"},
+      // Crosstabs: a Currency as row heading, as column heading and as value.
+      {"TRANSFORM Sum(x) SELECT c FROM t GROUP BY c PIVOT n",
+       "0.1|<null>|<null>|<null>|<null>|2;0.3|<null>|<null>|<null>|0.1|<null>;1.5|1.5|<null>|<null>|<null>|<null>;"
+       "2|<null>|2.25|<null>|<null>|<null>;1234.56|<null>|<null>|1234.56|<null>|<null>"},
+      {"TRANSFORM Sum(c) SELECT n FROM t GROUP BY n PIVOT c IN (1.5, 2, 7)",
+       "1|1.5|<null>|<null>;2|<null>|2|<null>;3|<null>|<null>|<null>;4|<null>|<null>|<null>;5|<null>|<null>|<null>"},
+      {"TRANSFORM Sum(c) SELECT Avg(c) AS a FROM t GROUP BY n PIVOT c IN (1.5, 2)",
+       "1.5|1.5|<null>;2|<null>|2;1234.56|<null>|<null>;0.3|<null>|<null>;0.1|<null>|<null>"},
+      {"TRANSFORM Sum(c) SELECT Avg(c) AS a FROM t GROUP BY n PIVOT c",
+       "1.5|<null>|<null>|1.5|<null>|<null>;2|<null>|<null>|<null>|2|<null>;1234.56|<null>|<null>|<null>|<null>|1234.56;"
+       "0.3|<null>|0.3|<null>|<null>|<null>;0.1|0.1|<null>|<null>|<null>|<null>"},
+      {"TRANSFORM Count(*) SELECT Sum(c) AS total, Max(c) AS hi FROM t GROUP BY b PIVOT n",
+       "1.5|1.5|1|<null>|<null>|<null>|<null>;1236.96|1234.56|<null>|1|1|1|1"},
+      {"TRANSFORM Sum(c) SELECT n FROM t GROUP BY n PIVOT IIf(n < 3, c, x)",
+       "1|<null>|1.5|<null>|<null>;2|<null>|<null>|2|<null>;3|<null>|<null>|<null>|1234.56;4|0.3|<null>|<null>|<null>;"
+       "5|<null>|<null>|0.1|<null>"},
+      // Functions that read a number.
+      {"SELECT CStr(c), CDbl(c), CInt(c), CLng(c), CBool(c) FROM t WHERE n = 3",
+       "1234.56|1234.56|1235|1235|True"},
+      {"SELECT CByte(c), CDate(c), Year(c), DateSerial(2020, 1, c) FROM t WHERE n = 2",
+       "2|1/1/1900|1900|1/2/2020"},
+      {"SELECT Len(c), Left(c, 3), c & '', Mid('abcdef', c), Right('abc', c) FROM t WHERE n = 1",
+       "3|1.5|1.5|bcdef|bc"},
+      {"SELECT IIf(n = 1, c, x), IIf(n = 1, x, c), IIf(n = 1, c, 'a'), IIf(n = 1, c, Null) FROM t ORDER BY n",
+       "1.5|1.5|1.5|1.5;2.25|2|a|<null>;1234.56|1234.56|a|<null>;0.1|0.3|a|<null>;2|0.1|a|<null>"},
+      {"SELECT Abs(-c), Int(c), Fix(c), Round(c, 1), -c, NOT c FROM t WHERE n = 3",
+       "1234.56|1234|1234|1234.6|-1234.56|True"},
+      {"SELECT c / 2, c \\ 1, c Mod 7, c ^ 2 FROM t WHERE n = 3", "617.28|1235|3|1524138.3936"},
+      {"SELECT Sum(c), Avg(c), Min(c), Max(c), Sum(c * x), Sum(c + x), Count(c) FROM t",
+       "1238.46|247.692|0.1|1234.56|1524145.3736|2478.87|5"},
+      {"SELECT First(c), Last(c), Max(IIf(n < 3, c, x)) FROM t", "1.5|0.1|1234.56"},
+      {"SELECT n FROM t WHERE c LIKE '1.5%'", "1"},
+      {"SELECT n FROM t WHERE c = d", "2"},
+      {"SELECT n FROM t WHERE c BETWEEN x AND 3 ORDER BY n", "1;4"},
+      {"SELECT n FROM t WHERE c IN (x, 2) ORDER BY n", "1;2;3"},
+  };
+  for (const auto& [sql, expected] : cases) {
+    SCOPED_TRACE(sql);
+    EXPECT_EQ(Text(sql), expected);
+  }
+  EXPECT_EQ(Names("TRANSFORM Sum(c) SELECT n FROM t GROUP BY n PIVOT c"),
+            (std::vector<std::string>{"n", "0.1", "0.3", "1.5", "2", "1234.56"}));
+  EXPECT_EQ(Types("SELECT c, x, (SELECT Max(c) FROM t), IIf(n = 1, c, x) FROM t WHERE n = 1"),
+            (std::vector<int32_t>{6, 5, 6, 5}));
+  auto rs = cn->Execute("SELECT c FROM t WHERE n = 3");
+  EXPECT_EQ(rs->Fields()->Item(0)->Value().Type(), platform::VarType::Currency);
+  EXPECT_EQ(rs->Fields()->Item(0)->Value().CDbl(), 1234.56);
+
+  // Stored into columns of other types.
+  Exec("INSERT INTO t (n, x) SELECT 10 + n, c FROM t WHERE n < 4");
+  Exec("INSERT INTO t (n, name, memo, s, d, b) SELECT 20, c, c, c, c, c FROM t WHERE n = 3");
+  Exec("INSERT INTO t (n, c) SELECT 30, x FROM t WHERE n = 2");
+  Exec("INSERT INTO t (n, x) SELECT 40, Sum(c) FROM t WHERE n < 6");
+  Exec("INSERT INTO t (n, x) VALUES (41, (SELECT Max(c) FROM t WHERE n < 6))");
+  Exec("UPDATE t SET x = (SELECT Max(c) FROM t WHERE n < 6) WHERE n = 4");
+  Exec("UPDATE t SET name = c WHERE n = 4");
+  Exec("UPDATE t AS a INNER JOIN t AS u ON a.n = u.n + 1 SET a.x = u.c * 2 WHERE a.n = 5");
+  EXPECT_EQ(Text("SELECT n, x, name, memo, s, c, d, b FROM t WHERE n >= 4 ORDER BY n"),
+            "4|1234.56|0.3|<null>|<null>|0.3|<null>|False;5|0.6|<null>|<null>|<null>|0.1|<null>|False;"
+            "11|1.5|<null>|<null>|<null>|<null>|<null>|False;12|2|<null>|<null>|<null>|<null>|<null>|False;"
+            "13|1234.56|<null>|<null>|<null>|<null>|<null>|False;"
+            "20|<null>|1234.56|1234.56|1235|<null>|5/18/1903 1:26:24 PM|True;"
+            "30|<null>|<null>|<null>|<null>|2.25|<null>|False;40|1238.46|<null>|<null>|<null>|<null>|<null>|False;"
+            "41|1234.56|<null>|<null>|<null>|<null>|<null>|False");
+}
+
 // A file written when Currency columns kept the Double of each amount (a REAL column) keeps
 // working: its values read, compute and compare as Currency, and what is written into such a
 // column stays an amount.
