@@ -1,6 +1,7 @@
 #include "platform/Variant.h"
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "platform/ComError.h"
@@ -113,9 +114,16 @@ bool TextEqualsNumber(const std::string& text, const Variant::Storage& number) {
 }  // namespace
 
 Currency Currency::FromDouble(double v) {
-  const double scaled = RoundHalfEven(v * 10000.0);
-  if (!(std::fabs(scaled) < 9.2233720368547758e18)) Raise(errnum::Overflow);
-  return Currency{static_cast<int64_t>(scaled)};
+  // The whole part and the fraction scaled apart: a Double's whole part is exact, and the
+  // product of all of it by 10,000 would not be (922337203685477 would give ...476.9664).
+  constexpr double kLimit = 922337203685478.0;
+  if (!(std::fabs(v) < kLimit)) Raise(errnum::Overflow);
+  const double whole = std::trunc(v);
+  const auto fraction = static_cast<int64_t>(RoundHalfEven((v - whole) * 10000.0));
+  const auto wholeScaled = static_cast<int64_t>(whole) * 10000;
+  // Only the fraction of the largest whole amounts can pass the 64-bit range.
+  if (wholeScaled > 0 ? fraction > INT64_MAX - wholeScaled : fraction < INT64_MIN - wholeScaled) Raise(errnum::Overflow);
+  return Currency{wholeScaled + fraction};
 }
 
 VarType Variant::Type() const {

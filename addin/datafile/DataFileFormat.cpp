@@ -1,12 +1,18 @@
 #include "addin/datafile/DataFileFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 #include "addin/items/ItemSchema.h"
 #include "platform/ComError.h"
 #include "platform/OleDate.h"
+#include "platform/Regional.h"
 #include "platform/Vb.h"
+#include "platform/VbParse.h"
 
 namespace DataFile {
 
@@ -180,10 +186,53 @@ int Whole(const std::vector<std::string>& fields, int index) {
   return InField(index, [&] { return Variant(Field(fields, index)).CInt(); });
 }
 
+// The largest Double as CStr writes it, in 15 digits: 1.79769313486232E+308.
+constexpr std::string_view kLargestDigits = "179769313486232";
+constexpr int kLargestMagnitude = 309;  // digits before the decimal point
+
+// A number text that no Double holds but that is no further past the range than the 15-digit
+// form of the largest Double: the writers' text of the largest Doubles, which reads as the
+// largest Double. None for any other text.
+std::optional<double> LargestDouble(std::string_view text, const platform::RegionalSettings& rs) {
+  auto n = platform::vb::ParseNumber(text, rs);
+  if (!n || n->digits.empty()) return std::nullopt;
+  std::string digits = n->digits;
+  if (static_cast<long>(digits.size()) + n->exponent != kLargestMagnitude) return std::nullopt;
+  digits.erase(digits.find_last_not_of('0') + 1);
+  // Digit by digit against the largest form, which is as if followed by zeros.
+  const std::string largest(kLargestDigits);
+  if (digits.size() > largest.size() ? digits.compare(0, largest.size(), largest) >= 0 : digits > largest)
+    return std::nullopt;
+  constexpr double kMax = std::numeric_limits<double>::max();
+  return n->negative ? -kMax : kMax;
+}
+
+// Runs a number's reading; a text past the Double's range that is a writer's text of the
+// largest Doubles reads as the largest Double.
+template <class F>
+double InRange(const std::string& text, const platform::RegionalSettings& rs, F&& read) {
+  double v = 0;
+  try {
+    v = read();
+    if (std::isfinite(v)) return v;
+  } catch (const ComError& e) {
+    if (e.Number() != platform::errnum::Overflow) throw;
+  }
+  if (auto largest = LargestDouble(text, rs)) return *largest;
+  throw ComError::Vb(platform::errnum::Overflow);
+}
+
 double RegionalNumber(const std::string& text) {
-  const double v = Variant(text).CDbl();
-  if (!std::isfinite(v)) throw ComError::Vb(platform::errnum::Overflow);
-  return v;
+  return InRange(text, platform::CurrentRegionalSettings(), [&] { return Variant(text).CDbl(); });
+}
+
+// A point-or-comma number: "," read as ".", the leading number with "." as decimal point.
+double PointOrCommaNumber(const std::string& text) {
+  const std::string dotted = platform::vb::Replace(text, ",", ".");
+  platform::RegionalSettings point;
+  point.sDecimal = ".";
+  point.sThousand = "";
+  return InRange(dotted, point, [&] { return platform::vb::Val(dotted); });
 }
 
 // Whether the three fields hold Outlook's "none" date, which the demo flag leaves alone.
@@ -231,14 +280,32 @@ const RecordLayout* FindLayout(std::string_view keyword) {
   return nullptr;
 }
 
+namespace {
+
+// The fields a value of that encoding takes, as bits from the field of its index on.
+uint32_t FieldsOf(const FieldDef& def) {
+  if (def.index < 0) return 0;
+  const int width = def.encoding == Encoding::Date ? 3 : def.encoding == Encoding::Start ? 5 : 1;
+  return ((1u << width) - 1) << def.index;
+}
+
+bool IsText(Encoding e) { return e == Encoding::Text || e == Encoding::RawText; }
+
+}  // namespace
+
 uint32_t FieldsRead(std::string_view keyword) {
   uint32_t read = 1;
   if (const RecordLayout* layout = FindLayout(keyword))
-    for (const auto& def : layout->fields) {
-      const int width = def.encoding == Encoding::Date ? 3 : def.encoding == Encoding::Start ? 5 : 1;
-      for (int i = def.index; i >= 0 && i < def.index + width; ++i) read |= 1u << i;
-    }
+    for (const auto& def : layout->fields) read |= FieldsOf(def);
   return read;
+}
+
+uint32_t NumberFields(std::string_view keyword) {
+  uint32_t numbers = 0;
+  if (const RecordLayout* layout = FindLayout(keyword))
+    for (const auto& def : layout->fields)
+      if (!IsText(def.encoding)) numbers |= FieldsOf(def);
+  return numbers;
 }
 
 size_t LongestKeyword() {
@@ -265,7 +332,7 @@ Variant DecodeValue(const FieldDef& def, const std::vector<std::string>& fields,
       return Variant(text.empty() ? 0.0 : RegionalNumber(text));
     }
     case Encoding::PointOrComma:
-      return Variant(platform::vb::Val(platform::vb::Replace(Field(fields, def.index), ",", ".")));
+      return Variant(PointOrCommaNumber(Field(fields, def.index)));
     case Encoding::Date:
       return Variant::Date(ReadDate(fields, def.index, dates));
     case Encoding::Start:
@@ -282,7 +349,12 @@ Variant DecodeValue(const FieldDef& def, const std::vector<std::string>& fields,
 
 }  // namespace
 
-Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, const DateContext& dates) {
+Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, const DateContext& dates,
+               uint32_t cutFields) {
+  // A cut number is longer than any number; read as a whole it would overflow. A point-or-comma
+  // number is only its leading part, which the cut keeps.
+  if (const uint32_t cut = cutFields & FieldsOf(def); cut && def.encoding != Encoding::PointOrComma && !IsText(def.encoding))
+    throw FieldError(ComError::Vb(platform::errnum::Overflow), std::countr_zero(cut));
   return InField(def.index, [&] { return DecodeValue(def, fields, dates); });
 }
 

@@ -68,8 +68,14 @@ const RecordLayout* FindLayout(std::string_view keyword);
 // The fields that the layout of a keyword reads (bit i for field i; field 0 always); only
 // field 0 for a text that is no keyword.
 uint32_t FieldsRead(std::string_view keyword);
+// The fields that the layout of a keyword reads as numbers, yes/no values or dates (bit i for
+// field i); none for a text that is no keyword.
+uint32_t NumberFields(std::string_view keyword);
 // The length in bytes of the longest keyword.
 size_t LongestKeyword();
+// The length in bytes up to which the import keeps a number field; no number that a writer
+// writes comes near it. A longer one is cut there (Decode refuses it as too large).
+inline constexpr size_t LongestNumber = 64 * 1024;
 
 // Today's year and month, which the demo database's dates take.
 struct DateContext {
@@ -88,9 +94,11 @@ class FieldError : public platform::ComError {
 // Reads a field (or a group of fields) of a record in its encoding. Raises FieldError with the
 // field at fault: 9 when the record lacks a field it needs and the conversion's error (13 Type
 // mismatch, 6 Overflow) when a text cannot be read (a date's year that DateSerial cannot take
-// is the year field's); the caller logs and stores nothing.
+// is the year field's); the caller logs and stores nothing. `cutFields` (bit i for field i)
+// names the fields whose text was cut short: such a number raises 6 Overflow, except a
+// point-or-comma number, whose leading part is read.
 platform::Variant Decode(const FieldDef& def, const std::vector<std::string>& fields,
-                         const DateContext& dates);
+                         const DateContext& dates, uint32_t cutFields = 0);
 
 // Writes a value in a field's encoding into the record (a date into its three fields, a start
 // into its five). Empty and Null values give empty fields.

@@ -13,6 +13,9 @@ namespace {
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A field's room is used again for the next line's field up to this size; a larger one (a
+// huge value the line before) is given back.
+constexpr size_t kReusedCapacity = 64 * 1024;
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -75,6 +78,11 @@ void LineReader::KeepOnly(FieldsOf fieldsOf, size_t keywordBytes) {
   keywordBytes_ = keywordBytes;
 }
 
+void LineReader::Limit(FieldsOf limitedOf, size_t bytes) {
+  limitedOf_ = std::move(limitedOf);
+  limitBytes_ = bytes;
+}
+
 bool LineReader::Keeps(const Record& record) const {
   const size_t index = record.count - 1;
   return record.count <= kept_ && (index == 0 || index >= 32 || ((keep_ >> index) & 1u));
@@ -82,20 +90,29 @@ bool LineReader::Keeps(const Record& record) const {
 
 void LineReader::Append(Record& record, const char* from, const char* to) {
   if (!Keeps(record)) return;
-  std::string& field = record.fields[record.count - 1];
-  if (record.count == 1 && field.size() + static_cast<size_t>(to - from) > keywordBytes_) {
-    to = from + (keywordBytes_ - std::min(keywordBytes_, field.size()));
-    record.keywordCut = true;
+  const size_t index = record.count - 1;
+  std::string& field = record.fields[index];
+  const bool limited = index > 0 && index < 32 && ((limited_ >> index) & 1u);
+  const size_t most = index == 0 ? keywordBytes_ : limited ? limitBytes_ : SIZE_MAX;
+  if (field.size() + static_cast<size_t>(to - from) > most) {
+    to = from + (most - std::min(most, field.size()));
+    if (index == 0) record.keywordCut = true;
+    else record.cutFields |= 1u << index;
   }
   field.append(from, to);
 }
 
 void LineReader::EndField(Record& record) {
   if (!Keeps(record)) return;
-  std::string& field = record.fields[record.count - 1];
-  if (record.count == 1) {
+  const size_t index = record.count - 1;
+  std::string& field = record.fields[index];
+  if (index == 0) {
     if (record.keywordCut) platform::unicode::DropIncompleteEnd(field);
-    keep_ = fieldsOf_ ? fieldsOf_(field) : UINT32_MAX;
+    // A keyword cut short is none, whatever the cut leaves: its line reads nothing more.
+    keep_ = !fieldsOf_ ? UINT32_MAX : record.keywordCut ? 1u : fieldsOf_(field);
+    limited_ = limitedOf_ && !record.keywordCut ? limitedOf_(field) : 0;
+  } else if (index < 32 && ((record.cutFields >> index) & 1u)) {
+    platform::unicode::DropIncompleteEnd(field);
   }
   if (ReplaceNonUtf8(field)) record.replaced = true;
 }
@@ -108,10 +125,13 @@ bool LineReader::ReadRecord(Record& record) {
   record.count = 0;
   record.replaced = false;
   record.keywordCut = false;
+  record.cutFields = 0;
   keep_ = UINT32_MAX;
+  limited_ = 0;
   const auto startField = [&] {
     if (++record.count > kept_) return;
     if (record.fields.size() < record.count) record.fields.emplace_back();
+    else if (record.fields[record.count - 1].capacity() > kReusedCapacity) std::string().swap(record.fields[record.count - 1]);
     else record.fields[record.count - 1].clear();
   };
   startField();

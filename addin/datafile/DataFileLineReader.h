@@ -27,6 +27,7 @@ struct Record {
   size_t count = 0;                 // how many fields the line has (1 for an empty line)
   bool replaced = false;            // whether a kept field held bytes that were replaced
   bool keywordCut = false;          // whether field 0 was longer than the reader keeps
+  uint32_t cutFields = 0;           // the limited fields (bit i for field i) that were cut
 
   // Whether the line holds nothing at all.
   bool Empty() const { return count == 1 && fields.front().empty(); }
@@ -40,9 +41,13 @@ class LineReader {
   LineReader(Source source, size_t keptFields, size_t bufferSize = 64 * 1024);
 
   // Which fields a line keeps, by its keyword (field 0): bit i keeps field i. Field 0 itself is
-  // kept up to `keywordBytes` bytes (cut at a character's start). Without it, every field whole.
+  // kept up to `keywordBytes` bytes (cut at a character's start); a line whose keyword was cut
+  // keeps no other field. Without it, every field whole.
   using FieldsOf = std::function<uint32_t(std::string_view keyword)>;
   void KeepOnly(FieldsOf fieldsOf, size_t keywordBytes);
+  // Of the kept fields, those that `limitedOf` gives for the keyword are kept up to `bytes`
+  // bytes (cut at a character's start), and the record names those it cut.
+  void Limit(FieldsOf limitedOf, size_t bytes);
 
   // The next line; false when the source is exhausted. A last line without an end counts; an
   // empty source has no line. Raises what the source raises.
@@ -59,7 +64,10 @@ class LineReader {
   size_t kept_;
   FieldsOf fieldsOf_;
   size_t keywordBytes_ = SIZE_MAX;
+  FieldsOf limitedOf_;
+  size_t limitBytes_ = SIZE_MAX;
   uint32_t keep_ = UINT32_MAX;  // the fields the current line keeps, once its keyword is read
+  uint32_t limited_ = 0;        // the fields it keeps only so long
   bool started_ = false;
 };
 

@@ -51,8 +51,11 @@ bool DeleteItems(quorvel::Guard& g, const std::shared_ptr<platform::outlook::MAP
 
 // Empties the first folder of each chosen kind, in this order: time entries, expenses,
 // activities, employees, expense types, projects, project types, rates. True whenever it has run.
+// A folder whose items cannot all be deleted is logged in one line; `failure`, when given, gets
+// the first refusal's description (it stays as it was when every item went).
 bool ClearFolders(bool timeEntries, bool expenses, bool activities, bool employees,
-                  bool expenseTypes, bool projects, bool projectTypes, bool rates);
+                  bool expenseTypes, bool projects, bool projectTypes, bool rates,
+                  std::string* failure = nullptr);
 
 // The client of the project whose id (BillingInformation) is given, read from the projects
 // folder through the MAPI-table component; "" when there is none.

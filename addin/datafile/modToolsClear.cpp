@@ -1,11 +1,13 @@
 // Clearing the data folders.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "addin/datafile/modTools.h"
 #include "common/Deref.h"
 #include "common/Guard.h"
 #include "common/modCommon.h"
+#include "platform/ComError.h"
 
 namespace modTools {
 
@@ -36,8 +38,15 @@ bool ClearFolder(const std::shared_ptr<ol::MAPIFolder>& folder) {
   return true;
 }
 
+namespace {
+
+// A guard's logger that writes nothing: the clearing logs one line per folder itself.
+void Unlogged(const std::string&) {}
+
+}  // namespace
+
 bool ClearFolders(bool timeEntries, bool expenses, bool activities, bool employees, bool expenseTypes,
-                  bool projects, bool projectTypes, bool rates) {
+                  bool projects, bool projectTypes, bool rates, std::string* failure) {
   namespace fk = modCommon::FolderKind;
   const std::pair<bool, int32_t> order[] = {
       {timeEntries, fk::TimeEntries}, {expenses, fk::Expenses},         {activities, fk::Activities},
@@ -50,7 +59,18 @@ bool ClearFolders(bool timeEntries, bool expenses, bool activities, bool employe
     std::shared_ptr<ol::MAPIFolder> folder;
     g([&] { folder = modCommon::GetFolderObject(kind); });
     // No folder: GetFolderObject has logged why, and the next kind follows.
-    if (folder) ClearFolder(folder);
+    if (!folder) continue;
+    // Every item is tried, as ClearFolder does; a store that refuses them all is one line.
+    quorvel::Guard deletes("modTools.ClearFolders", Unlogged);
+    detail::DeleteItems(deletes, folder, false);
+    if (!deletes.AnyFailed()) continue;
+    if (failure && failure->empty()) *failure = deletes.FirstFailure();
+    g([&] {
+      throw platform::ComError(platform::errnum::InvalidProcedureCall,
+                               "Not every item of the folder " + folder->FolderPath() +
+                                   " could be deleted: " + deletes.FirstFailure(),
+                               "Quorvel");
+    });
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "addin/datafile/DataFileFormat.h"
@@ -35,6 +36,8 @@ namespace win = platform::win;
 
 constexpr const char* kProc = "modTools.LoadDataFromFile";
 constexpr int16_t kCounterTop = 100;
+// Follows a keyword that was longer than any keyword; no keyword ends with it.
+constexpr const char* kCutMark = "...";
 
 // The keyword table's rows, in the order the settings are read. "Calendar" records go to the
 // calendar folder.
@@ -56,14 +59,22 @@ std::string FirstPath(const std::string& list) {
   throw ComError(number, description, "Quorvel");
 }
 
+// The value's text: the text it holds, not a copy of it (a long value would stand twice), or
+// its conversion kept in `converted`.
+const std::string& TextOf(const Variant& value, std::string& converted) {
+  if (const auto* text = std::get_if<std::string>(&value.Raw())) return *text;
+  return converted = value.CStr();
+}
+
 // Sets one value on the item where the layout keeps it.
 void Store(ol::Item& item, const FieldDef& def, const Variant& value) {
+  std::string converted;
   switch (def.target) {
-    case Target::BillingInformation: item.SetBillingInformation(value.CStr()); return;
-    case Target::Mileage: item.SetMileage(value.CStr()); return;
-    case Target::Subject: item.SetSubject(value.CStr()); return;
+    case Target::BillingInformation: item.SetBillingInformation(TextOf(value, converted)); return;
+    case Target::Mileage: item.SetMileage(TextOf(value, converted)); return;
+    case Target::Subject: item.SetSubject(TextOf(value, converted)); return;
     case Target::FullName:
-      if (auto contact = dynamic_cast<ol::ContactItem*>(&item)) return contact->SetFullName(value.CStr());
+      if (auto contact = dynamic_cast<ol::ContactItem*>(&item)) return contact->SetFullName(TextOf(value, converted));
       break;
     case Target::Duration:
       if (auto journal = dynamic_cast<ol::JournalItem*>(&item)) return journal->SetDuration(value.CLng());
@@ -74,10 +85,10 @@ void Store(ol::Item& item, const FieldDef& def, const Variant& value) {
       if (auto appt = dynamic_cast<ol::AppointmentItem*>(&item)) return appt->SetStart(value.CDate());
       break;
     case Target::Type:
-      if (auto journal = dynamic_cast<ol::JournalItem*>(&item)) return journal->SetType(value.CStr());
+      if (auto journal = dynamic_cast<ol::JournalItem*>(&item)) return journal->SetType(TextOf(value, converted));
       break;
     case Target::ContactNames:
-      if (auto journal = dynamic_cast<ol::JournalItem*>(&item)) return journal->SetContactNames(value.CStr());
+      if (auto journal = dynamic_cast<ol::JournalItem*>(&item)) return journal->SetContactNames(TextOf(value, converted));
       break;
     case Target::StartAndEnd:
       // At the day's midnight both, as a save through the row's window gives them.
@@ -104,13 +115,12 @@ class Import {
   void ClearProjectTypes();
   bool ReadLines(DataFile::LineReader& reader);
   void Progress();
-  bool HandleRecord(const DataFile::Record& record);
-  bool ChangeKeyword(const std::string& keyword, bool cut);
-  void MakeRecord(const RecordLayout& layout, const std::shared_ptr<ol::Items>& items,
-                  const std::vector<std::string>& fields);
+  bool HandleRecord(DataFile::Record& record);
+  bool ChangeKeyword(const std::string& keyword);
+  void MakeRecord(const RecordLayout& layout, const std::shared_ptr<ol::Items>& items, DataFile::Record& record);
   void SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout& layout, const FieldDef& def,
-                const std::vector<std::string>& fields);
-  platform::Variant Decode(const FieldDef& def, const std::vector<std::string>& fields) const;
+                DataFile::Record& record);
+  platform::Variant Decode(const FieldDef& def, DataFile::Record& record) const;
   template <class F>
   auto Located(int field, F&& step) const;
   bool Finish(bool result);
@@ -129,6 +139,7 @@ class Import {
   DataFile::DateContext dates_;
   std::string fileName_;
   std::string keyword_;
+  bool keywordRead_ = false;
   std::string path_;
   std::shared_ptr<ol::MAPIFolder> folder_;
   std::unique_ptr<win::FileStream> file_;
@@ -168,6 +179,8 @@ bool Import::Run(const std::string& fileName) {
   // Only what a record stores is kept: the fields its layout reads, and of the keyword no more
   // than any keyword is long (one byte more, so that a longer one never passes for a keyword).
   reader.KeepOnly(DataFile::FieldsRead, DataFile::LongestKeyword() + 1);
+  // A number is kept no longer than any number can be.
+  reader.Limit(DataFile::NumberFields, DataFile::LongestNumber);
   return Finish(ReadLines(reader));
 }
 
@@ -247,21 +260,25 @@ void Import::Progress() {
   if (counter_ < kCounterTop) ++counter_;
 }
 
-bool Import::HandleRecord(const DataFile::Record& record) {
+bool Import::HandleRecord(DataFile::Record& record) {
   if (record.Empty()) return true;
   const auto& fields = record.fields;
-  if (fields[0] != keyword_ && !ChangeKeyword(fields[0], record.keywordCut)) return false;
+  // A keyword cut short keeps its mark, so that what its cut leaves is never taken for a keyword.
+  const std::string keyword = record.keywordCut ? fields[0] + kCutMark : fields[0];
+  // The first line's keyword is a change too, even an empty one.
+  if ((!keywordRead_ || keyword != keyword_) && !ChangeKeyword(keyword)) return false;
   std::shared_ptr<ol::Items> items;
   g_([&] { items = Deref(folder_)->Items(); });
-  if (const auto* layout = DataFile::FindLayout(keyword_)) MakeRecord(*layout, items, fields);
+  if (const auto* layout = DataFile::FindLayout(keyword_)) MakeRecord(*layout, items, record);
   return true;
 }
 
 // Opens the folder of a new keyword; false when no folder path is known, which ends the import.
-bool Import::ChangeKeyword(const std::string& keyword, bool cut) {
-  const std::string quoted = "\"" + keyword + (cut ? "...\"" : "\"");
+bool Import::ChangeKeyword(const std::string& keyword) {
+  const std::string quoted = "\"" + keyword + "\"";
   folder_.reset();
   keyword_ = keyword;
+  keywordRead_ = true;
   bool found = false;
   for (const auto& [name, path] : table_)
     if (platform::vb::EqualsText(name, keyword)) {
@@ -269,9 +286,12 @@ bool Import::ChangeKeyword(const std::string& keyword, bool cut) {
       found = true;
       break;
     }
-  if (!found)
+  if (!found) {
     g_([&] { Raise(platform::errnum::InvalidProcedureCall, "Line " + std::to_string(lineNumber_) +
                                                             ": no folder for the record keyword " + quoted); });
+    // That line, which names where the import ends, is the one said.
+    if (path_.empty()) return false;
+  }
   if (path_.empty()) {
     g_([&] {
       Raise(platform::errnum::InvalidProcedureCall,
@@ -285,12 +305,12 @@ bool Import::ChangeKeyword(const std::string& keyword, bool cut) {
 }
 
 void Import::MakeRecord(const RecordLayout& layout, const std::shared_ptr<ol::Items>& items,
-                        const std::vector<std::string>& fields) {
+                        DataFile::Record& record) {
   std::shared_ptr<ol::Item> item;
   g_([&] { item = Deref(items)->Add(layout.messageClass); });
   for (const auto& def : layout.fields) {
     if (Stopped()) return;
-    SetField(item, layout, def, fields);
+    SetField(item, layout, def, record);
   }
   if (!Stopped()) Write(item != nullptr, [&] { Deref(item)->Close(ol::olSave); });
 }
@@ -315,7 +335,7 @@ auto Import::Located(int field, F&& step) const {
 }
 
 void Import::SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout& layout, const FieldDef& def,
-                      const std::vector<std::string>& fields) {
+                      DataFile::Record& record) {
   if (layout.propertiesAdded && def.target == Target::UserProperty) {
     std::shared_ptr<ol::UserProperty> prop;
     if (!Write(item != nullptr, [&] { prop = Deref(item)->UserProperties()->Add(def.property, def.addType); }) &&
@@ -323,22 +343,27 @@ void Import::SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout&
       return;
     g_([&] {
       ol::UserProperty& target = *Deref(prop);
-      const Variant value = Decode(def, fields);
+      const Variant value = Decode(def, record);
       Located(def.index, [&] { target.SetValue(value); });
     });
     return;
   }
   g_([&] {
     ol::Item& target = *Deref(item);
-    const Variant value = Decode(def, fields);
+    const Variant value = Decode(def, record);
     Located(def.index, [&] { Store(target, def, value); });
   });
 }
 
 // A field's value; a value that cannot be read is raised with its line and field, so that the
-// log says where it is.
-Variant Import::Decode(const FieldDef& def, const std::vector<std::string>& fields) const {
-  return Located(def.index, [&] { return DataFile::Decode(def, fields, dates_); });
+// log says where it is. A text is taken out of the record, not copied: each field is read once,
+// and a long one would otherwise stand twice in memory.
+Variant Import::Decode(const FieldDef& def, DataFile::Record& record) const {
+  auto& fields = record.fields;
+  if ((def.encoding == DataFile::Encoding::Text || def.encoding == DataFile::Encoding::RawText) && def.index >= 0 &&
+      static_cast<size_t>(def.index) < fields.size())
+    return Variant(std::move(fields[static_cast<size_t>(def.index)]));
+  return Located(def.index, [&] { return DataFile::Decode(def, fields, dates_, record.cutFields); });
 }
 
 bool Import::Finish(bool result) {

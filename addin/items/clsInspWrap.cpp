@@ -1,11 +1,13 @@
 #include "addin/items/clsInspWrap.h"
 
+#include <string>
 #include <type_traits>
 
 #include "addin/items/modOutInsp.h"
 #include "common/Deref.h"
 #include "common/Guard.h"
 #include "common/modCommon.h"
+#include "platform/Windows.h"
 
 namespace ol = platform::outlook;
 using quorvel::Deref;
@@ -131,6 +133,15 @@ void clsInspWrap::SetButton(Source<platform::ui::CommandButton>& member,
     if (v) member.sinks.push_back(Sink(v->Click(), handler));
   } catch (...) {
   }
+}
+
+void clsInspWrap::RefuseNewRow(quorvel::Guard& g, const char* parent) {
+  const std::string cause = g.LastError();
+  g([&] {
+    platform::win::MsgBox(quorvel::WithCause(std::string("The ") + parent + " could not be saved, so no row can be added to it",
+                                             cause),
+                          platform::win::vbOKOnly | platform::win::vbExclamation, "Quorvel");
+  });
 }
 
 void clsInspWrap::HookEmployee(Source<ol::ContactItem>& m) {

@@ -159,6 +159,9 @@ class clsInspWrap : public std::enable_shared_from_this<clsInspWrap> {
   void HookRate(Source<platform::outlook::JournalItem>& m);
   void HookRateData(Source<platform::outlook::JournalItem>& m);
   void ShowRateRows(quorvel::Guard& g, const std::shared_ptr<platform::forms::OutlookViewControl>& view);
+  // A New button's parent (a rate, an expense type) could not be saved: its row cannot be made,
+  // and the user is told why, the refusal being the guard's last failure.
+  static void RefuseNewRow(quorvel::Guard& g, const char* parent);
   void BindTimePane();
   // The reference item whose closing window hands its id to waiting entries, with its kind
   // (nullptr and -1 for every other window).

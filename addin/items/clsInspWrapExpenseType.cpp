@@ -140,7 +140,7 @@ void clsInspWrap::cmdExpTypeNew_Click() {
   bool saved = true;
   g([&] { saved = Deref(item)->Saved(); });
   if (!saved) {
-    g([&] { item->Save(); });
+    if (!g([&] { item->Save(); })) return RefuseNewRow(g, "expense type");
     ExpenseType_SetUpDetails(g, false);
   }
   g([&] { modCommon::NewEntry(modCommon::FolderKind::ExpenseTypesData, Deref(item)->BillingInformation()); });

@@ -108,7 +108,7 @@ void clsInspWrap::cmdRateNew_Click() {
   bool saved = true;
   g([&] { saved = Deref(rate)->Saved(); });
   // Saved first, so that the row is made for the rate's final id; the save points the view at it.
-  if (!saved) g([&] { Deref(rate)->Save(); });
+  if (!saved && !g([&] { Deref(rate)->Save(); })) return RefuseNewRow(g, "rate");
   g([&] { modCommon::NewEntry(modCommon::FolderKind::RatesData, Deref(rate)->BillingInformation()); });
 }
 

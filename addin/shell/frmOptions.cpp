@@ -167,8 +167,14 @@ void frmOptions::cmdClear_Click() {
   g([&] { answer = win::MsgBox("Are you sure you want to clear the database?", win::vbQuestion | win::vbYesNo, kTitle); });
   if (answer != win::vbYes) return;
   g([&] { form_->SetMousePointer(ui::vbHourglass); });
-  g([&] { modTools::ClearFolders(true, true, true, true, true, true, true, true); });
+  std::string failure;
+  g([&] { modTools::ClearFolders(true, true, true, true, true, true, true, true, &failure); });
   g([&] { form_->SetMousePointer(ui::vbDefault); });
+  if (!failure.empty())
+    g([&] {
+      win::MsgBox(quorvel::WithCause("The database could not be cleared", failure), win::vbOKOnly | win::vbExclamation,
+                  kTitle);
+    });
 }
 
 void frmOptions::cmdDemo_Click() {

@@ -245,6 +245,9 @@ void RemoveLeftovers(const std::filesystem::path& target) {
 }  // namespace
 
 void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
+  // No host file stands for the path (a device name such as COM1.xlsx): nothing is written
+  // anywhere, not even the temporary file.
+  if (hostPath.empty()) throw WorkbookWriteError("the file cannot be written");
   RemoveLeftovers(hostPath);
   const std::string temp = TemporaryFile(hostPath);
   lxw_workbook_options options{};

@@ -19,6 +19,9 @@ struct ColumnInfo {
   int size = 0;          // TEXT(n)
   bool counter = false;  // an autonumber
   bool rowidAlias = false;  // the counter is SQLite's rowid (INTEGER PRIMARY KEY)
+  // A Currency column that SQLite declares REAL: it holds the Double of each amount, where
+  // other Currency columns hold ten-thousandths in an INTEGER.
+  bool amounts = false;
 };
 
 struct TableInfo {

@@ -397,6 +397,8 @@ std::vector<SqlValue> JetDatabase::FixedPivotValues(const CachedPlan& cp, const 
       if (!d) throw error::TypeMismatch();
       v = SqlValue::Real(*d);
     }
+    // Currency pivot values are ten-thousandths, as the pivot expression's are.
+    if (cp.plan.pivot.pivotType == JetType::Currency) v = conv_.ToColumn(v, JetType::Currency, 0);
     values.push_back(std::move(v));
   }
   return values;
@@ -474,8 +476,10 @@ Result JetDatabase::RunSinglePivot(CachedPlan& cp, const Lexed& lexed) {
             if (v.IsNull()) break;
             if (h.IsNull()) {
               h = v;
-            } else if (h.kind == SqlValue::Kind::Integer && v.kind == SqlValue::Kind::Integer) {
-              h.integer += v.integer;
+            } else if (h.kind == SqlValue::Kind::Integer && v.kind == SqlValue::Kind::Integer &&
+                       !__builtin_add_overflow(h.integer, v.integer, &h.integer)) {
+            } else if (cp.plan.columns[c].type == JetType::Currency) {
+              throw error::Overflow();  // a Currency sum beyond its range
             } else {
               h = SqlValue::Real(h.Number() + v.Number());
             }

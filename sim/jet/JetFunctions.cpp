@@ -231,10 +231,107 @@ void Round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double d = Number(ctx, argv[0]);
     double places = std::nearbyint(Number(ctx, argv[1]));
     if (places < 0 || places > 15) throw error::Make(error::kUnspecified, "Invalid procedure call");
-    double scale = std::pow(10.0, places);
-    sqlite3_result_double(ctx, std::nearbyint(d * scale) / scale);  // half to even, as Jet
+    const double scale = std::pow(10.0, places);
+    const double scaled = d * scale;
+    // A value with no digits left below the places asked for stays as it is (scaling it could
+    // leave the Double's range).
+    constexpr double kWhole = 9007199254740992.0;  // 2^53: every Double from here on is whole
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= kWhole) return sqlite3_result_double(ctx, d);
+    sqlite3_result_double(ctx, std::nearbyint(scaled) / scale);  // half to even, as Jet
   });
 }
+
+// Currency arithmetic on ten-thousandths in 64 bits, as Jet's Currency: exact, and Overflow
+// beyond the range.
+int64_t CurrencyArg(sqlite3_value* v) { return CurrencyScaled(SqlValue::FromSqlite(v)); }
+
+int64_t CurrencyResult(__int128 v) {
+  if (v > INT64_MAX || v < INT64_MIN) throw error::Overflow();
+  return static_cast<int64_t>(v);
+}
+
+// `v` divided by `unit`, rounded as `how` says: 'e' half to even, 'f' down, 't' toward zero.
+__int128 DivideRounded(__int128 v, __int128 unit, char how) {
+  __int128 q = v / unit, r = v % unit;
+  if (r == 0 || how == 't') return q;
+  if (how == 'f') return r < 0 ? q - 1 : q;
+  const __int128 twice = (r < 0 ? -r : r) * 2;
+  if (twice > unit || (twice == unit && q % 2 != 0)) q += r < 0 ? -1 : 1;
+  return q;
+}
+
+void CurrencyBinary(sqlite3_context* ctx, int argc, sqlite3_value** argv, char op) {
+  if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+  Guarded(ctx, [&] {
+    const __int128 a = CurrencyArg(argv[0]), b = CurrencyArg(argv[1]);
+    const __int128 r = op == '+' ? a + b : op == '-' ? a - b : DivideRounded(a * b, 10000, 'e');
+    sqlite3_result_int64(ctx, CurrencyResult(r));
+  });
+}
+void CurrencyAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) { CurrencyBinary(ctx, argc, argv, '+'); }
+void CurrencySub(sqlite3_context* ctx, int argc, sqlite3_value** argv) { CurrencyBinary(ctx, argc, argv, '-'); }
+void CurrencyMul(sqlite3_context* ctx, int argc, sqlite3_value** argv) { CurrencyBinary(ctx, argc, argv, '*'); }
+
+// Abs, Int, Fix and Round of a Currency, which stay Currency.
+void CurrencyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+  Guarded(ctx, [&] {
+    const std::string_view fn = Text(argv[0]);
+    const __int128 a = CurrencyArg(argv[1]);
+    __int128 r = a;
+    if (fn == "ABS") {
+      r = a < 0 ? -a : a;
+    } else if (fn == "INT" || fn == "FIX") {
+      r = DivideRounded(a, 10000, fn == "INT" ? 'f' : 't') * 10000;
+    } else {
+      const double places = std::nearbyint(Number(ctx, argv[2]));
+      if (places < 0 || places > 15) throw error::Make(error::kUnspecified, "Invalid procedure call");
+      if (places < 4) {
+        __int128 unit = 1;
+        for (int i = static_cast<int>(places); i < 4; ++i) unit *= 10;
+        r = DivideRounded(a, unit, 'e') * unit;
+      }
+    }
+    sqlite3_result_int64(ctx, CurrencyResult(r));
+  });
+}
+
+// Sum and Avg of Currency values: exact in 128 bits, Overflow when the result leaves the range.
+// SQLite's aggregate memory is aligned for 8 bytes only: the 128-bit sum is copied in and out.
+struct CurrencySumState {
+  unsigned char sum[sizeof(__int128)];
+  int64_t count;
+  bool failed;
+  __int128 Sum() const {
+    __int128 v;
+    std::memcpy(&v, sum, sizeof v);
+    return v;
+  }
+  void SetSum(__int128 v) { std::memcpy(sum, &v, sizeof v); }
+};
+
+void CurrencySumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* st = static_cast<CurrencySumState*>(sqlite3_aggregate_context(ctx, sizeof(CurrencySumState)));
+  if (!st || st->failed || sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  try {
+    st->SetSum(st->Sum() + CurrencyArg(argv[0]));
+    ++st->count;
+  } catch (const platform::ComError& e) {
+    st->failed = true;
+    RaiseJet(ctx, e);
+  }
+}
+
+void CurrencySumFinal(sqlite3_context* ctx, bool average) {
+  auto* st = static_cast<CurrencySumState*>(sqlite3_aggregate_context(ctx, 0));
+  if (!st || st->count == 0) return sqlite3_result_null(ctx);
+  if (st->failed) return RaiseJet(ctx, error::Overflow());
+  Guarded(ctx, [&] {
+    sqlite3_result_int64(ctx, CurrencyResult(average ? DivideRounded(st->Sum(), st->count, 'e') : st->Sum()));
+  });
+}
+void CurrencySum(sqlite3_context* ctx) { CurrencySumFinal(ctx, false); }
+void CurrencyAvg(sqlite3_context* ctx) { CurrencySumFinal(ctx, true); }
 
 void DatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
@@ -332,6 +429,9 @@ void RegisterJetFunctions(sqlite3* db, ValueConverter* conv) {
       {"jet_fix", 1, Fix, true},           {"jet_round", 2, Round, true},
       {"jet_datepart", 2, DatePart, true}, {"jet_dateserial", 3, DateSerial, true},
       {"jet_clock", 1, Clock, false},      {"jet_finite", 1, Finite, true},
+      {"jet_cur_add", 2, CurrencyAdd, true}, {"jet_cur_sub", 2, CurrencySub, true},
+      {"jet_cur_mul", 2, CurrencyMul, true}, {"jet_cur_fn", 2, CurrencyFunction, true},
+      {"jet_cur_fn", 3, CurrencyFunction, true},
   };
   for (const auto& d : defs) {
     int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -339,6 +439,10 @@ void RegisterJetFunctions(sqlite3* db, ValueConverter* conv) {
   }
   sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, conv, nullptr, FirstStep,
                              FirstLastFinal, nullptr);
+  sqlite3_create_function_v2(db, "jet_cur_sum", 1, SQLITE_UTF8, conv, nullptr, CurrencySumStep,
+                             CurrencySum, nullptr);
+  sqlite3_create_function_v2(db, "jet_cur_avg", 1, SQLITE_UTF8, conv, nullptr, CurrencySumStep,
+                             CurrencyAvg, nullptr);
   sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, conv, nullptr, LastStep,
                              FirstLastFinal, nullptr);
 }

@@ -12,6 +12,8 @@ namespace sim::jet::translation {
 
 std::string Translator::Assign(SqlExpr v, const ColumnInfo& c) {
   v = Value(std::move(v));
+  // An older file's Currency column keeps the Double of each amount.
+  if (c.amounts) return Unscaled(AsCurrency(std::move(v))).sql;
   if (v.literal >= 0) {
     ParamSpec& ps = plan_.params[v.literal];
     ps.conv = ParamSpec::Conv::ToColumn;
@@ -20,6 +22,15 @@ std::string Translator::Assign(SqlExpr v, const ColumnInfo& c) {
     return v.sql;
   }
   if (v.type == JetType::Null) return c.type == JetType::Boolean ? "0" : "NULL";
+  if (v.type == JetType::Currency && c.type != JetType::Currency) {
+    // Stored as its amount, or as its text into a text column.
+    if (IsTextType(c.type)) {
+      v.sql = TextOf(v);
+      v.type = JetType::Memo;
+    } else {
+      v = Unscaled(std::move(v));
+    }
+  }
   if (v.type == c.type && c.type != JetType::Text) return v.sql;
   return "jet_cast(" + v.sql + ", " + TypeCode(c.type) + ", " + std::to_string(c.size) + ")";
 }

@@ -41,7 +41,7 @@ SqlExpr Translator::Expression(const Expr& e, const Scope& scope, const ExprCont
       SqlExpr a = Value(Expression(*e.args[0], scope, ctx));
       if (IsTextType(a.type)) throw error::TypeMismatch();
       if (e.op == "+") return a;
-      a.sql = "(-" + a.sql + ")";
+      a.sql = a.type == JetType::Currency ? "jet_cur_sub(0, " + a.sql + ")" : "(-" + a.sql + ")";
       a.literal = -1;
       if (a.type == JetType::Boolean || a.type == JetType::Byte) a.type = JetType::Integer;
       return a;
@@ -50,6 +50,7 @@ SqlExpr Translator::Expression(const Expr& e, const Scope& scope, const ExprCont
     case ExprKind::Compare: {
       SqlExpr l = Value(Expression(*e.args[0], scope, ctx));
       SqlExpr r = Value(Expression(*e.args[1], scope, ctx));
+      SameScale({&l, &r});
       bool asText = Comparable(l, r);
       SqlExpr t;
       t.sql = "(" + l.sql + (asText ? kCollate : "") + " " + e.op + " " + r.sql + ")";
@@ -79,7 +80,7 @@ SqlExpr Translator::Expression(const Expr& e, const Scope& scope, const ExprCont
       } else {
         // NOT on a number is bitwise in Jet: NOT -1 is 0, NOT 0 is -1.
         if (IsTextType(a.type)) throw error::TypeMismatch();
-        t.sql = "(~" + a.sql + ")";
+        t.sql = "(~" + Unscaled(a).sql + ")";
       }
       t.type = JetType::Boolean;
       Merge(t, a);
@@ -115,13 +116,20 @@ SqlExpr Translator::Expression(const Expr& e, const Scope& scope, const ExprCont
         inner.outer = &scope;
         SelectParts parts = BuildSelect(*e.sub, inner);
         if (parts.columns.size() != 1) throw SubqueryFields();
+        // The probe and the subquery's values on one scale: a Currency column gives its amounts
+        // to a probe that is no whole number.
+        SameScale({&l, &parts.items[0]});
         SqlExpr probe;
-        probe.type = parts.columns[0].type;
+        probe.type = parts.items[0].type == JetType::Null ? parts.columns[0].type : parts.items[0].type;
         asText = Comparable(l, probe);
         list = Assemble(parts);
       } else {
-        for (size_t i = 1; i < e.args.size(); ++i) {
-          SqlExpr item = Value(Expression(*e.args[i], scope, ctx));
+        std::vector<SqlExpr> items;
+        std::vector<SqlExpr*> operands{&l};
+        for (size_t i = 1; i < e.args.size(); ++i) items.push_back(Value(Expression(*e.args[i], scope, ctx)));
+        for (auto& item : items) operands.push_back(&item);
+        SameScale(operands);
+        for (auto& item : items) {
           asText = Comparable(l, item) || asText;
           if (!list.empty()) list += ", ";
           list += item.sql;
@@ -137,6 +145,7 @@ SqlExpr Translator::Expression(const Expr& e, const Scope& scope, const ExprCont
     case ExprKind::Between: {
       SqlExpr v = Value(Expression(*e.args[0], scope, ctx));
       SqlExpr lo = Value(Expression(*e.args[1], scope, ctx)), hi = Value(Expression(*e.args[2], scope, ctx));
+      SameScale({&v, &lo, &hi});
       bool asText = Comparable(v, lo);
       asText = Comparable(v, hi) || asText;
       SqlExpr t;
@@ -199,6 +208,21 @@ SqlExpr Translator::Arithmetic(const Expr& e, const Scope& scope, const ExprCont
     return t;
   }
   if (lt || rt) throw error::TypeMismatch();
+  if (l.type == JetType::Currency || r.type == JetType::Currency) {
+    // VB's orders of precision: + and - keep Currency over every number but a date; *
+    // keeps it over all but a Double (and a date). Elsewhere a Currency is taken as its amount.
+    auto keeps = [&](JetType o) {
+      return o != JetType::DateTime && o != JetType::Variant && (op != "*" || o != JetType::Double);
+    };
+    if ((op == "+" || op == "-" || op == "*") && keeps(l.type) && keeps(r.type)) {
+      const char* fn = op == "+" ? "jet_cur_add(" : op == "-" ? "jet_cur_sub(" : "jet_cur_mul(";
+      t.sql = fn + AsCurrency(l).sql + ", " + AsCurrency(r).sql + ")";
+      t.type = JetType::Currency;
+      return t;
+    }
+    l = Unscaled(l);
+    r = Unscaled(r);
+  }
   const bool ld = l.type == JetType::DateTime, rd = r.type == JetType::DateTime;
   if (op == "+" || op == "-") {
     t.sql = "jet_finite(" + l.sql + " " + op + " " + r.sql + ")";
@@ -240,6 +264,7 @@ SqlExpr Translator::Call(const Expr& e, const Scope& scope, const ExprContext& c
   if (IsAggregateName(name)) return Aggregate(e, name, scope, ctx);
 
   auto arg = [&](size_t i) { return Value(Expression(*e.args[i], scope, ctx)); };
+  auto amount = [&](size_t i) { return Unscaled(arg(i)); };  // a number the function reads
   auto need = [&](size_t lo, size_t hi) {
     if (n < lo || n > hi) WrongArguments(e);
     for (const auto& a : e.args)
@@ -255,7 +280,6 @@ SqlExpr Translator::Call(const Expr& e, const Scope& scope, const ExprContext& c
     need(3, 3);
     SqlExpr c = use(Expression(*e.args[0], scope, ctx));
     SqlExpr a = use(arg(1)), b = use(arg(2));
-    t.sql = "(CASE WHEN " + Cond(c) + " THEN " + a.sql + " ELSE " + b.sql + " END)";
     if (a.type == JetType::Null) {
       t.type = b.type;
     } else if (b.type == JetType::Null || a.type == b.type ||
@@ -263,7 +287,10 @@ SqlExpr Translator::Call(const Expr& e, const Scope& scope, const ExprContext& c
       t.type = a.type;
     } else {
       t.type = JetType::Variant;
+      a = Unscaled(a);
+      b = Unscaled(b);
     }
+    t.sql = "(CASE WHEN " + Cond(c) + " THEN " + a.sql + " ELSE " + b.sql + " END)";
     return t;
   }
   if (name == "ISNULL") {
@@ -282,16 +309,16 @@ SqlExpr Translator::Call(const Expr& e, const Scope& scope, const ExprContext& c
   }
   if (name == "LEFT" || name == "RIGHT") {
     need(2, 2);
-    SqlExpr s = use(arg(0)), k = use(arg(1));
+    SqlExpr s = use(arg(0)), k = use(amount(1));
     t.sql = (name == "LEFT" ? "jet_left(" : "jet_right(") + TextOf(s) + ", " + k.sql + ")";
     t.type = JetType::Text;
     return t;
   }
   if (name == "MID") {
     need(2, 3);
-    SqlExpr s = use(arg(0)), start = use(arg(1));
+    SqlExpr s = use(arg(0)), start = use(amount(1));
     t.sql = "jet_mid(" + TextOf(s) + ", " + start.sql;
-    if (n == 3) t.sql += ", " + use(arg(2)).sql;
+    if (n == 3) t.sql += ", " + use(amount(2)).sql;
     t.sql += ")";
     t.type = JetType::Text;
     return t;
@@ -314,20 +341,23 @@ SqlExpr Translator::Call(const Expr& e, const Scope& scope, const ExprContext& c
     SqlExpr a = use(arg(0));
     if (IsTextType(a.type)) throw error::TypeMismatch();
     t.sql = (name == "ABS" ? "abs(" : name == "INT" ? "jet_int(" : "jet_fix(") + a.sql + ")";
+    if (a.type == JetType::Currency) t.sql = "jet_cur_fn('" + name + "', " + a.sql + ")";
     t.type = a.type == JetType::Boolean ? JetType::Integer : a.type;
     return t;
   }
   if (name == "ROUND") {
     need(1, 2);
     SqlExpr a = use(arg(0));
-    t.sql = "jet_round(" + a.sql + (n == 2 ? ", " + use(arg(1)).sql : std::string(", 0")) + ")";
+    const std::string places = n == 2 ? use(amount(1)).sql : std::string("0");
+    t.sql = a.type == JetType::Currency ? "jet_cur_fn('ROUND', " + a.sql + ", " + places + ")"
+                                        : "jet_round(" + a.sql + ", " + places + ")";
     t.type = a.type == JetType::Currency ? JetType::Currency : JetType::Double;
     return t;
   }
   for (const char* part : {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND", "WEEKDAY"}) {
     if (name != part) continue;
     need(1, 1);
-    SqlExpr a = use(arg(0));
+    SqlExpr a = use(amount(0));
     if (IsTextType(a.type)) ToDate(a);
     t.sql = "jet_datepart('" + name + "', " + a.sql + ")";
     t.type = JetType::Integer;
@@ -335,7 +365,7 @@ SqlExpr Translator::Call(const Expr& e, const Scope& scope, const ExprContext& c
   }
   if (name == "DATESERIAL") {
     need(3, 3);
-    t.sql = "jet_dateserial(" + use(arg(0)).sql + ", " + use(arg(1)).sql + ", " + use(arg(2)).sql + ")";
+    t.sql = "jet_dateserial(" + use(amount(0)).sql + ", " + use(amount(1)).sql + ", " + use(amount(2)).sql + ")";
     t.type = JetType::DateTime;
     return t;
   }
@@ -362,7 +392,12 @@ SqlExpr Translator::Call(const Expr& e, const Scope& scope, const ExprContext& c
                  Cast{"CVDATE", JetType::DateTime}}) {
     if (name != c.fn) continue;
     need(1, 1);
-    t.sql = "jet_cast(" + use(arg(0)).sql + ", " + TypeCode(c.type) + ", 0)";
+    SqlExpr a = use(arg(0));
+    if (c.type == JetType::Currency) {
+      t.sql = AsCurrency(a).sql;  // a Currency stays as it is
+    } else {
+      t.sql = "jet_cast(" + Unscaled(a).sql + ", " + TypeCode(c.type) + ", 0)";
+    }
     t.type = c.type;
     return t;
   }
@@ -398,6 +433,7 @@ SqlExpr Translator::Aggregate(const Expr& e, const std::string& name, const Scop
   if (name == "SUM" || name == "AVG") {
     if (IsTextType(a.type)) throw error::TypeMismatch();
     t.sql = std::string(name == "SUM" ? "jet_finite(sum(" : "jet_finite(avg(") + body + "))";
+    if (a.type == JetType::Currency) t.sql = (name == "SUM" ? "jet_cur_sum(" : "jet_cur_avg(") + body + ")";
     t.type = a.type == JetType::Currency ? JetType::Currency : JetType::Double;
   } else if (name == "COUNT") {
     t.sql = "count(" + body + ")";

@@ -292,6 +292,12 @@ void Translator::Translate(const Transform& tr) {
     SqlExpr lit = Expression(*v, scope, pivotCtx);
     SqlExpr probe = pivot;
     Comparable(probe, lit);
+    if (pivot.type == JetType::Currency) {
+      // Compared with the pivot's ten-thousandths, as FixedPivotValues gives the value.
+      ParamSpec& ps = plan_.params[v->literal];
+      ps.conv = ParamSpec::Conv::ToColumn;
+      ps.type = JetType::Currency;
+    }
     pv.fixedValues.push_back(v->literal);
   }
   pv.fixed = !tr.pivotIn.empty();

@@ -110,6 +110,35 @@ void Translator::ToDate(SqlExpr& t) {
   t.type = JetType::DateTime;
 }
 
+SqlExpr Translator::Unscaled(SqlExpr t) {
+  if (t.type != JetType::Currency) return t;
+  t.sql = "(" + t.sql + " / 10000.0)";
+  t.type = JetType::Double;
+  t.literal = -1;
+  return t;
+}
+
+SqlExpr Translator::AsCurrency(SqlExpr t) {
+  if (t.type == JetType::Currency) return t;
+  t.sql = "jet_cast(" + t.sql + ", " + TypeCode(JetType::Currency) + ", 0)";
+  t.type = JetType::Currency;
+  t.literal = -1;
+  return t;
+}
+
+void Translator::SameScale(const std::vector<SqlExpr*>& operands) {
+  bool currency = false, whole = true;
+  for (const SqlExpr* x : operands) {
+    currency = currency || x->type == JetType::Currency;
+    whole = whole && (x->type == JetType::Currency || x->type == JetType::Null || IsIntegerType(x->type));
+  }
+  if (!currency) return;
+  for (SqlExpr* x : operands) {
+    if (x->type == JetType::Null) continue;
+    *x = whole ? AsCurrency(std::move(*x)) : Unscaled(std::move(*x));
+  }
+}
+
 bool Translator::Comparable(SqlExpr& l, SqlExpr& r) {
   const JetType a = l.type, b = r.type;
   if (IsNullOrVariant(a) || IsNullOrVariant(b)) return IsTextType(a) || IsTextType(b);
@@ -172,6 +201,11 @@ SqlExpr Translator::MakeColumn(const Source& src, size_t i, std::string written)
   SqlExpr t;
   t.sql = src.sqlAlias + "." + QuoteIdentifier(src.ColumnName(i));
   t.type = src.ColumnType(i);
+  if (src.table && src.table->columns[i].amounts) {
+    // An older file's Currency amount, taken as ten-thousandths like every Currency.
+    t.type = JetType::Double;
+    t = AsCurrency(std::move(t));
+  }
   t.free.push_back({text::Fold(src.alias + "." + src.ColumnName(i)), std::move(written)});
   return t;
 }

@@ -98,6 +98,14 @@ class Translator {
   // The expression as text, converted the way Jet converts values to text.
   std::string TextOf(const SqlExpr& t) const;
   void ToDate(SqlExpr& t);
+  // A Currency expression's SQL gives ten-thousandths (an INTEGER): Unscaled gives its amount
+  // as a Double, for everything that does not take a Currency; AsCurrency makes a number a
+  // Currency.
+  static SqlExpr Unscaled(SqlExpr t);
+  static SqlExpr AsCurrency(SqlExpr t);
+  // Operands compared with each other on one scale: all as Currency when the others are
+  // whole numbers, otherwise all as amounts.
+  static void SameScale(const std::vector<SqlExpr*>& operands);
   // Makes two operands comparable as Jet compares them; true when they compare as text.
   bool Comparable(SqlExpr& l, SqlExpr& r);
   static void Merge(SqlExpr& into, const SqlExpr& from);

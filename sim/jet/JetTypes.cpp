@@ -109,7 +109,8 @@ const char* SqliteDeclaration(JetType t) {
     case JetType::Text: case JetType::Memo: return "TEXT COLLATE JETTEXT";
     case JetType::Boolean: case JetType::Byte: case JetType::Integer: case JetType::Long:
       return "INTEGER";
-    case JetType::Single: case JetType::Double: case JetType::Currency: case JetType::DateTime:
+    case JetType::Currency: return "INT";  // ten-thousandths; never SQLite's rowid as a key
+    case JetType::Single: case JetType::Double: case JetType::DateTime:
       return "REAL";
     default: return "";
   }

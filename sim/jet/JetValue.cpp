@@ -59,6 +59,15 @@ void SqlValue::Bind(sqlite3_stmt* st, int index) const {
   }
 }
 
+int64_t CurrencyScaled(const SqlValue& v) {
+  if (v.kind == SqlValue::Kind::Integer) return v.integer;
+  try {
+    return platform::Currency::FromDouble(v.Number()).scaled;
+  } catch (const platform::ComError&) {
+    throw error::Overflow();
+  }
+}
+
 int CompareValues(const SqlValue& a, const SqlValue& b) {
   auto rank = [](const SqlValue& v) {
     return v.kind == SqlValue::Kind::Null ? 0 : v.kind == SqlValue::Kind::Text ? 2 : 1;
@@ -99,6 +108,7 @@ std::string ValueConverter::ToText(const SqlValue& v, JetType type) const {
   }
   if (type == JetType::DateTime) return platform::Variant::Date(v.Number()).CStr();
   if (type == JetType::Boolean) return v.Number() != 0 ? "-1" : "0";
+  if (type == JetType::Currency) return platform::Variant(platform::Currency{CurrencyScaled(v)}).CStr();
   if (v.kind == SqlValue::Kind::Integer) return std::to_string(v.integer);
   return platform::Variant(v.real).CStr();
 }
@@ -142,9 +152,24 @@ SqlValue ValueConverter::ToColumn(const SqlValue& v, JetType type, int size) {
       if (!(d >= lo && d <= hi)) throw error::Overflow();
       return SqlValue::Int(static_cast<int64_t>(d));
     }
-    case JetType::Single:
-    case JetType::Double:
     case JetType::Currency: {
+      // Ten-thousandths in a 64-bit integer, as Jet keeps Currency; a text is read exactly.
+      if (v.kind == SqlValue::Kind::Text) {
+        auto n = platform::vb::ParseNumber(v.text, rs_);
+        if (!n) throw error::TypeMismatch();
+        auto c = n->ToCurrency();
+        if (!c) throw error::Overflow();
+        return SqlValue::Int(c->scaled);
+      }
+      if (v.kind == SqlValue::Kind::Integer) {
+        int64_t scaled = 0;
+        if (__builtin_mul_overflow(v.integer, int64_t{10000}, &scaled)) throw error::Overflow();
+        return SqlValue::Int(scaled);
+      }
+      return SqlValue::Int(CurrencyScaled(v));
+    }
+    case JetType::Single:
+    case JetType::Double: {
       double d = v.Number();
       if (v.kind == SqlValue::Kind::Text) {
         auto n = TextToNumber(v.text);
@@ -154,9 +179,6 @@ SqlValue ValueConverter::ToColumn(const SqlValue& v, JetType type, int size) {
       if (type == JetType::Single) {
         if (std::fabs(d) > std::numeric_limits<float>::max()) throw error::Overflow();
         d = static_cast<double>(static_cast<float>(d));
-      } else if (type == JetType::Currency) {
-        if (std::fabs(d) > 922337203685477.0) throw error::Overflow();
-        d = RoundEven(d * 10000.0) / 10000.0;
       }
       return SqlValue::Real(d);
     }
@@ -204,7 +226,7 @@ platform::Variant ValueConverter::ToVariant(const SqlValue& v, JetType type) con
     case JetType::Long: return asLong(v);
     case JetType::Single:
     case JetType::Double: return Variant(v.Number());
-    case JetType::Currency: return Variant(platform::Currency::FromDouble(v.Number()));
+    case JetType::Currency: return Variant(platform::Currency{CurrencyScaled(v)});
     case JetType::DateTime: return Variant::Date(v.Number());
     case JetType::Null:
     case JetType::Variant:

@@ -50,6 +50,10 @@ struct SqlValue {
   void Bind(sqlite3_stmt* st, int index) const;
 };
 
+// A Currency value as SQLite keeps it: an INTEGER of ten-thousandths (Jet's scaled 64-bit
+// Currency); a REAL is read as an amount. Raises Overflow beyond Currency's range.
+int64_t CurrencyScaled(const SqlValue& v);
+
 // Jet's order of stored values: Null first, then numbers by value, then texts in Jet's text
 // order (case ignored). 0 for values Jet takes as equal.
 int CompareValues(const SqlValue& a, const SqlValue& b);
@@ -62,13 +66,14 @@ class ValueConverter {
 
   // The value stored into a column of type `type` (size: TEXT's length). Raises Jet's
   // errors: a text that is no number or date is a type mismatch, a text longer than the
-  // column does not fit, a number out of the column's range overflows.
+  // column does not fit, a number out of the column's range overflows. A Currency is kept
+  // as ten-thousandths; `v` is a value of another type (a Currency needs no conversion).
   SqlValue ToColumn(const SqlValue& v, JetType type, int size);
   // A text read as a date/time (the regional short date, times, both); none when it is not.
   std::optional<double> TextToDate(const std::string& text);
   std::optional<double> TextToNumber(std::string_view text) const;
   // A value as text, as Jet converts it (numbers with the regional decimal separator, dates
-  // in the regional general date form, Yes/No as -1 and 0).
+  // in the regional general date form, Yes/No as -1 and 0, a Currency from its scaled value).
   std::string ToText(const SqlValue& v, JetType type) const;
 
   // A stored value as ADO hands it out for a column of `type`.

@@ -180,7 +180,7 @@ Variant ItemBase::Get(sim::outlook::Field f) const {
   return v.IsEmpty() ? DefaultOfKind(Info(f).kind) : v;
 }
 
-void ItemBase::SetField(sim::outlook::Field f, const Variant& v) {
+void ItemBase::SetField(sim::outlook::Field f, Variant v) {
   RequireKind(f);
   const FieldInfo& info = Info(f);
   if (info.readOnly) NotSupported();
@@ -188,7 +188,7 @@ void ItemBase::SetField(sim::outlook::Field f, const Variant& v) {
   if (f == Field::Start) return SetStart(ConvertFieldValue(ValueKind::Date, v).CDate());
   if (f == Field::End) return SetEnd(ConvertFieldValue(ValueKind::Date, v).CDate());
   if (f == Field::Duration) return SetDuration(ConvertFieldValue(ValueKind::Integer, v).CLng());
-  rec_.Set(f, ConvertFieldValue(info.kind, v));
+  rec_.Set(f, ConvertFieldValue(info.kind, std::move(v)));
   dirty_ = true;
   Iface().PropertyChange.Fire(info.name);
 }

@@ -40,7 +40,7 @@ class ItemBase {
 
   // Standard fields: converted to the field's kind; raises 438 for a field this type lacks.
   platform::Variant Get(sim::outlook::Field f) const;
-  void SetField(sim::outlook::Field f, const platform::Variant& v);
+  void SetField(sim::outlook::Field f, platform::Variant v);
   // Start, End and Duration move together as Outlook's do (End = Start + Duration).
   void SetStart(double v);
   void SetEnd(double v);

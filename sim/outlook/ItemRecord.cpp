@@ -92,6 +92,11 @@ Variant ConvertPropValue(OlUserPropertyType type, const Variant& v) {
   return ConvertFieldValue(PropValueKind(type), v);
 }
 
+Variant ConvertFieldValue(ValueKind kind, Variant&& v) {
+  if (kind == ValueKind::Text && v.IsString()) return std::move(v);
+  return ConvertFieldValue(kind, static_cast<const Variant&>(v));
+}
+
 Variant ConvertFieldValue(ValueKind kind, const Variant& v) {
   if (v.IsNull() || v.IsObject()) Mismatch();
   switch (kind) {

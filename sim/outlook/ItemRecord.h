@@ -59,6 +59,8 @@ platform::Variant ConvertPropValue(platform::outlook::OlUserPropertyType type,
 ValueKind PropValueKind(platform::outlook::OlUserPropertyType type);
 // Converts a value to a standard field's kind; raises "Type mismatch." when it cannot.
 platform::Variant ConvertFieldValue(ValueKind kind, const platform::Variant& v);
+// The same, taking the value: a text that is to stay a text is kept, not copied.
+platform::Variant ConvertFieldValue(ValueKind kind, platform::Variant&& v);
 
 // Outlook's own message class of an item type ("IPM.Activity" for journal items).
 std::string MessageClassOfItemType(platform::outlook::OlItemType type);

@@ -1,11 +1,14 @@
 #include "sim/outlook/Store.h"
 
+#include <deque>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <random>
+#include <variant>
 
 #include "platform/ComError.h"
 #include "platform/Windows.h"
@@ -619,6 +622,21 @@ bool Store::ItemExists(int64_t id) {
   return s.Step();
 }
 
+namespace {
+
+// Binds a text value (Empty as "") at `at` and its folded key at `keyAt` (by default the next
+// parameter), neither copied: a long text would otherwise stand in memory several times over.
+// Texts made here (a conversion, a key that differs from the text) are kept in `made`.
+void BindTextAndKey(Stmt& s, int at, const Variant& v, std::deque<std::string>& made, int keyAt = 0) {
+  const std::string* text = std::get_if<std::string>(&v.Raw());
+  if (!text) text = &made.emplace_back(v.IsEmpty() ? std::string() : v.CStr());
+  const std::string* key = FoldChanges(*text) ? &made.emplace_back(FoldText(*text)) : text;
+  s.BindUncopied(at, *text);
+  s.BindUncopied(keyAt ? keyAt : at + 1, *key);
+}
+
+}  // namespace
+
 void Store::SaveItem(ItemRecord& rec, double now) {
   if (!attached_) RaiseNotFound();
   RequireFolder(rec.folderId);
@@ -628,7 +646,7 @@ void Store::SaveItem(ItemRecord& rec, double now) {
   if (rec.id == 0)
     rec.Set(Field::CreationTime, Variant::Date(now));
   else
-    oldFolder = FolderOfItem(rec.id);
+    oldFolder = FolderOfItem(rec.id);  // not found for an item deleted elsewhere: never brought back
   const int n = ItemColumnCount();
   std::string sql;
   if (rec.id == 0) {
@@ -646,6 +664,9 @@ void Store::SaveItem(ItemRecord& rec, double now) {
     sql += ", " + RecurrenceColumnList([&](const RecurrenceColumn&) { return " = ?" + std::to_string(i++); });
     sql += " WHERE id = ?" + std::to_string(i);
   }
+  // The texts bound uncopied that are not the record's own (conversions and keys); a deque
+  // keeps each where it was while more are added.
+  std::deque<std::string> made;
   {
     Stmt s(*db_, sql);
     s.Bind(1, rec.folderId);
@@ -654,9 +675,8 @@ void Store::SaveItem(ItemRecord& rec, double now) {
       const Variant& v = rec.Get(f.id);
       switch (f.kind) {
         case ValueKind::Text: {
-          std::string t = rec.Text(f.id);
-          s.Bind(i++, t);
-          s.Bind(i++, FoldText(t));
+          BindTextAndKey(s, i, v, made);
+          i += 2;
           break;
         }
         case ValueKind::Date: s.Bind(i++, rec.Date(f.id)); break;
@@ -676,8 +696,6 @@ void Store::SaveItem(ItemRecord& rec, double now) {
     }
     if (rec.id != 0) s.Bind(i, rec.id);
     s.Run();
-    // An item deleted elsewhere is not brought back, nor its save reported done.
-    if (rec.id != 0 && sqlite3_changes(db_->Handle()) == 0) RaiseNotFound();
   }
   // A new item's id is its own only once the save has committed: a failed save leaves it new.
   const bool inserted = rec.id == 0;
@@ -694,8 +712,7 @@ void Store::SaveItem(ItemRecord& rec, double now) {
     s.Bind(1, id).Bind(2, MakePropId(p.name)).Bind(3, rec.folderId).Bind(4, seq++);
     s.Bind(5, int64_t{p.type});
     if (PropValueKind(p.type) == ValueKind::Text) {
-      std::string t = p.value.IsEmpty() ? std::string() : p.value.CStr();
-      s.Bind(6, FoldText(t)).Bind(7, t);
+      BindTextAndKey(s, 7, p.value, made, 6);
     } else {
       s.Bind(6, p.value).BindNull(7);
     }

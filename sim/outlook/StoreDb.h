@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,8 @@ class Stmt {
   Stmt& Bind(int index, int v) { return Bind(index, static_cast<int64_t>(v)); }
   Stmt& Bind(int index, double v);
   Stmt& Bind(int index, const std::string& v);
+  // Binds the text without copying it: it must stay as it is until the statement has run.
+  Stmt& BindUncopied(int index, std::string_view v);
   Stmt& Bind(int index, const char* v) { return Bind(index, std::string(v)); }
   Stmt& BindNull(int index);
   // Booleans as 0/1, dates as OLE numbers, Empty and Null as NULL.

@@ -77,10 +77,14 @@ SqlField UserPropertyField(sqlite3* db, std::string_view name) {
   return f;
 }
 
-std::string FoldText(std::string_view text) {
+bool FoldChanges(std::string_view text) {
   for (unsigned char c : text)
-    if (c >= 0x80 || (c >= 'A' && c <= 'Z')) return sim::FoldCase(text);
-  return std::string(text);
+    if (c >= 0x80 || (c >= 'A' && c <= 'Z')) return true;
+  return false;
+}
+
+std::string FoldText(std::string_view text) {
+  return FoldChanges(text) ? sim::FoldCase(text) : std::string(text);
 }
 
 void BindVariant(sqlite3_stmt* stmt, int index, const Variant& v) {

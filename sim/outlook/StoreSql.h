@@ -59,6 +59,8 @@ SqlField UserPropertyField(sqlite3* db, std::string_view name);
 
 // Folding of texts for the key columns and for literals compared with them.
 std::string FoldText(std::string_view text);
+// Whether folding changes the text (when it does not, the text is its own key).
+bool FoldChanges(std::string_view text);
 // Binds a Variant as Outlook's values are stored (Boolean 0/1, Date its OLE number).
 void BindVariant(sqlite3_stmt* stmt, int index, const platform::Variant& v);
 // Reads a column as a Variant of the given kind (NULL gives Null).

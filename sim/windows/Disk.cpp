@@ -222,6 +222,14 @@ bool CreateDirectoryTree(const std::string& path) {
     if (r.error) return Fail(r.error);
     if (r.device != Device::None) return Fail(NoFileError(r.device, ERROR_DIRECTORY));
     if (r.exists) return Fail(ERROR_ALREADY_EXISTS);
+    // Each level is made as CreateDirectory makes it: a device name is no folder to make, nor
+    // to make another one in (nothing is made at all).
+    for (size_t from = 3; from < r.windows.size();) {
+      const size_t end = std::min(r.windows.find('\\', from), r.windows.size());
+      if (const Device d = sim::DeviceOf(r.windows.substr(from, end - from)); d != Device::None)
+        return Fail(NoFileError(d, ERROR_DIRECTORY));
+      from = end + 1;
+    }
     std::error_code ec;
     fs::create_directories(r.host, ec);
     if (ec) return Fail(ERROR_PATH_NOT_FOUND);  // a file stands where a folder should be

@@ -6,6 +6,7 @@
 
 #include "addin/datafile/modTools.h"
 #include "common/modCommon.h"
+#include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
 #include "tests/datafile/DataFileFixture.h"
 
@@ -91,6 +92,30 @@ TEST_F(ClearTest, AMissingFolderIsLoggedAndTheNextKindFollows) {
   EXPECT_TRUE(modTools::ClearFolders(false, false, true, true, false, false, false, false));
   EXPECT_EQ(CountItems("\\Quorvel\\Employees"), 0);
   EXPECT_EQ(Logged("modCommon.GetFolderObject"), 1);
+}
+
+// A store that refuses deletes (its file marked read-only): nothing goes, each folder logs one
+// line, not one per item, and the caller learns why.
+TEST_F(ClearTest, AStoreThatRefusesDeletesLogsOneLinePerFolderAndSaysWhy) {
+  for (int i = 0; i < 5; ++i) AddItem("\\Quorvel\\Projects", "IPM.Activity.Project");
+  ns->RemoveStore(ns->Folders()->Item("Quorvel"));
+  ASSERT_TRUE(platform::win::SetFileAttributes(folderstest::kStorePath, platform::win::FILE_ATTRIBUTE_READONLY));
+  ns->AddStore(folderstest::kStorePath);
+  std::string failure;
+  EXPECT_TRUE(modTools::ClearFolders(true, true, true, true, true, true, true, true, &failure));
+  EXPECT_NE(failure, "");
+  EXPECT_EQ(CountItems("\\Quorvel\\Projects"), 6);
+  EXPECT_EQ(CountItems("\\Quorvel\\Rates"), 2);
+  EXPECT_EQ(Logged("modTools.ClearFolders"), 8);
+  EXPECT_EQ(LogLines().size(), 8u);
+  // A store that takes them says nothing.
+  ns->RemoveStore(ns->Folders()->Item("Quorvel"));
+  ASSERT_TRUE(platform::win::SetFileAttributes(folderstest::kStorePath, platform::win::FILE_ATTRIBUTE_NORMAL));
+  ns->AddStore(folderstest::kStorePath);
+  failure.clear();
+  modTools::ClearFolders(true, true, true, true, true, true, true, true, &failure);
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(CountItems("\\Quorvel\\Projects"), 0);
 }
 
 TEST_F(ClearTest, ClearFolderEmptiesAnyFolderAndLogsNothingWhenEmpty) {

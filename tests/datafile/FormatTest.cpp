@@ -2,6 +2,9 @@
 // the import makes of them, and the writers' texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,6 +145,67 @@ TEST_F(FormatTest, WritersGiveRegionalNumbersDateFieldsAndCleanTexts) {
   commontest::SetRegString(platform::win::Hive::CurrentUser, "Control Panel\\International", "sDecimal", ",");
   DataFile::Encode(Def(Encoding::Regional, 1), Variant(12.5), fields);
   EXPECT_EQ(fields[1], "12,5");
+}
+
+// Every amount a writer writes reads back: CStr's 15 digits of the largest Doubles lie just past
+// the Double's range and read as the largest Double; anything further past it is not stored.
+TEST_F(FormatTest, TheLargestAmountsReadBack) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  const double values[] = {kMax, -kMax, std::nextafter(kMax, 0.0), 1.7976931348623E+308, 12.5, -0.1, 1E-300};
+  for (const char* decimal : {".", ","}) {
+    commontest::SetRegString(platform::win::Hive::CurrentUser, "Control Panel\\International", "sDecimal", decimal);
+    commontest::SetRegString(platform::win::Hive::CurrentUser, "Control Panel\\International", "sThousand",
+                             decimal[0] == '.' ? "," : ".");
+    for (Encoding e : {Encoding::Regional, Encoding::RegionalOrZero, Encoding::PointOrComma})
+      for (double v : values) {
+        std::vector<std::string> fields(DataFile::FieldCount);
+        DataFile::Encode(Def(e), Variant(v), fields);
+        SCOPED_TRACE(fields[1]);
+        const auto got = Read(e, fields);
+        ASSERT_TRUE(got.has_value());
+        std::string dotted = fields[1];
+        for (char& c : dotted)
+          if (c == ',') c = '.';
+        const double written = std::strtod(dotted.c_str(), nullptr);  // infinite past the range
+        EXPECT_EQ(got->CDbl(), std::isinf(written) ? std::copysign(kMax, v) : written);
+      }
+    for (Encoding e : {Encoding::Regional, Encoding::PointOrComma})
+      for (const char* beyond : {"1.79769313486233E+308", "-1.8E+308", "1E+309"}) {
+        std::string text = beyond;
+        if (e == Encoding::Regional && decimal[0] == ',' && text.find('.') != std::string::npos)
+          text.replace(text.find('.'), 1, ",");
+        EXPECT_FALSE(Read(e, Line({text})).has_value()) << text;
+      }
+  }
+}
+
+// A number field that the reader cut short is too large to be read whole (Overflow, for that
+// field); a point-or-comma number reads its leading part, which the cut keeps.
+TEST_F(FormatTest, ACutNumberIsTooLarge) {
+  const auto fields = Line({"12", "5", "2026"});
+  struct Case {
+    Encoding encoding;
+    uint32_t cut;
+    int field;  // the field the refusal names; -1 when read
+  };
+  const Case cases[] = {
+      {Encoding::Regional, 0b10, 1},  {Encoding::RegionalOrZero, 0b10, 1}, {Encoding::Whole, 0b10, 1},
+      {Encoding::YesNo, 0b10, 1},     {Encoding::Date, 0b1000, 3},         {Encoding::Date, 0b100, 2},
+      {Encoding::PointOrComma, 0b10, -1}, {Encoding::Regional, 0b100, -1}, {Encoding::Text, 0b10, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.encoding));
+    try {
+      const Variant v = DataFile::Decode(Def(c.encoding), fields, {}, c.cut);
+      EXPECT_EQ(c.field, -1);
+      if (c.encoding == Encoding::PointOrComma) {
+        EXPECT_EQ(v.CDbl(), 12.0);
+      }
+    } catch (const DataFile::FieldError& e) {
+      EXPECT_EQ(e.field, c.field);
+      EXPECT_EQ(e.Number(), 6);
+    }
+  }
 }
 
 TEST_F(FormatTest, FieldsSplitAtEverySeparator) {

@@ -1,12 +1,14 @@
 // The import of a database text file into the data folders.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "addin/datafile/modTools.h"
 #include "common/frmProgressPrint.h"
 #include "common/modCommon.h"
+#include "common/modLogs.h"
 #include "platform/OleDate.h"
 #include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
@@ -207,16 +209,41 @@ TEST_F(ImportTest, EachUnreadableValueNamesItsOwnLineAndField) {
 }
 
 // A keyword is kept only as far as a keyword can be long, so that neither memory nor the log
-// holds a huge one; what a line holds in fields that its record does not read is not kept.
+// holds a huge one; what a line holds in fields that its record does not read is not kept: bytes
+// that are no text there are never read, so nothing is said of them.
 TEST_F(ImportTest, AHugeKeywordIsQuotedCutAndUnreadFieldsAreNotKept) {
-  const std::string huge = std::string(100000, 'K') + ";1\r\n";
-  WriteDataFile("huge.txt", Record({"Activity", "A1", "C", "N"}) + huge + Record({"Activity", "A2", "D", "M"}));
+  const std::string huge = std::string(100000, 'K') + ";\xFF\r\n";
+  WriteDataFile("huge.txt", Record({"Activity", "A1", "C", "N", "Active", "\xFF"}) + huge +
+                                Record({"Activity", "A2", "D", "M", "Active", "", "", "", "", "", "", "\xFE"}));
   EXPECT_TRUE(modTools::LoadDataFromFile(false, "huge.txt"));
   EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 2);
   const auto log = LogLines();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("no folder for the record keyword \"KKKKKKKKKKKKKKKK...\""), std::string::npos) << log[0];
   EXPECT_LT(log[0].size(), 400u);
+}
+
+// A keyword longer than every keyword is none of them, whatever its cut leaves: the line makes
+// nothing, and the next line of that very keyword opens its own folder.
+TEST_F(ImportTest, ACutKeywordIsNeverAKeyword) {
+  for (const std::string& longer : {"ExpenseTypeData\xE2\x82\xAC", "ExpenseTypeDataXY", "Activity\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"}) {
+    SCOPED_TRACE(longer);
+    WriteDataFile("cut.txt", Record({"Activity", "A1", "C", "N"}) + Record({longer, "X1", "T1", "KM", "Mileage"}) +
+                                 Record({"ExpenseTypeData", "X2", "T1", "KM", "Mileage", "", "", "", "", "", "0.5", "1",
+                                         "12", "2026"}));
+    EXPECT_TRUE(modTools::LoadDataFromFile(false, "cut.txt"));
+    const auto rows = Dump("\\Quorvel\\Expenses\\Expense Types");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find("expense type id=\"T1\""), std::string::npos) << rows[0];
+    EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 1);
+    const auto log = LogLines();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("Line 2: no folder for the record keyword \"" + longer.substr(0, 8)), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("...\""), std::string::npos) << log[0];
+    sim::outlook::FolderByPath("\\Quorvel\\Activities")->Items()->Remove(1);
+    sim::outlook::FolderByPath("\\Quorvel\\Expenses\\Expense Types")->Items()->Remove(1);
+    std::filesystem::remove(host(modLogs::LogFilePath()));
+  }
 }
 
 TEST_F(ImportTest, LinesFromOtherEditorsReadRecordByRecord) {
@@ -277,7 +304,7 @@ TEST_F(ImportTest, AnUnknownFirstKeywordEndsTheImport) {
   EXPECT_EQ(CountItems(kProjectTypes), 0);
   EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 0);
   EXPECT_EQ(sim::ui::FindWindow("frmProgressPrint"), nullptr);
-  EXPECT_EQ(Logged(kProc), 2);  // the lookup, and the end of the import
+  EXPECT_EQ(Logged(kProc), 1);  // the lookup, which names the line where the import ends
 }
 
 TEST_F(ImportTest, AnUnknownKeywordBetweenRecordsMakesNothingAndTheImportGoesOn) {
@@ -293,11 +320,32 @@ TEST_F(ImportTest, AnUnknownKeywordBetweenRecordsMakesNothingAndTheImportGoesOn)
   EXPECT_EQ(Logged(kProc), 1);
 }
 
-TEST_F(ImportTest, AFirstLineWithoutKeywordMakesNothing) {
-  WriteDataFile("nokey.txt", ";A1;C;N\r\n" + Record({"Activity", "A1", "C", "N"}));
-  EXPECT_TRUE(modTools::LoadDataFromFile(false, "nokey.txt"));
-  EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 1);
-  EXPECT_EQ(Logged(kProc), 1);  // no folder to take the items of
+// An empty keyword is a keyword that is none of the eleven: logged once with its line; before
+// any folder it ends the import, after one its lines make nothing.
+TEST_F(ImportTest, ALineWithoutKeywordIsAnUnknownKeyword) {
+  struct Case {
+    std::string bytes;
+    bool result;
+    int32_t activities;
+    const char* logged;
+  };
+  const std::string empties = ";A1;C;N\r\n" + std::string(";\r\n;\r\n;;;\r\n");
+  const Case cases[] = {
+      {empties + Record({"Activity", "A1", "C", "N"}), false, 0, "Line 1: no folder for the record keyword \"\""},
+      {Record({"Activity", "A1", "C", "N"}) + empties + Record({"Activity", "A2", "C", "N"}), true, 2,
+       "Line 2: no folder for the record keyword \"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    WriteDataFile("nokey.txt", c.bytes);
+    EXPECT_EQ(modTools::LoadDataFromFile(false, "nokey.txt"), c.result);
+    EXPECT_EQ(CountItems("\\Quorvel\\Activities"), c.activities);
+    const auto log = LogLines();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(c.logged), std::string::npos) << log[0];
+    for (int32_t i = c.activities; i > 0; --i) sim::outlook::FolderByPath("\\Quorvel\\Activities")->Items()->Remove(i);
+    std::filesystem::remove(host(modLogs::LogFilePath()));
+  }
 }
 
 TEST_F(ImportTest, ALineWithOnlyAKeywordMakesAnItemWithNothingStored) {

@@ -141,6 +141,44 @@ TEST(LineReaderTest, OnlyTheFieldsTheKeywordReadsAreKeptAndTheKeywordOnlySoLong)
   }
 }
 
+// What is left of a keyword cut short may spell a keyword: its line still keeps no field.
+TEST(LineReaderTest, ALineWhoseKeywordWasCutKeepsNoField) {
+  const std::string bytes = "A\xC3\xA9;one;two;three\r\nA;one;two;three\r\n";
+  size_t at = 0;
+  DataFile::LineReader reader = ReaderOf(bytes, at, 4096);
+  reader.KeepOnly([](std::string_view keyword) { return keyword == "A" ? 0b1011u : 1u; }, 2);
+  DataFile::Record r;
+  ASSERT_TRUE(reader.ReadRecord(r));
+  EXPECT_EQ(r.fields, (std::vector<std::string>{"A", "", "", ""}));
+  EXPECT_TRUE(r.keywordCut);
+  ASSERT_TRUE(reader.ReadRecord(r));
+  EXPECT_EQ(r.fields, (std::vector<std::string>{"A", "one", "", "three"}));
+  EXPECT_FALSE(r.keywordCut);
+}
+
+// Limited fields are kept up to their length (never half a character) and the record names
+// those it cut; the others, and the fields of the next line, are whole.
+TEST(LineReaderTest, LimitedFieldsAreCutAndNamed) {
+  const std::string bytes = "A;123456789;\xC3\xA9\xC3\xA9\xC3\xA9;" + std::string(100, 'x') + ";12\r\nA;1;2;3\r\nB;123456789\r\n";
+  for (size_t buffer : {1u, 3u, 4096u}) {
+    size_t at = 0;
+    DataFile::LineReader reader = ReaderOf(bytes, at, buffer);
+    reader.KeepOnly([](std::string_view) { return 0b11111u; }, 6);
+    reader.Limit([](std::string_view keyword) { return keyword == "A" ? 0b10110u : 0u; }, 5);
+    DataFile::Record r;
+    ASSERT_TRUE(reader.ReadRecord(r));
+    EXPECT_EQ(r.fields, (std::vector<std::string>{"A", "12345", "\xC3\xA9\xC3\xA9", std::string(100, 'x'), "12"}));
+    EXPECT_EQ(r.cutFields, 0b110u);
+    EXPECT_FALSE(r.replaced);
+    ASSERT_TRUE(reader.ReadRecord(r));
+    EXPECT_EQ(r.fields, (std::vector<std::string>{"A", "1", "2", "3"}));
+    EXPECT_EQ(r.cutFields, 0u);
+    ASSERT_TRUE(reader.ReadRecord(r));
+    EXPECT_EQ(r.fields, (std::vector<std::string>{"B", "123456789"}));
+    EXPECT_EQ(r.cutFields, 0u);
+  }
+}
+
 TEST(LineReaderTest, BytesThatAreNoUtf8AreReplacedAndTheRecordSaysSo) {
   const std::string bytes = "caf\xC3\xA9\r\ncaf\xE9;x\r\n\xF0\x9F\x98\x80\r\n\xC3\r\n\xED\xA0\x80\r\na;b;\xE9";
   auto r = ReadAll(bytes, 3, 2);

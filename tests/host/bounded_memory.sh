@@ -5,7 +5,11 @@
 #   - System Info reads the first 100 lines of errors.log, here a log whose first line is 64 MB;
 #   - the import keeps only the fields that a record reads, here of a line of 20 million ";",
 #     of a line whose field 25 (read by no record) holds 200 MB, and of a line whose keyword
-#     is 20 MB long; the log quotes no value whole.
+#     is 20 MB long; the log quotes no value whole;
+#   - a value of 50 MB that the import stores (a name, a user property's text) costs a few times
+#     its size: the item holds it once, the store's row holds it with its key, the key's index
+#     entry once more, and the store's page cache fills (no copy beyond those);
+#   - a number of 50 MB that the import refuses (Overflow) costs nothing beyond the small file.
 set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
@@ -74,4 +78,43 @@ compare "import of a keyword of 20 MB" "${demo[small]}" "$(peak_kb "$WORK/big" "
 longest=$(tail -c +$((logged + 1)) "$LOG" | awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }')
 echo "longest log line of the import: $longest bytes"
 if ((longest > 1200)); then echo "FAIL: the import logged a line of $longest bytes"; status=1; fi
+# value_line RECORD FIELD CHAR: the record with a value of 50 MB of CHAR in that field.
+VALUE_MB=50
+value_line() {
+  python3 - "$1" "$2" "$3" "$DEMOFILE" "$VALUE_MB" <<'PY'
+import sys
+fields, at, char, out, mb = sys.argv[1].split(";"), int(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5])
+with open(out, "wb") as o:
+    o.write((";".join(fields[:at]) + ";").encode())
+    o.write(char.encode() * (mb * 1000 * 1000))
+    o.write((";" + ";".join(fields[at + 1:]) + "\r\n").encode())
+PY
+}
+ACTIVITY='Activity;A1;C;N;Active;;;;;;;;;;;;;;;;;;;;;'
+TIME='Time;P1;PC;PN;E1;EN;A1;AC;AN;R1;RC;RN;0;True;ts;Subject;60;0;8;1;12;2026;;;;'
+EXPENSE='Expense;P1;PC;PN;E1;EN;X1;XC;XN;PO;12;1;km;ref;True;True;0;0;0;0;Subj;1;12;2026;;'
+# Memory under a sanitizer is the sanitizer's (freed memory is held back): there the runs only
+# have to succeed.
+sanitized=0
+grep -qa '__asan_init' "$SIM" && sanitized=1
+STORED_LIMIT_KB=$((5 * VALUE_MB * 1000))
+for spec in "ACTIVITY 3 name" "EXPENSE 9 user-property" "TIME 12 amount" "EXPENSE 10 expense-amount"; do
+  read -r record field what <<<"$spec"
+  rm -rf "$WORK/value"; cp -a "$WORK/big" "$WORK/value"
+  DEMOFILE="$WORK/value/c/ProgramData/Nordavex/Quorvel/sample_db.txt"
+  if [[ $record == ACTIVITY || $what == user-property ]]; then char=x; else char=1; fi
+  value_line "${!record}" "$field" "$char"
+  peak=$(peak_kb "$WORK/value" "${DEMO[@]}")
+  growth=$((peak - demo[small]))
+  if [[ $char == x ]]; then
+    echo "import of a stored $what of $VALUE_MB MB: peak $peak kB, $growth kB over the small file"
+    grep -q 'could not be loaded' "$WORK/out" && { echo "FAIL: the $what was not stored"; cat "$WORK/out"; status=1; }
+    if ((!sanitized && growth > STORED_LIMIT_KB)); then echo "FAIL: a stored $what grew by $growth kB"; status=1; fi
+  else
+    echo "import of a refused $what of $VALUE_MB MB: peak $peak kB, $growth kB over the small file"
+    grep -q "Overflow (line 1, field $field)" "$WORK/out" || { echo "FAIL: the $what was not refused"; cat "$WORK/out"; status=1; }
+    if ((!sanitized && growth > GROWTH_LIMIT_KB)); then echo "FAIL: a refused $what grew by $growth kB"; status=1; fi
+  fi
+done
+rm -rf "$WORK/value"
 exit $status

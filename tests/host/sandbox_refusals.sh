@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The sandbox refuses what leaves it or never ends: `dump dir` does not follow a link out of
 # drive C: and stops at a link loop with an error; `clock` takes only its documented forms;
-# failures name sandbox paths (C:\...), never paths of the host.
+# failures name sandbox paths (C:\...), never paths of the host; a workbook named as a device
+# (a report from the template COM.xlt makes "COM1") is refused and written nowhere, not even
+# into the host process's current folder.
 set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
@@ -53,4 +55,57 @@ run_script 1 "" 'the library C:\Users\user\Documents\none.dll does not exist' 'r
 run_script 1 "" 'none.dll does not exist' 'register none.dll'
 echo "not a library" >"$DOCS/fake.dll"
 run_script 1 "" 'the library C:\Users\user\Documents\fake.dll could not be loaded' 'register "C:\Users\user\Documents\fake.dll"'
+# A report whose template is COM.xlt: Excel names the new workbook COM1, a device. Showing it
+# is refused with the writer's reason, and no file appears beside the host process.
+"$SIM" run --root "$WORK/sandbox" - >/dev/null 2>&1 <<'SCRIPT' || { echo "FAIL: the first run"; status=1; }
+clock 2026-12-14T09:30:00
+answer Yes
+start version=14
+click frmAssistant.cmdNav(3)
+click frmAssistant.cmdNav(3)
+click frmAssistant.cmdNav(3)
+click frmAssistant.cmdNav(1)
+quit
+SCRIPT
+TEMPLATES="$WORK/sandbox/c/Users/user/AppData/Roaming/Nordavex/Quorvel/reports/templates"
+cp "$TEMPLATES/timesheet.xlt" "$TEMPLATES/COM.xlt"
+mkdir "$WORK/cwd"
+SQL="UPDATE reports SET template_name = 'COM.xlt' WHERE report_name = 'Hours by Project and Employee'"
+# Every file made in the host process's current folder is noted, even one removed at once.
+python3 - "$WORK/cwd" "$WORK/made" <<'WATCH' &
+import ctypes, os, struct, sys
+libc = ctypes.CDLL(None, use_errno=True)
+fd = libc.inotify_init()
+if fd < 0 or libc.inotify_add_watch(fd, sys.argv[1].encode(), 0x100 | 0x2) < 0:  # IN_CREATE, IN_MODIFY
+    sys.exit(1)
+with open(sys.argv[2], "w") as made:
+    made.write("watching\n")
+    made.flush()
+    while True:
+        data = os.read(fd, 4096)
+        at = 0
+        while at < len(data):
+            _, _, _, size = struct.unpack_from("iIII", data, at)
+            made.write(data[at + 16:at + 16 + size].rstrip(b"\0").decode(errors="replace") + "\n")
+            made.flush()
+            at += 16 + size
+WATCH
+watcher=$!
+for _ in $(seq 100); do grep -q watching "$WORK/made" 2>/dev/null && break; sleep 0.05; done
+pushd "$WORK/cwd" >/dev/null
+run_script 0 'the file cannot be written' '' 'clock 2026-12-14T09:40:00' 'start version=14' \
+  "jet \"C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\reports.mdb\" \"$SQL\"" \
+  'ribbon mso_Quorvel_View_Reports' 'set frmReports.dtpFrom 2026-12-01' 'set frmReports.dtpTo 2026-12-31' \
+  'select frmReports.cboReport "Hours by Project and Employee"' 'answer OK' 'click frmReports.cmdOk' 'quit'
+popd >/dev/null
+sleep 0.2
+kill "$watcher" 2>/dev/null
+wait "$watcher" 2>/dev/null
+if [[ $(head -1 "$WORK/made" 2>/dev/null) != watching ]]; then echo "FAIL: the current folder could not be watched"; status=1; fi
+if [[ -n $(tail -n +2 "$WORK/made") || -n $(ls -A "$WORK/cwd") ]]; then
+  echo "FAIL: a file was written beside the host: $(tail -n +2 "$WORK/made" | tr '\n' ' ')"; status=1
+fi
+if [[ -n $(find "$WORK/sandbox/c/Users/user/Documents" -iname 'com1*' -print -quit) ]]; then
+  echo "FAIL: a workbook was written as COM1"; status=1
+fi
 exit $status

@@ -5,7 +5,10 @@
 # the Quorvel store is in the profile once, it holds every record of the export exactly once,
 # Update is empty, and the old file's copy and the export are unchanged. Then a later upgrade's
 # first half is killed part way through its export of that store: the store stays in the
-# profile, nothing is recorded, and the next start offers the upgrade again and exports it whole.
+# profile, nothing is recorded, and the next start offers the upgrade again. That start finds
+# the export's file name taken (by a folder), so the export cannot be written whole: the user is
+# told, nothing is recorded, the store stays and Outlook goes on. The start after it exports
+# the store whole.
 set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
@@ -102,6 +105,18 @@ grep -qi '= REG_SZ "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\
   fail "the store left the profile"
 grep -q '^  Update = REG_SZ ""$' "$WORK/after.out" || fail "Update was written"
 grep -q '^  Startup = REG_SZ ""$' "$WORK/after.out" || fail "the first run was marked done"
+TAKEN="$SB/c/ProgramData/Nordavex/Quorvel/quorvel_backup_20261215-0835.txt"
+mkdir "$TAKEN"
+run refused 'clock 2026-12-15T08:35:00' 'answer Yes' 'answer OK' 'start' 'quit' "dump registry $KEY" \
+  'dump registry "HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows Messaging Subsystem\Profiles"'
+grep -q '^msgbox "Quorvel" "The old data could not be exported to the file C:\\ProgramData\\Nordavex\\Quorvel\\quorvel_backup_20261215-0835.txt' \
+  "$WORK/refused.out" || { cat "$WORK/refused.out"; fail "an export that cannot be written was not told"; }
+grep -q '^msgbox "Quorvel" "In order to continue' "$WORK/refused.out" && fail "the upgrade went on without its export"
+grep -qi '= REG_SZ "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"$' "$WORK/refused.out" ||
+  fail "the store left the profile without an export"
+grep -q '^  Update = REG_SZ ""$' "$WORK/refused.out" || fail "Update was written without an export"
+grep -q '^  Startup = REG_SZ ""$' "$WORK/refused.out" || fail "the first run was marked done without an export"
+rmdir "$TAKEN"
 started=$SECONDS
 run export_again 'clock 2026-12-15T08:40:00' 'answer Yes' 'answer OK' 'start' || fail "the first half after the kill"
 grep -q '^msgbox "Quorvel" "In order to continue' "$WORK/export_again.out" || fail "no first half after the kill"

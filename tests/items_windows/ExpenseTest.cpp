@@ -313,6 +313,31 @@ TEST_F(Expenses, TheDetailsButtonsMakeOpenAndDeleteCostRowsOfTheType) {
             0);
 }
 
+// An unsaved type that the store refuses to save (its file marked read-only) gets no row
+// window: the refusal is said once, with its reason.
+TEST_F(Expenses, NewOnATypeThatCannotBeSavedSaysWhyAndOpensNoRow) {
+  SetStoreReadOnly(true, kTypes);
+  const std::vector<std::string> stored = sim::outlook::DumpFolder(kTypes);
+  auto type = sim::outlook::NewItemIn(kTypes, "IPM.Activity.ExpenseType");
+  type->SetSubject("Tolls");
+  SetProp(type, "unit amount indicator", "True");
+  SetProp(type, "estimate costs indicator", "True");
+  const size_t shown = transcript().size();
+  sim::ui::ScriptClick("inspector.Details.cmdNew");
+  EXPECT_TRUE(type->EntryID().empty());
+  EXPECT_EQ(sim::outlook::ActiveItem()->MessageClass(), "IPM.Activity.ExpenseType");
+  std::vector<std::string> messages;
+  for (size_t i = shown; i < transcript().size(); ++i)
+    if (transcript()[i].rfind("msgbox", 0) == 0) messages.push_back(transcript()[i]);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("msgbox \"Quorvel\" \"The expense type could not be saved, so no row can be added to it: ", 0),
+            0u)
+      << messages[0];
+  EXPECT_EQ(Logged("clsInspWrap.cmdExpTypeNew_Click"), 1);
+  type->Close(ol::olDiscard);
+  EXPECT_EQ(sim::outlook::DumpFolder(kTypes), stored);
+}
+
 TEST_F(Expenses, NewOnAnUnsavedTypeSavesItFirstAndTheRowCarriesTheSavedId) {
   auto type = sim::outlook::NewItemIn(kTypes, "IPM.Activity.ExpenseType");
   type->SetSubject("Tolls");

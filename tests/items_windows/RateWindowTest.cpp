@@ -146,9 +146,10 @@ TEST_F(RateWindow, EditOpensAndDeleteDeletesTheChosenRow) {
 }
 
 // New saves an unsaved rate first; Outlook refuses that save into a store whose file is marked
-// read-only. The refusal is logged, the row window still opens for the rate, nothing is stored,
-// and the same click saves and makes the row once the file is writable again.
-TEST_F(RateWindow, NewOnARateOfAReadOnlyStoreLogsTheRefusedSaveAndStoresNothing) {
+// read-only. The refusal is logged and said in one message, no row window opens for a rate
+// that has no id of its own, nothing is stored, and the same click saves and makes the row
+// once the file is writable again.
+TEST_F(RateWindow, NewOnARateOfAReadOnlyStoreSaysTheRefusedSaveAndOpensNoRow) {
   const std::string folder = "\\Quorvel\\Rates";
   AddRate("Standard", "R-1");
   const std::vector<std::string> stored = sim::outlook::DumpFolder(folder);
@@ -156,6 +157,7 @@ TEST_F(RateWindow, NewOnARateOfAReadOnlyStoreLogsTheRefusedSaveAndStoresNothing)
     SetStoreReadOnly(readOnly, folder);
     auto rate = sim::outlook::NewItemIn(folder, "IPM.Activity.Rate");
     rate->SetSubject("Overtime");
+    const size_t shown = transcript().size();
     sim::ui::ScriptClick("inspector.Main.cmdNew");
     EXPECT_EQ(rate->EntryID().empty(), readOnly);
     // One line in all: the refused save, under the button's handler.
@@ -165,20 +167,26 @@ TEST_F(RateWindow, NewOnARateOfAReadOnlyStoreLogsTheRefusedSaveAndStoresNothing)
               std::string::npos)
         << lines[0];
     EXPECT_EQ(Logged("clsInspWrap.cmdRateNew_Click"), 1);
+    std::vector<std::string> messages;
+    for (size_t i = shown; i < transcript().size(); ++i)
+      if (transcript()[i].rfind("msgbox", 0) == 0) messages.push_back(transcript()[i]);
+    if (readOnly) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], "msgbox \"Quorvel\" \"The rate could not be saved, so no row can be added to it: You don't "
+                             "have appropriate permission to perform this operation.\" [OK Exclamation] -> OK");
+      EXPECT_EQ(sim::outlook::ActiveItem()->MessageClass(), "IPM.Activity.Rate");
+      rate->Close(ol::olDiscard);
+      EXPECT_EQ(sim::outlook::DumpFolder(folder), stored);
+      continue;
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{});
     auto row = sim::outlook::ActiveItem();
     EXPECT_EQ(row->MessageClass(), "IPM.Activity.RateData");
     EXPECT_EQ(row->UserProperties()->Find("rate id")->Value().CStr(), rate->BillingInformation());
-    if (readOnly) {
-      EXPECT_THROW(row->Save(), platform::ComError);
-    } else {
-      row->Save();
-    }
+    row->Save();
     row->Close(ol::olDiscard);
-    EXPECT_EQ(View()->Rows().size(), readOnly ? 0u : 1u);
+    EXPECT_EQ(View()->Rows().size(), 1u);
     rate->Close(ol::olDiscard);
-    if (readOnly) {
-      EXPECT_EQ(sim::outlook::DumpFolder(folder), stored);
-    }
   }
 }
 

@@ -196,6 +196,11 @@ TEST_F(VariantTest, CurrencyKeepsFourDecimals) {
   EXPECT_EQ(ErrorOf([] { Variant("922337203685477.5808").CCur(); }), errnum::Overflow);
   EXPECT_EQ(ErrorOf([] { Variant(1e20).CCur(); }), errnum::Overflow);
   EXPECT_EQ(Currency::FromDouble(2.5).scaled, 25000);
+  // A Double's whole amounts are exact across Currency's range, as VB's CCur gives them.
+  EXPECT_EQ(Currency::FromDouble(922337203685477.0).scaled, 9223372036854770000);
+  EXPECT_EQ(Currency::FromDouble(-922337203685477.5).scaled, -9223372036854775000);
+  EXPECT_EQ(Variant(900000000000001.0).CCur().scaled, 9000000000000010000);
+  EXPECT_EQ(ErrorOf([] { Currency::FromDouble(922337203685477.75); }), errnum::Overflow);
   EXPECT_EQ(Variant(true).CCur().scaled, -10000);
   EXPECT_EQ(Variant(Currency{15000}).CStr(), "1.5");
   EXPECT_EQ(Variant(Currency{-12345678}).CStr(), "-1234.5678");

@@ -4,6 +4,7 @@
 
 #include "addin/shell/frmOptions.h"
 #include "addin/shell/modOptions.h"
+#include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
 #include "sim/ui/WindowManager.h"
 #include "sim/windows/Sandbox.h"
@@ -120,6 +121,26 @@ TEST_F(OptionsDialogTest, ClearingAsksFirstAndRunsTheToolWithTheHourglass) {
   for (const auto& change : sim::ui::MousePointerChanges())
     if (change.window == "frmOptions") pointers.push_back(change.pointer);
   EXPECT_EQ(pointers, (std::vector<int16_t>{ui::vbHourglass, ui::vbDefault}));
+}
+
+// A store that refuses deletes (its file marked read-only) keeps everything, and the user is
+// told once that the database could not be cleared, and why.
+TEST_F(OptionsDialogTest, ClearingAStoreThatRefusesDeletesIsSaidOnce) {
+  auto ns = app->GetNamespace("MAPI");
+  ns->RemoveStore(ns->Folders()->Item("Quorvel"));
+  const std::string file = std::string(kDataFolder) + "\\quorvel.pst";
+  ASSERT_TRUE(platform::win::SetFileAttributes(file, platform::win::FILE_ATTRIBUTE_READONLY));
+  ns->AddStore(file);
+  Then(Select("frmOptions.tabOptions", "Tools"));
+  Then([] { sim::Sandbox::QueueAnswer("Yes"); });
+  Then(Click("frmOptions.cmdClear"));
+  Then(Click("frmOptions.cmbCancel"));
+  Run();
+  EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Activities").size(), 1u);
+  EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 1u);
+  const auto said = TranscriptLines("msgbox \"Quorvel\" \"The database could not be cleared: ");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("[OK Exclamation]"), std::string::npos) << said[0];
 }
 
 TEST_F(OptionsDialogTest, TheDemoLoadHidesTheDialogAndShowsItAgain) {

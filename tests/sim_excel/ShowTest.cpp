@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "platform/ComError.h"
 #include "platform/Windows.h"
 #include "sim/excel/TemplateWriter.h"
 #include "sim/excel/WorkbookDump.h"
@@ -119,6 +121,32 @@ TEST_F(ExcelTest, TemplateWorkbooksAreShownUnderTheTemplatesName) {
   EXPECT_EQ(sim::excel::DumpWorkbook(kDocs + "Report1.xlsx"),
             std::vector<std::string>{"Report!A7 \"x\""});
   EXPECT_TRUE(sim::excel::DumpWorkbook(kDocs + "Report1 (2).xlsx").empty());
+}
+
+// A template named COM.xlt names its workbook COM1, which is a device: showing it is refused
+// before anything is written anywhere, not even the temporary file beside the process (here a
+// folder of that temporary file's name stands in the current folder and stays as it is).
+TEST_F(ExcelTest, AWorkbookNamedAsADeviceIsRefusedAndWrittenNowhere) {
+  const std::string templ = "C:\\Users\\user\\AppData\\Roaming\\COM.xlt";
+  sim::excel::WriteTemplate(sim::excel::ParseTemplateDescription("sheet Report\nname Report A7\n"), host(templ));
+  app->Workbooks()->Add(Variant(templ))->ActiveSheet()->Range("Report")->SetValue(Variant("x"));
+  const std::string here = testsupport::MakeTempDir("quorvel-cwd");
+  const std::string part = here + "/.part" + std::to_string(::getpid());
+  std::filesystem::create_directory(part);
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(here);
+  std::string raised;
+  try {
+    app->SetVisible(true);
+  } catch (const platform::ComError& e) {
+    raised = e.Description();
+  }
+  std::filesystem::current_path(before);
+  EXPECT_EQ(raised, "Microsoft Excel cannot show the workbook " + kDocs + "COM1.xlsx: the file cannot be written");
+  EXPECT_TRUE(std::filesystem::is_directory(part));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(here), std::filesystem::directory_iterator()), 1);
+  EXPECT_TRUE(transcript().empty());
+  std::filesystem::remove_all(here);
 }
 
 TEST_F(ExcelTest, ChangesAfterShowingAreKeptWhenExcelIsLetGo) {

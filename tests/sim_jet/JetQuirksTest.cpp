@@ -1,5 +1,9 @@
 // The Jet behaviours the system relies on, one test per quirk.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <strings.h>
+
+#include <algorithm>
 
 #include "platform/OleDate.h"
 #include "sim/windows/Sandbox.h"
@@ -20,6 +24,17 @@ class JetQuirks : public JetTest {
   void Reopen() {
     cn->Close();
     cn->Open(kConnection);
+  }
+  // Each statement gives one row whose value is a Currency of these ten-thousandths.
+  template <size_t N>
+  void ExpectCurrencies(const std::pair<const char*, int64_t> (&cases)[N]) {
+    for (const auto& [sql, scaled] : cases) {
+      SCOPED_TRACE(sql);
+      const auto rows = Rows(sql);
+      ASSERT_EQ(rows.size(), 1u);
+      ASSERT_EQ(rows[0][0].Type(), platform::VarType::Currency);
+      EXPECT_EQ(rows[0][0].CCur().scaled, scaled);
+    }
   }
 };
 
@@ -220,6 +235,262 @@ TEST_F(JetQuirks, CrosstabColumns) {
   }
   EXPECT_EQ(Text("TRANSFORM Sum(x) SELECT name FROM t GROUP BY name ORDER BY memo PIVOT memo"),
             "P1|<null>|4|3|<null>;P2|8|<null>|<null>|16");
+}
+
+// Round keeps a value that has no digits left at the places asked for: a Double near its
+// limit stays as it is and never becomes infinity.
+TEST_F(JetQuirks, RoundNeverLeavesTheDoubleRange) {
+  struct Case {
+    const char* expr;
+    const char* shown;
+  } const cases[] = {
+      {"Round(1E308, 2)", "1E+308"},        {"Round(-1E308, 1)", "-1E+308"},
+      {"Round(1E300, 10)", "1E+300"},       {"Round(1.7976931348623157E+308, 15)", "1.79769313486232E+308"},
+      {"Round(2.5, 0)", "2"},               {"Round(1.005, 2)", "1"},
+      {"Round(123.456, 2)", "123.46"},      {"Round(-0.125, 2)", "-0.12"},
+      {"IIf(Round(1E308, 2) > 1E308, 'grew', 'kept')", "kept"},
+  };
+  Exec("INSERT INTO t (n) VALUES (1)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expr);
+    EXPECT_EQ(Text(std::string("SELECT ") + c.expr + " FROM t"), c.shown);
+  }
+}
+
+// Currency is a 64-bit integer of ten-thousandths: whole amounts are exact across its range,
+// in CCur, in a Currency column and in sums of Currency values; beyond it is Overflow.
+TEST_F(JetQuirks, CurrencyIsExactScaledInteger) {
+  Exec("INSERT INTO t (n, c) VALUES (1, 922337203685477)");
+  Exec("INSERT INTO t (n, c) VALUES (2, -922337203685477)");
+  const std::pair<const char*, int64_t> cases[] = {
+      {"SELECT CCur(922337203685477) FROM t WHERE n = 1", 9223372036854770000},
+      {"SELECT CCur(900000000000000) + CCur(1) FROM t WHERE n = 1", 9000000000000010000},
+      {"SELECT CCur(-900000000000000) - CCur(1) FROM t WHERE n = 1", -9000000000000010000},
+      {"SELECT CCur(2.5) FROM t WHERE n = 1", 25000},
+      {"SELECT c FROM t WHERE n = 1", 9223372036854770000},
+      {"SELECT c FROM t WHERE n = 2", -9223372036854770000},
+      {"SELECT Sum(c) FROM t", 0},
+  };
+  ExpectCurrencies(cases);
+  EXPECT_EQ(Text("SELECT c FROM t WHERE n = 1"), "922337203685477");
+  EXPECT_EQ(ErrorOf("SELECT CCur(922337203685478) FROM t").Description(), "Overflow");
+}
+
+// Currency keeps its four decimals exactly across its whole range: in a column, from a text,
+// in + and -, in * with a whole number or a Currency, in Sum, Avg, Min and Max, in
+// comparisons, Int, Fix, Abs, Round and CStr. With a Double, + and - stay Currency and * gives
+// a Double, as VB's orders of precision have it; leaving the range is Overflow.
+TEST_F(JetQuirks, CurrencyKeepsFourDecimalsAcrossItsRange) {
+  Exec("INSERT INTO t (n, c) VALUES (1, '900000000000000.0001')");
+  Exec("INSERT INTO t (n, c) VALUES (2, '0.0002')");
+  Exec("INSERT INTO t (n, c) VALUES (3, '-922337203685477.5808')");
+  Exec("INSERT INTO t (n, c) VALUES (4, 900000000000000)");
+  const std::pair<const char*, int64_t> cases[] = {
+      {"SELECT c FROM t WHERE n = 1", 9000000000000000001},
+      {"SELECT c FROM t WHERE n = 3", INT64_MIN},
+      {"SELECT CCur('922337203685477.5807') FROM t WHERE n = 1", INT64_MAX},
+      {"SELECT Sum(c) FROM t WHERE n < 3", 9000000000000000003},
+      {"SELECT Avg(c) FROM t WHERE n < 3", 4500000000000000002},
+      {"SELECT Max(c) FROM t", 9000000000000000001},
+      {"SELECT Min(c) FROM t", INT64_MIN},
+      {"SELECT c + CCur('0.0001') FROM t WHERE n = 1", 9000000000000000002},
+      {"SELECT c - c FROM t WHERE n = 1", 0},
+      {"SELECT -c FROM t WHERE n = 1", -9000000000000000001},
+      {"SELECT c + 1 FROM t WHERE n = 1", 9000000000000010001},
+      {"SELECT c * 3 FROM t WHERE n = 2", 6},
+      {"SELECT c * 10000 FROM t WHERE n = 2", 20000},
+      {"SELECT c * CCur('0.5') FROM t WHERE n = 1", 4500000000000000000},
+      {"SELECT c + 0.5 FROM t WHERE n = 2", 5002},
+      {"SELECT Abs(c) FROM t WHERE n = 1", 9000000000000000001},
+      {"SELECT Int(-c) FROM t WHERE n = 1", -9000000000000010000},
+      {"SELECT Fix(-c) FROM t WHERE n = 1", -9000000000000000000},
+      {"SELECT Round(c, 3) FROM t WHERE n = 1", 9000000000000000000},
+      {"SELECT Round(CCur('900000000000000.0051'), 2) FROM t WHERE n = 1", 9000000000000000100},
+      {"SELECT IIf(n = 1, c, Null) FROM t WHERE n = 1", 9000000000000000001},
+  };
+  ExpectCurrencies(cases);
+  EXPECT_EQ(Text("SELECT CStr(c) FROM t WHERE n = 1"), "900000000000000.0001");
+  EXPECT_EQ(Text("SELECT Count(*) FROM t WHERE c > CCur('900000000000000')"), "1");
+  EXPECT_EQ(Text("SELECT Count(*) FROM t WHERE c = CCur('900000000000000.0001')"), "1");
+  EXPECT_EQ(Text("SELECT Count(*) FROM t WHERE c BETWEEN 0 AND 1"), "1");
+  EXPECT_EQ(Text("SELECT Count(*) FROM t WHERE c IN (0, 2, CCur('0.0002'))"), "1");
+  EXPECT_EQ(Text("SELECT Count(*) FROM t WHERE c > 0.0001"), "3");
+  EXPECT_EQ(Text("SELECT n FROM t ORDER BY c DESC"), "1;4;2;3");
+  EXPECT_EQ(Types("SELECT c * 0.5, c / c FROM t WHERE n = 2"), (std::vector<int32_t>{5, 5}));
+  EXPECT_EQ(Text("SELECT c * 0.5 FROM t WHERE n = 2"), "0.0001");
+  Exec("UPDATE t SET x = c WHERE n = 1");
+  Exec("UPDATE t SET c = c + CCur('0.0001') WHERE n = 1");
+  EXPECT_EQ(Rows("SELECT c FROM t WHERE n = 1")[0][0].CCur().scaled, 9000000000000000002);
+  EXPECT_EQ(Text("SELECT x FROM t WHERE n = 1"), "900000000000000");
+  for (const char* sql : {"SELECT c - CCur(1) FROM t WHERE n = 3",
+                          "SELECT -c FROM t WHERE n = 3", "SELECT Abs(c) FROM t WHERE n = 3",
+                          "SELECT c * 2 FROM t WHERE n = 1", "SELECT Sum(c) FROM t WHERE n IN (1, 4)",
+                          "SELECT CCur('922337203685477.5807') + CCur('0.0001') FROM t WHERE n = 1",
+                          "SELECT CCur('922337203685477.58075') FROM t WHERE n = 1"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_EQ(ErrorOf(sql).Description(), "Overflow");
+  }
+}
+
+// A Currency from a subquery, a joined or derived table, a group or a crosstab meets a Double,
+// a date, a Single or a Variant as the Double of its amount, and a whole number exactly: what
+// such a query finds, groups, orders and stores is what the amounts give.
+TEST_F(JetQuirks, CurrencyMeetsOtherTypesAsItsAmount) {
+  Exec("INSERT INTO t (n, x, c, s, b) VALUES (1, 1.5, 1.5, 1, True)");
+  Exec("INSERT INTO t (n, x, c, s, d) VALUES (2, 2.25, 2, 2, #1/1/1900#)");
+  Exec("INSERT INTO t (n, x, c) VALUES (3, 1234.56, 1234.56)");
+  Exec("INSERT INTO t (n, x, c) VALUES (4, 0.1, 0.3)");
+  Exec("INSERT INTO t (n, x, c) VALUES (5, 2, 0.1)");
+  const std::pair<const char*, const char*> cases[] = {
+      // IN and NOT IN a subquery of Currency values, with every kind of probe.
+      {"SELECT n FROM t WHERE x IN (SELECT c FROM t) ORDER BY n", "1;3;4;5"},
+      {"SELECT n FROM t WHERE x NOT IN (SELECT c FROM t) ORDER BY n", "2"},
+      {"SELECT n FROM t WHERE d IN (SELECT c FROM t) ORDER BY n", "2"},
+      {"SELECT n FROM t WHERE CSng(x) IN (SELECT c FROM t) ORDER BY n", "1;5"},
+      {"SELECT n FROM t WHERE IIf(n < 4, x, 'a') IN (SELECT c FROM t) ORDER BY n", "1;3"},
+      {"SELECT n FROM t WHERE s IN (SELECT c FROM t) ORDER BY n", "2"},
+      {"SELECT n FROM t WHERE b IN (SELECT -c FROM t) ORDER BY n", ""},
+      {"SELECT n FROM t WHERE Null IN (SELECT c FROM t) ORDER BY n", ""},
+      {"SELECT n FROM t WHERE x IN (SELECT Sum(c) FROM t GROUP BY n) ORDER BY n", "1;3;4;5"},
+      {"SELECT n FROM t WHERE x IN (SELECT u.c FROM t AS u WHERE u.n = t.n) ORDER BY n", "1;3"},
+      {"SELECT n FROM t WHERE x IN (SELECT DISTINCT c FROM t) ORDER BY n", "1;3;4;5"},
+      {"SELECT n FROM t WHERE x IN (SELECT TOP 2 c FROM t ORDER BY c DESC) ORDER BY n", "3;5"},
+      {"SELECT n FROM t WHERE x IN (SELECT c + 0.5 FROM t) ORDER BY n", "5"},
+      {"SELECT n FROM t WHERE x IN (SELECT q.c FROM (SELECT c FROM t) AS q) ORDER BY n", "1;3;4;5"},
+      {"SELECT n FROM t WHERE x IN (SELECT IIf(n = 1, c, x) FROM t) ORDER BY n", "1;2;3;4;5"},
+      {"SELECT n FROM t WHERE c IN (SELECT x FROM t) ORDER BY n", "1;2;3;5"},
+      {"SELECT n FROM t WHERE c IN (SELECT n FROM t) ORDER BY n", "2"},
+      {"SELECT c FROM t GROUP BY c HAVING c IN (SELECT x FROM t)", "0.1;1.5;2;1234.56"},
+      {"SELECT n FROM (SELECT n, c FROM t) AS q WHERE q.c IN (SELECT x FROM t) ORDER BY n", "1;2;3;5"},
+      // Scalar subqueries and EXISTS.
+      {"SELECT Count(*) FROM t WHERE 1.5 = (SELECT c FROM t WHERE n = 1)", "5"},
+      {"SELECT (SELECT Sum(c) FROM t) + 0.5 FROM t WHERE n = 1", "1238.96"},
+      {"SELECT (SELECT Max(c) FROM t) * 2.5 FROM t WHERE n = 1", "3086.4"},
+      {"SELECT (SELECT Max(c) FROM t), (SELECT Min(c) FROM t) - x FROM t WHERE n = 1", "1234.56|-1.4"},
+      {"SELECT n FROM t WHERE x = (SELECT Max(c) FROM t)", "3"},
+      {"SELECT n FROM t WHERE x > (SELECT Min(c) FROM t) ORDER BY n", "1;2;3;5"},
+      {"SELECT n FROM t WHERE EXISTS (SELECT * FROM t AS u WHERE u.c = t.x) ORDER BY n", "1;3;4;5"},
+      // Joins, groups, DISTINCT and ORDER BY beside a Double.
+      {"SELECT a.n, b.n FROM t AS a INNER JOIN t AS b ON a.c = b.x ORDER BY a.n", "1|1;2|5;3|3;5|4"},
+      {"SELECT a.n, b.n FROM t AS a LEFT JOIN t AS b ON b.x = a.c ORDER BY a.n", "1|1;2|5;3|3;4|<null>;5|4"},
+      {"SELECT c, x, Count(*) FROM t GROUP BY c, x", "0.1|2|1;0.3|0.1|1;1.5|1.5|1;2|2.25|1;1234.56|1234.56|1"},
+      {"SELECT c + x, Count(*) FROM t GROUP BY c + x", "0.4|1;2.1|1;3|1;4.25|1;2469.12|1"},
+      {"SELECT DISTINCT c, x FROM t ORDER BY c", "0.1|2;0.3|0.1;1.5|1.5;2|2.25;1234.56|1234.56"},
+      {"SELECT DISTINCT IIf(n < 3, c, x) FROM t", "1.5;2;1234.56;0.1"},
+      {"SELECT n FROM t ORDER BY IIf(n < 3, c, x), n", "4;1;2;5;3"},
+      {"SELECT n FROM t ORDER BY c - x, n", "5;2;1;3;4"},
+      {"SELECT TOP 2 n FROM t ORDER BY c DESC", "3;2"},
+      {"SELECT q.v + x, q.v FROM (SELECT c AS v, x FROM t) AS q WHERE q.v = 1.5", "3|1.5"},
+      // Crosstabs: a Currency as row heading, as column heading and as value.
+      {"TRANSFORM Sum(x) SELECT c FROM t GROUP BY c PIVOT n",
+       "0.1|<null>|<null>|<null>|<null>|2;0.3|<null>|<null>|<null>|0.1|<null>;1.5|1.5|<null>|<null>|<null>|<null>;"
+       "2|<null>|2.25|<null>|<null>|<null>;1234.56|<null>|<null>|1234.56|<null>|<null>"},
+      {"TRANSFORM Sum(c) SELECT n FROM t GROUP BY n PIVOT c IN (1.5, 2, 7)",
+       "1|1.5|<null>|<null>;2|<null>|2|<null>;3|<null>|<null>|<null>;4|<null>|<null>|<null>;5|<null>|<null>|<null>"},
+      {"TRANSFORM Sum(c) SELECT Avg(c) AS a FROM t GROUP BY n PIVOT c IN (1.5, 2)",
+       "1.5|1.5|<null>;2|<null>|2;1234.56|<null>|<null>;0.3|<null>|<null>;0.1|<null>|<null>"},
+      {"TRANSFORM Sum(c) SELECT Avg(c) AS a FROM t GROUP BY n PIVOT c",
+       "1.5|<null>|<null>|1.5|<null>|<null>;2|<null>|<null>|<null>|2|<null>;1234.56|<null>|<null>|<null>|<null>|1234.56;"
+       "0.3|<null>|0.3|<null>|<null>|<null>;0.1|0.1|<null>|<null>|<null>|<null>"},
+      {"TRANSFORM Count(*) SELECT Sum(c) AS total, Max(c) AS hi FROM t GROUP BY b PIVOT n",
+       "1.5|1.5|1|<null>|<null>|<null>|<null>;1236.96|1234.56|<null>|1|1|1|1"},
+      {"TRANSFORM Sum(c) SELECT n FROM t GROUP BY n PIVOT IIf(n < 3, c, x)",
+       "1|<null>|1.5|<null>|<null>;2|<null>|<null>|2|<null>;3|<null>|<null>|<null>|1234.56;4|0.3|<null>|<null>|<null>;"
+       "5|<null>|<null>|0.1|<null>"},
+      // Functions that read a number.
+      {"SELECT CStr(c), CDbl(c), CInt(c), CLng(c), CBool(c) FROM t WHERE n = 3",
+       "1234.56|1234.56|1235|1235|True"},
+      {"SELECT CByte(c), CDate(c), Year(c), DateSerial(2020, 1, c) FROM t WHERE n = 2",
+       "2|1/1/1900|1900|1/2/2020"},
+      {"SELECT Len(c), Left(c, 3), c & '', Mid('abcdef', c), Right('abc', c) FROM t WHERE n = 1",
+       "3|1.5|1.5|bcdef|bc"},
+      {"SELECT IIf(n = 1, c, x), IIf(n = 1, x, c), IIf(n = 1, c, 'a'), IIf(n = 1, c, Null) FROM t ORDER BY n",
+       "1.5|1.5|1.5|1.5;2.25|2|a|<null>;1234.56|1234.56|a|<null>;0.1|0.3|a|<null>;2|0.1|a|<null>"},
+      {"SELECT Abs(-c), Int(c), Fix(c), Round(c, 1), -c, NOT c FROM t WHERE n = 3",
+       "1234.56|1234|1234|1234.6|-1234.56|True"},
+      {"SELECT c / 2, c \\ 1, c Mod 7, c ^ 2 FROM t WHERE n = 3", "617.28|1235|3|1524138.3936"},
+      {"SELECT Sum(c), Avg(c), Min(c), Max(c), Sum(c * x), Sum(c + x), Count(c) FROM t",
+       "1238.46|247.692|0.1|1234.56|1524145.3736|2478.87|5"},
+      {"SELECT First(c), Last(c), Max(IIf(n < 3, c, x)) FROM t", "1.5|0.1|1234.56"},
+      {"SELECT n FROM t WHERE c LIKE '1.5%'", "1"},
+      {"SELECT n FROM t WHERE c = d", "2"},
+      {"SELECT n FROM t WHERE c BETWEEN x AND 3 ORDER BY n", "1;4"},
+      {"SELECT n FROM t WHERE c IN (x, 2) ORDER BY n", "1;2;3"},
+  };
+  for (const auto& [sql, expected] : cases) {
+    SCOPED_TRACE(sql);
+    EXPECT_EQ(Text(sql), expected);
+  }
+  EXPECT_EQ(Names("TRANSFORM Sum(c) SELECT n FROM t GROUP BY n PIVOT c"),
+            (std::vector<std::string>{"n", "0.1", "0.3", "1.5", "2", "1234.56"}));
+  EXPECT_EQ(Types("SELECT c, x, (SELECT Max(c) FROM t), IIf(n = 1, c, x) FROM t WHERE n = 1"),
+            (std::vector<int32_t>{6, 5, 6, 5}));
+  auto rs = cn->Execute("SELECT c FROM t WHERE n = 3");
+  EXPECT_EQ(rs->Fields()->Item(0)->Value().Type(), platform::VarType::Currency);
+  EXPECT_EQ(rs->Fields()->Item(0)->Value().CDbl(), 1234.56);
+
+  // Stored into columns of other types.
+  Exec("INSERT INTO t (n, x) SELECT 10 + n, c FROM t WHERE n < 4");
+  Exec("INSERT INTO t (n, name, memo, s, d, b) SELECT 20, c, c, c, c, c FROM t WHERE n = 3");
+  Exec("INSERT INTO t (n, c) SELECT 30, x FROM t WHERE n = 2");
+  Exec("INSERT INTO t (n, x) SELECT 40, Sum(c) FROM t WHERE n < 6");
+  Exec("INSERT INTO t (n, x) VALUES (41, (SELECT Max(c) FROM t WHERE n < 6))");
+  Exec("UPDATE t SET x = (SELECT Max(c) FROM t WHERE n < 6) WHERE n = 4");
+  Exec("UPDATE t SET name = c WHERE n = 4");
+  Exec("UPDATE t AS a INNER JOIN t AS u ON a.n = u.n + 1 SET a.x = u.c * 2 WHERE a.n = 5");
+  EXPECT_EQ(Text("SELECT n, x, name, memo, s, c, d, b FROM t WHERE n >= 4 ORDER BY n"),
+            "4|1234.56|0.3|<null>|<null>|0.3|<null>|False;5|0.6|<null>|<null>|<null>|0.1|<null>|False;"
+            "11|1.5|<null>|<null>|<null>|<null>|<null>|False;12|2|<null>|<null>|<null>|<null>|<null>|False;"
+            "13|1234.56|<null>|<null>|<null>|<null>|<null>|False;"
+            "20|<null>|1234.56|1234.56|1235|<null>|5/18/1903 1:26:24 PM|True;"
+            "30|<null>|<null>|<null>|<null>|2.25|<null>|False;40|1238.46|<null>|<null>|<null>|<null>|<null>|False;"
+            "41|1234.56|<null>|<null>|<null>|<null>|<null>|False");
+}
+
+// A file written when Currency columns kept the Double of each amount (a REAL column) keeps
+// working: its values read, compute and compare as Currency, and what is written into such a
+// column stays an amount.
+TEST_F(JetQuirks, CurrencyOfAnOlderFileIsKeptAsAmounts) {
+  cn->Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(host(kPath).c_str(), &db), SQLITE_OK);
+  // The catalogue's keys use Jet's text order; plain ASCII names need no more than this.
+  sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr,
+                           [](void*, int n1, const void* a, int n2, const void* b) {
+                             const int n = std::min(n1, n2);
+                             const int c = strncasecmp(static_cast<const char*>(a), static_cast<const char*>(b),
+                                                       static_cast<size_t>(n));
+                             return c != 0 ? c : n1 - n2;
+                           });
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE old (n INTEGER, c REAL);"
+                         "INSERT INTO MSysJetColumns VALUES ('old', 'n', 1, 'LONG', 0, 0);"
+                         "INSERT INTO MSysJetColumns VALUES ('old', 'c', 2, 'CURRENCY', 0, 0);"
+                         "INSERT INTO old VALUES (1, 2.5), (2, 1234.5678)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  cn->Open(kConnection);
+  const std::pair<const char*, int64_t> read[] = {{"SELECT c FROM old WHERE n = 2", 12345678}};
+  ExpectCurrencies(read);
+  EXPECT_EQ(Text("SELECT c + CCur(1), Sum(c) FROM old WHERE n = 1 GROUP BY c"), "3.5|2.5");
+  EXPECT_EQ(Text("SELECT n FROM old WHERE c > CCur(2) AND c > 2 ORDER BY c DESC"), "2;1");
+  Exec("INSERT INTO old (n, c) VALUES (3, 0.25)");
+  Exec("INSERT INTO old (n, c) SELECT 4, c FROM old WHERE n = 2");
+  Exec("UPDATE old SET c = c * 2 WHERE n = 1");
+  EXPECT_EQ(Text("SELECT n, c FROM old ORDER BY n"), "1|5;2|1234.5678;3|0.25;4|1234.5678");
+  cn->Close();
+  ASSERT_EQ(sqlite3_open(host(kPath).c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(typeof(c) || ':' || c, ';') FROM (SELECT c FROM old ORDER BY n)",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+            "real:5.0;real:1234.5678;real:0.25;real:1234.5678");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  cn->Open(kConnection);
 }
 
 }  // namespace

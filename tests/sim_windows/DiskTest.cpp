@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -289,6 +290,30 @@ TEST_F(DiskTest, ReservedDeviceNamesAreDevicesInEveryFolder) {
     EXPECT_TRUE(CopyFile(docs + "data.pst", docs + name, false));
     EXPECT_EQ(ReadFile(docs + name), "store");
   }
+}
+
+// A device name is no folder: none can be made under it, as each level of a tree is made by
+// CreateDirectory, which refuses a device; the call fails with that error and makes nothing.
+TEST_F(DiskTest, NoFolderIsMadeUnderADeviceName) {
+  namespace fs = std::filesystem;
+  const std::string docs = "C:\\Users\\user\\Documents\\";
+  ASSERT_TRUE(CreateDirectoryTree(docs + "kept"));
+  const std::pair<const char*, long> cases[] = {
+      {"CON\\sub", ERROR_INVALID_HANDLE},       {"nul.txt\\a\\b", ERROR_DIRECTORY},
+      {"COM1\\sub", ERROR_FILE_NOT_FOUND},      {"new\\LPT1.log\\sub", ERROR_FILE_NOT_FOUND},
+      {"kept\\Aux\\sub", ERROR_FILE_NOT_FOUND},
+  };
+  for (const auto& [tail, error] : cases) {
+    SCOPED_TRACE(tail);
+    EXPECT_FALSE(CreateDirectoryTree(docs + tail));
+    EXPECT_EQ(GetLastError(), error);
+    EXPECT_EQ(ErrorOf([&] { WriteFile(docs + tail + "\\f.txt", "x"); }), 76);  // path not found
+  }
+  std::vector<std::string> names;
+  for (const auto& f : FindFiles(docs + "*")) names.push_back(f.FileName);
+  EXPECT_EQ(names, std::vector<std::string>{"kept"});
+  EXPECT_TRUE(fs::is_empty(host(docs + "kept")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(host(docs)), fs::directory_iterator()), 1);
 }
 
 TEST_F(DiskTest, AFifoIsNoFile) {
