@@ -104,6 +104,8 @@ for spec in "ACTIVITY 3 name" "EXPENSE 9 user-property" "TIME 12 amount" "EXPENS
   DEMOFILE="$WORK/value/c/ProgramData/Nordavex/Quorvel/sample_db.txt"
   if [[ $record == ACTIVITY || $what == user-property ]]; then char=x; else char=1; fi
   value_line "${!record}" "$field" "$char"
+  VALUE_LOG="$WORK/value/c/Users/user/AppData/Roaming/Nordavex/Quorvel/logs/errors.log"
+  before=$(stat -c %s "$VALUE_LOG" 2>/dev/null || echo 0)
   peak=$(peak_kb "$WORK/value" "${DEMO[@]}")
   growth=$((peak - demo[small]))
   if [[ $char == x ]]; then
@@ -112,7 +114,9 @@ for spec in "ACTIVITY 3 name" "EXPENSE 9 user-property" "TIME 12 amount" "EXPENS
     if ((!sanitized && growth > STORED_LIMIT_KB)); then echo "FAIL: a stored $what grew by $growth kB"; status=1; fi
   else
     echo "import of a refused $what of $VALUE_MB MB: peak $peak kB, $growth kB over the small file"
-    grep -q "Overflow (line 1, field $field)" "$WORK/out" || { echo "FAIL: the $what was not refused"; cat "$WORK/out"; status=1; }
+    # The demo load logs a value it refuses and goes on.
+    tail -c +$((before + 1)) "$VALUE_LOG" | grep -q "Overflow (line 1, field $field)" ||
+      { echo "FAIL: the $what was not refused"; cat "$WORK/out"; status=1; }
     if ((!sanitized && growth > GROWTH_LIMIT_KB)); then echo "FAIL: a refused $what grew by $growth kB"; status=1; fi
   fi
 done
