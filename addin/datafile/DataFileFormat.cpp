@@ -300,12 +300,12 @@ uint32_t FieldsRead(std::string_view keyword) {
   return read;
 }
 
-uint32_t NumberFields(std::string_view keyword) {
-  uint32_t numbers = 0;
+uint32_t ConvertedFields(std::string_view keyword) {
+  uint32_t converted = 0;
   if (const RecordLayout* layout = FindLayout(keyword))
     for (const auto& def : layout->fields)
-      if (!IsText(def.encoding)) numbers |= FieldsOf(def);
-  return numbers;
+      if (def.encoding != Encoding::Text) converted |= FieldsOf(def);
+  return converted;
 }
 
 size_t LongestKeyword() {
@@ -351,10 +351,15 @@ Variant DecodeValue(const FieldDef& def, const std::vector<std::string>& fields,
 
 Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, const DateContext& dates,
                uint32_t cutFields) {
-  // A cut number is longer than any number; read as a whole it would overflow. A point-or-comma
-  // number is only its leading part, which the cut keeps.
-  if (const uint32_t cut = cutFields & FieldsOf(def); cut && def.encoding != Encoding::PointOrComma && !IsText(def.encoding))
-    throw FieldError(ComError::Vb(platform::errnum::Overflow), std::countr_zero(cut));
+  if (const uint32_t cut = cutFields & FieldsOf(def)) {
+    // A cut text given to a typed property could convert as another value ("000...0" of
+    // "000...01"): refused, as the property refuses a text it cannot take.
+    if (def.encoding == Encoding::RawText) throw FieldError(ComError::Vb(platform::errnum::TypeMismatch), def.index);
+    // A cut number is longer than any number; read as a whole it would overflow. A point-or-comma
+    // number is only its leading part, which the cut keeps.
+    if (def.encoding != Encoding::PointOrComma && !IsText(def.encoding))
+      throw FieldError(ComError::Vb(platform::errnum::Overflow), std::countr_zero(cut));
+  }
   return InField(def.index, [&] { return DecodeValue(def, fields, dates); });
 }
 
