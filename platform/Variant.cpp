@@ -114,8 +114,11 @@ bool TextEqualsNumber(const std::string& text, const Variant::Storage& number) {
 }  // namespace
 
 Currency Currency::FromDouble(double v) {
-  // The whole part and the fraction scaled apart: a Double's whole part is exact, and the
-  // product of all of it by 10,000 would not be (922337203685477 would give ...476.9664).
+  // As VB: the Double times 10,000, rounded half to even, while that product keeps every unit.
+  const double scaled = v * 10000.0;
+  if (std::fabs(scaled) < 0x1p53) return Currency{static_cast<int64_t>(RoundHalfEven(scaled))};
+  // Beyond, the whole part and the fraction scaled apart: a Double's whole part is exact, and
+  // the product of all of it by 10,000 would not be (922337203685477 would give ...476.9664).
   constexpr double kLimit = 922337203685478.0;
   if (!(std::fabs(v) < kLimit)) Raise(errnum::Overflow);
   const double whole = std::trunc(v);

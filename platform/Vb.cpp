@@ -209,17 +209,52 @@ int StrCompText(std::string_view a, std::string_view b) {
 
 bool EqualsText(std::string_view a, std::string_view b) { return StrCompText(a, b) == 0; }
 
-double Val(std::string_view s) {
+namespace {
+
+std::string WithoutValBlanks(std::string_view s) {
   std::string t;
   for (char c : s)
     if (!IsValBlank(c)) t += c;
+  return t;
+}
+
+bool IsValRadix(const std::string& t) { return t.size() >= 2 && t[0] == '&'; }
+
+// The decimal number at the start of a text without blanks: sign, digits, decimal part and
+// exponent ("e" for "E", "d" and "D"); empty when it has no digit.
+std::string LeadingNumber(const std::string& t) {
   size_t i = 0;
-  if (t.size() >= 2 && t[0] == '&') {
+  std::string number;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) number += t[i++];
+  bool digits = false;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') number += t[i++], digits = true;
+  if (i < t.size() && t[i] == '.') {
+    number += t[i++];
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') number += t[i++], digits = true;
+  }
+  if (!digits) return {};
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
+    size_t k = i + 1;
+    std::string exp = "e";
+    if (k < t.size() && (t[k] == '+' || t[k] == '-')) exp += t[k++];
+    if (k < t.size() && t[k] >= '0' && t[k] <= '9') {
+      while (k < t.size() && t[k] >= '0' && t[k] <= '9') exp += t[k++];
+      number += exp;
+    }
+  }
+  return number;
+}
+
+}  // namespace
+
+double Val(std::string_view s) {
+  const std::string t = WithoutValBlanks(s);
+  if (IsValRadix(t)) {
     const char kind = static_cast<char>(t[1] | 0x20);
     const int base = kind == 'h' ? 16 : kind == 'o' ? 8 : 0;
     if (base == 0) return 0;
     uint64_t v = 0;
-    for (i = 2; i < t.size(); ++i) {
+    for (size_t i = 2; i < t.size(); ++i) {
       const char c = static_cast<char>(t[i] | 0x20);
       const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
       if (d >= base || v > 0xFFFFFFFFull) break;
@@ -230,30 +265,19 @@ double Val(std::string_view s) {
     if (v <= 0xFFFFFFFFull) return static_cast<int32_t>(static_cast<uint32_t>(v));
     return static_cast<double>(v);
   }
-  std::string number;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) number += t[i++];
-  bool digits = false;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') number += t[i++], digits = true;
-  if (i < t.size() && t[i] == '.') {
-    number += t[i++];
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') number += t[i++], digits = true;
-  }
-  if (!digits) return 0;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
-    size_t k = i + 1;
-    std::string exp = "e";
-    if (k < t.size() && (t[k] == '+' || t[k] == '-')) exp += t[k++];
-    if (k < t.size() && t[k] >= '0' && t[k] <= '9') {
-      while (k < t.size() && t[k] >= '0' && t[k] <= '9') exp += t[k++];
-      number += exp;
-    }
-  }
+  const std::string number = LeadingNumber(t);
+  if (number.empty()) return 0;
   const char* first = number.data() + (number[0] == '+' ? 1 : 0);
   double v = 0;
   auto [ptr, ec] = std::from_chars(first, number.data() + number.size(), v);
   (void)ptr;
   if (ec == std::errc::result_out_of_range) throw ComError::Vb(errnum::Overflow);
   return v;
+}
+
+std::string ValNumber(std::string_view s) {
+  const std::string t = WithoutValBlanks(s);
+  return IsValRadix(t) ? std::string() : LeadingNumber(t);
 }
 
 namespace {

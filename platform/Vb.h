@@ -62,6 +62,9 @@ bool EqualsText(std::string_view a, std::string_view b);
 // tabs and line feeds anywhere are skipped ("1 2" is 12); reading stops at the first other
 // character; "&H"/"&O" numbers are read as VB literals. 0 when there is no number.
 double Val(std::string_view s);
+// The decimal number that Val reads, as a text without blanks ("e" for its exponent's letter);
+// empty when Val reads none or reads an "&H"/"&O" number.
+std::string ValNumber(std::string_view s);
 // Str: the number with "." as decimal separator and a leading blank for non-negative values.
 std::string Str(double value);
 

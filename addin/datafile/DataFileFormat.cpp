@@ -207,10 +207,10 @@ std::optional<double> LargestDouble(std::string_view text, const platform::Regio
   return n->negative ? -kMax : kMax;
 }
 
-// Runs a number's reading; a text past the Double's range that is a writer's text of the
-// largest Doubles reads as the largest Double.
-template <class F>
-double InRange(const std::string& text, const platform::RegionalSettings& rs, F&& read) {
+// Runs a number's reading; past the Double's range, the number that the reading read (given
+// by `largest`) reads as the largest Double when it is a writer's text of the largest Doubles.
+template <class F, class G>
+double InRange(F&& read, G&& largest) {
   double v = 0;
   try {
     v = read();
@@ -218,12 +218,13 @@ double InRange(const std::string& text, const platform::RegionalSettings& rs, F&
   } catch (const ComError& e) {
     if (e.Number() != platform::errnum::Overflow) throw;
   }
-  if (auto largest = LargestDouble(text, rs)) return *largest;
+  if (const std::optional<double> l = largest()) return *l;
   throw ComError::Vb(platform::errnum::Overflow);
 }
 
 double RegionalNumber(const std::string& text) {
-  return InRange(text, platform::CurrentRegionalSettings(), [&] { return Variant(text).CDbl(); });
+  return InRange([&] { return Variant(text).CDbl(); },
+                 [&] { return LargestDouble(text, platform::CurrentRegionalSettings()); });
 }
 
 // A point-or-comma number: "," read as ".", the leading number with "." as decimal point.
@@ -232,7 +233,9 @@ double PointOrCommaNumber(const std::string& text) {
   platform::RegionalSettings point;
   point.sDecimal = ".";
   point.sThousand = "";
-  return InRange(dotted, point, [&] { return platform::vb::Val(dotted); });
+  // Val reads only the leading number, blanks ignored: so does the check of its range.
+  return InRange([&] { return platform::vb::Val(dotted); },
+                 [&] { return LargestDouble(platform::vb::ValNumber(dotted), point); });
 }
 
 // Whether the three fields hold Outlook's "none" date, which the demo flag leaves alone.
@@ -300,12 +303,12 @@ uint32_t FieldsRead(std::string_view keyword) {
   return read;
 }
 
-uint32_t NumberFields(std::string_view keyword) {
-  uint32_t numbers = 0;
+uint32_t ConvertedFields(std::string_view keyword) {
+  uint32_t converted = 0;
   if (const RecordLayout* layout = FindLayout(keyword))
     for (const auto& def : layout->fields)
-      if (!IsText(def.encoding)) numbers |= FieldsOf(def);
-  return numbers;
+      if (def.encoding != Encoding::Text) converted |= FieldsOf(def);
+  return converted;
 }
 
 size_t LongestKeyword() {
@@ -351,10 +354,15 @@ Variant DecodeValue(const FieldDef& def, const std::vector<std::string>& fields,
 
 Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, const DateContext& dates,
                uint32_t cutFields) {
-  // A cut number is longer than any number; read as a whole it would overflow. A point-or-comma
-  // number is only its leading part, which the cut keeps.
-  if (const uint32_t cut = cutFields & FieldsOf(def); cut && def.encoding != Encoding::PointOrComma && !IsText(def.encoding))
-    throw FieldError(ComError::Vb(platform::errnum::Overflow), std::countr_zero(cut));
+  if (const uint32_t cut = cutFields & FieldsOf(def)) {
+    // A cut text given to a typed property could convert as another value ("000...0" of
+    // "000...01"): refused, as the property refuses a text it cannot take.
+    if (def.encoding == Encoding::RawText) throw FieldError(ComError::Vb(platform::errnum::TypeMismatch), def.index);
+    // A cut number is longer than any number; read as a whole it would overflow. A point-or-comma
+    // number is only its leading part, which the cut keeps.
+    if (def.encoding != Encoding::PointOrComma && !IsText(def.encoding))
+      throw FieldError(ComError::Vb(platform::errnum::Overflow), std::countr_zero(cut));
+  }
   return InField(def.index, [&] { return DecodeValue(def, fields, dates); });
 }
 

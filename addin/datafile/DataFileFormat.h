@@ -68,14 +68,14 @@ const RecordLayout* FindLayout(std::string_view keyword);
 // The fields that the layout of a keyword reads (bit i for field i; field 0 always); only
 // field 0 for a text that is no keyword.
 uint32_t FieldsRead(std::string_view keyword);
-// The fields that the layout of a keyword reads as numbers, yes/no values or dates (bit i for
-// field i); none for a text that is no keyword.
-uint32_t NumberFields(std::string_view keyword);
+// The fields that the layout of a keyword converts: numbers, yes/no values, dates and the texts
+// given to a typed property (bit i for field i); none for a text that is no keyword.
+uint32_t ConvertedFields(std::string_view keyword);
 // The length in bytes of the longest keyword.
 size_t LongestKeyword();
-// The length in bytes up to which the import keeps a number field; no number that a writer
-// writes comes near it. A longer one is cut there (Decode refuses it as too large).
-inline constexpr size_t LongestNumber = 64 * 1024;
+// The length in bytes up to which the import keeps a converted field; no value that a writer
+// writes comes near it. A longer one is cut there (Decode refuses it, as Decode says).
+inline constexpr size_t LongestConverted = 64 * 1024;
 
 // Today's year and month, which the demo database's dates take.
 struct DateContext {
@@ -96,7 +96,8 @@ class FieldError : public platform::ComError {
 // mismatch, 6 Overflow) when a text cannot be read (a date's year that DateSerial cannot take
 // is the year field's); the caller logs and stores nothing. `cutFields` (bit i for field i)
 // names the fields whose text was cut short: such a number raises 6 Overflow, except a
-// point-or-comma number, whose leading part is read.
+// point-or-comma number, whose leading part is read; a text for a typed property raises 13 Type
+// mismatch.
 platform::Variant Decode(const FieldDef& def, const std::vector<std::string>& fields,
                          const DateContext& dates, uint32_t cutFields = 0);
 

@@ -179,8 +179,8 @@ bool Import::Run(const std::string& fileName) {
   // Only what a record stores is kept: the fields its layout reads, and of the keyword no more
   // than any keyword is long (one byte more, so that a longer one never passes for a keyword).
   reader.KeepOnly(DataFile::FieldsRead, DataFile::LongestKeyword() + 1);
-  // A number is kept no longer than any number can be.
-  reader.Limit(DataFile::NumberFields, DataFile::LongestNumber);
+  // A converted value is kept no longer than any such value can be.
+  reader.Limit(DataFile::ConvertedFields, DataFile::LongestConverted);
   return Finish(ReadLines(reader));
 }
 
@@ -357,11 +357,11 @@ void Import::SetField(const std::shared_ptr<ol::Item>& item, const RecordLayout&
 
 // A field's value; a value that cannot be read is raised with its line and field, so that the
 // log says where it is. A text is taken out of the record, not copied: each field is read once,
-// and a long one would otherwise stand twice in memory.
+// and a long one would otherwise stand twice in memory; a cut one is left to the decoding.
 Variant Import::Decode(const FieldDef& def, DataFile::Record& record) const {
   auto& fields = record.fields;
   if ((def.encoding == DataFile::Encoding::Text || def.encoding == DataFile::Encoding::RawText) && def.index >= 0 &&
-      static_cast<size_t>(def.index) < fields.size())
+      static_cast<size_t>(def.index) < fields.size() && !((record.cutFields >> def.index) & 1u))
     return Variant(std::move(fields[static_cast<size_t>(def.index)]));
   return Located(def.index, [&] { return DataFile::Decode(def, fields, dates_, record.cutFields); });
 }

@@ -1,6 +1,5 @@
 #include "sim/outlook/Store.h"
 
-#include <deque>
 #include <unistd.h>
 
 #include <cerrno>

@@ -177,6 +177,22 @@ TEST_F(FormatTest, TheLargestAmountsReadBack) {
         EXPECT_FALSE(Read(e, Line({text})).has_value()) << text;
       }
   }
+  // A point-or-comma number is the leading number that Val reads (blanks ignored, up to the first
+  // other character): so is the largest one, and whatever follows it changes nothing.
+  struct Case {
+    const char* text;
+    std::optional<double> read;  // none when not stored
+  };
+  const Case leading[] = {
+      {"1,79769313486232E+308-", kMax},        {"1,79769313486232E+308 EUR", kMax},
+      {"1,797 69313486232E+308", kMax},        {" - 1,79769313486232E+308x", -kMax},
+      {"1,79769313486233E+308 EUR", std::nullopt}, {"1,79769313486232E+3080", std::nullopt},
+  };
+  for (const auto& c : leading) {
+    const auto got = Read(Encoding::PointOrComma, Line({c.text}));
+    ASSERT_EQ(got.has_value(), c.read.has_value()) << c.text;
+    if (got) EXPECT_EQ(got->CDbl(), *c.read) << c.text;
+  }
 }
 
 // A number field that the reader cut short is too large to be read whole (Overflow, for that

@@ -208,6 +208,35 @@ TEST_F(ImportTest, EachUnreadableValueNamesItsOwnLineAndField) {
   for (size_t i = 0; i < log.size(); ++i) EXPECT_NE(log[i].find(where[i]), std::string::npos) << log[i];
 }
 
+// An expense type's indicator longer than any value is not kept whole, and what its cut would
+// leave is never given to the item as another value ("000...0" of "000...01" would be False):
+// the indicator is refused as a text the property cannot take, and the type saved without it.
+TEST_F(ImportTest, AnIndicatorTooLongToKeepIsRefusedNeverCut) {
+  struct Case {
+    int field;
+    std::string text;
+  };
+  const Case cases[] = {{7, std::string(70000, '0') + "1"}, {8, std::string(70000, '0') + "1"},
+                        {7, "1" + std::string(70000, ' ')}, {8, "True" + std::string(70000, 'x')}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::vector<std::string> values = {"ExpenseType", "X1", "KM", "Mileage", "Active", "", "km", "False", "False"};
+    values[static_cast<size_t>(c.field)] = c.text;
+    WriteDataFile("long.txt", Record(values));
+    EXPECT_TRUE(modTools::LoadDataFromFile(false, "long.txt"));
+    const auto types = Dump("\\Quorvel\\Expenses\\Expense Types");
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_NE(types[0].find("estimate costs indicator=False"), std::string::npos) << types[0];
+    EXPECT_NE(types[0].find("unit amount indicator=False"), std::string::npos) << types[0];
+    const auto log = LogLines();
+    ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+    EXPECT_NE(log[0].find(" 13 Type mismatch (line 1, field " + std::to_string(c.field) + ") "), std::string::npos)
+        << log[0];
+    sim::outlook::FolderByPath("\\Quorvel\\Expenses\\Expense Types")->Items()->Remove(1);
+    std::filesystem::remove(host(modLogs::LogFilePath()));
+  }
+}
+
 // A keyword is kept only as far as a keyword can be long, so that neither memory nor the log
 // holds a huge one; what a line holds in fields that its record does not read is not kept: bytes
 // that are no text there are never read, so nothing is said of them.

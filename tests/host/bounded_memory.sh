@@ -9,7 +9,9 @@
 #   - a value of 50 MB that the import stores (a name, a user property's text) costs a few times
 #     its size: the item holds it once, the store's row holds it with its key, the key's index
 #     entry once more, and the store's page cache fills (no copy beyond those);
-#   - a number of 50 MB that the import refuses (Overflow) costs nothing beyond the small file.
+#   - a number of 50 MB that the import refuses (Overflow), and an expense type's indicator of
+#     50 MB that it refuses (Type mismatch, the text given to a yes/no property), cost nothing
+#     beyond the small file.
 set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
@@ -93,29 +95,34 @@ PY
 ACTIVITY='Activity;A1;C;N;Active;;;;;;;;;;;;;;;;;;;;;'
 TIME='Time;P1;PC;PN;E1;EN;A1;AC;AN;R1;RC;RN;0;True;ts;Subject;60;0;8;1;12;2026;;;;'
 EXPENSE='Expense;P1;PC;PN;E1;EN;X1;XC;XN;PO;12;1;km;ref;True;True;0;0;0;0;Subj;1;12;2026;;'
+EXPENSETYPE='ExpenseType;X1;XC;XN;Active;;km;True;False;;;;;;;;;;;;;;;;;'
 # Memory under a sanitizer is the sanitizer's (freed memory is held back): there the runs only
 # have to succeed.
 sanitized=0
 grep -qa '__asan_init' "$SIM" && sanitized=1
 STORED_LIMIT_KB=$((5 * VALUE_MB * 1000))
-for spec in "ACTIVITY 3 name" "EXPENSE 9 user-property" "TIME 12 amount" "EXPENSE 10 expense-amount"; do
-  read -r record field what <<<"$spec"
+# RECORD FIELD WHAT CHAR REFUSAL: the value's record, field and kind, its character, and the
+# error that refuses it ("-" for a value that is stored).
+for spec in "ACTIVITY 3 name x -" "EXPENSE 9 user-property x -" "TIME 12 amount 1 Overflow" \
+            "EXPENSE 10 expense-amount 1 Overflow" "EXPENSETYPE 7 unit-amount-indicator 1 Type mismatch"; do
+  read -r record field what char refusal <<<"$spec"
   rm -rf "$WORK/value"; cp -a "$WORK/big" "$WORK/value"
   DEMOFILE="$WORK/value/c/ProgramData/Nordavex/Quorvel/sample_db.txt"
-  if [[ $record == ACTIVITY || $what == user-property ]]; then char=x; else char=1; fi
   value_line "${!record}" "$field" "$char"
   VALUE_LOG="$WORK/value/c/Users/user/AppData/Roaming/Nordavex/Quorvel/logs/errors.log"
   before=$(stat -c %s "$VALUE_LOG" 2>/dev/null || echo 0)
   peak=$(peak_kb "$WORK/value" "${DEMO[@]}")
   growth=$((peak - demo[small]))
-  if [[ $char == x ]]; then
+  if [[ $refusal == - ]]; then
     echo "import of a stored $what of $VALUE_MB MB: peak $peak kB, $growth kB over the small file"
-    grep -q 'could not be loaded' "$WORK/out" && { echo "FAIL: the $what was not stored"; cat "$WORK/out"; status=1; }
+    if grep -q 'could not be loaded' "$WORK/out" || tail -c +$((before + 1)) "$VALUE_LOG" | grep -q "(line 1, field $field)"; then
+      echo "FAIL: the $what was not stored"; cat "$WORK/out"; status=1
+    fi
     if ((!sanitized && growth > STORED_LIMIT_KB)); then echo "FAIL: a stored $what grew by $growth kB"; status=1; fi
   else
     echo "import of a refused $what of $VALUE_MB MB: peak $peak kB, $growth kB over the small file"
     # The demo load logs a value it refuses and goes on.
-    tail -c +$((before + 1)) "$VALUE_LOG" | grep -q "Overflow (line 1, field $field)" ||
+    tail -c +$((before + 1)) "$VALUE_LOG" | grep -q "$refusal (line 1, field $field)" ||
       { echo "FAIL: the $what was not refused"; cat "$WORK/out"; status=1; }
     if ((!sanitized && growth > GROWTH_LIMIT_KB)); then echo "FAIL: a refused $what grew by $growth kB"; status=1; fi
   fi

@@ -196,6 +196,9 @@ TEST_F(VariantTest, CurrencyKeepsFourDecimals) {
   EXPECT_EQ(ErrorOf([] { Variant("922337203685477.5808").CCur(); }), errnum::Overflow);
   EXPECT_EQ(ErrorOf([] { Variant(1e20).CCur(); }), errnum::Overflow);
   EXPECT_EQ(Currency::FromDouble(2.5).scaled, 25000);
+  // As VB's CCur: the Double times 10,000, rounded half to even (the product is ...8871.5).
+  EXPECT_EQ(Variant(242081.88715).CCur().scaled, 2420818872);
+  EXPECT_EQ(Currency::FromDouble(-242081.88715).scaled, -2420818872);
   // A Double's whole amounts are exact across Currency's range, as VB's CCur gives them.
   EXPECT_EQ(Currency::FromDouble(922337203685477.0).scaled, 9223372036854770000);
   EXPECT_EQ(Currency::FromDouble(-922337203685477.5).scaled, -9223372036854775000);
