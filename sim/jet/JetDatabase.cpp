@@ -476,8 +476,12 @@ Result JetDatabase::RunSinglePivot(CachedPlan& cp, const Lexed& lexed) {
             if (v.IsNull()) break;
             if (h.IsNull()) {
               h = v;
-            } else if (h.kind == SqlValue::Kind::Integer && v.kind == SqlValue::Kind::Integer &&
-                       !__builtin_add_overflow(h.integer, v.integer, &h.integer)) {
+              break;
+            }
+            // The sum goes to a local first: a wrapped one must not stand in `h` for the Double below.
+            if (int64_t sum = 0; h.kind == SqlValue::Kind::Integer && v.kind == SqlValue::Kind::Integer &&
+                                 !__builtin_add_overflow(h.integer, v.integer, &sum)) {
+              h.integer = sum;
             } else if (cp.plan.columns[c].type == JetType::Currency) {
               throw error::Overflow();  // a Currency sum beyond its range
             } else {
