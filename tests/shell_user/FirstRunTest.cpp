@@ -266,6 +266,29 @@ TEST_F(FirstRunTest, ALeftoverDemoStepBacksTheStoreUpBeforeItIsReplaced) {
   }
 }
 
+// A leftover step "Demo" in the same minute as an earlier copy (a reinstall copied the user's file
+// to this minute's name, then Outlook was killed in the demo load): the earlier copy keeps its
+// bytes, and the store goes to the first free name after it.
+TEST_F(FirstRunTest, ALeftoverDemoStepNeverReplacesAnExistingBackup) {
+  const std::string second =
+      "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930-2.pst";
+  OpenDataStore();
+  MarkStore();
+  SetUserValue(modStartup::InstallStepSetting, "Demo");
+  win::WriteFile(kBackupFile, "the user's old data");
+  sim::Sandbox::QueueAnswer("OK");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_TRUE(win::ReadFile(kBackupFile) == "the user's old data");
+  EXPECT_TRUE(Marked(second));
+  EXPECT_FALSE(Marked(kStoreFile));
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_EQ(UserValue("Startup"), "3015");
+}
+
 // A first run killed while it copied blank.pst over the data file (or before it added the
 // store) left the data file part copied, and the user's old file, if any, in the copy made
 // before: the next start installs the store again without another copy, which within the same
