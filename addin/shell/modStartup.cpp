@@ -335,15 +335,20 @@ bool FinishUnfinishedInstall(const Facts& f, Guard& g) {
   });
   // A demo load that did not finish is replaced by the blank store; the step may also be a
   // leftover next to the user's own data, so the file is copied first, as a reinstall does,
-  // once the store is out of the profile. Without that copy the file is not replaced.
+  // once the store is out of the profile. A read-only file, or no copy, and it is not replaced.
   // The copy never replaces an earlier one of this minute (a reinstall's copy of the user's file
   // before the demo load was killed).
   const bool demoLeft = f.storeOpen && f.step == kStepDemo;
   std::string copy;
+  // A failure leaves the profile as it was found: the store goes back in.
   if (demoLeft) {
+    if (!Replaceable(f, g)) return false;
     RemoveStores(g);
     g([&] { copy = FreeBackupFile(f); });
-    if (copy.empty() || !Replaceable(f, g) || !BackupStore(f, copy, g)) return false;
+    if (copy.empty() || !BackupStore(f, copy, g)) {
+      g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(f.StoreFile()); });
+      return false;
+    }
   }
   SetupUserSettings(true);
   return Install(true, copy, SetupUserFiles(), f.storeOpen ? f.step : "", !f.storeOpen);
