@@ -42,9 +42,10 @@ bool SaveDataToFile2(const std::string& fileName, std::string* failure = nullptr
 bool ClearFolder(const std::shared_ptr<platform::outlook::MAPIFolder>& folder);
 
 namespace detail {
-// ClearFolder's steps under the caller's guard; with `stopAtFailure` the first failing step
-// ends it. True when the deletion of an item that was read failed (a write the store refused),
-// as opposed to a failed read.
+// ClearFolder's steps under the caller's guard; with `stopAtFailure` a failed read of an item
+// is logged and the next item follows, and the first refused deletion ends it. True when the
+// deletion of an item that was read failed (a write the store refused), as opposed to a failed
+// read.
 bool DeleteItems(quorvel::Guard& g, const std::shared_ptr<platform::outlook::MAPIFolder>& folder,
                  bool stopAtFailure);
 }  // namespace detail

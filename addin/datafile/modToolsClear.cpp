@@ -23,7 +23,9 @@ bool detail::DeleteItems(quorvel::Guard& g, const std::shared_ptr<ol::MAPIFolder
   // The last first, so that the positions of the items not yet deleted stay as they are.
   for (int32_t i = 0; i < count; ++i) {
     std::shared_ptr<ol::Item> item;
-    if (!g([&] { item = items->Item(count - i); }) && stopAtFailure) return false;
+    // With `stopAtFailure` a failed read is logged and the item skipped: only a refused
+    // deletion ends it. Without, the deletion of the item not read is tried (and logged) too.
+    if (!g([&] { item = items->Item(count - i); }) && stopAtFailure) continue;
     if (!g([&] { Deref(item)->Delete(); })) {
       refused |= item != nullptr;
       if (stopAtFailure) return refused;

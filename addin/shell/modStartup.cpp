@@ -108,16 +108,25 @@ bool GatherFacts(Facts& f, Guard& g) {
   return complete;
 }
 
-// The automatic copy of the old store file before it is replaced. When it fails the file is not
-// replaced and the first run stays due, so that the next start tries again.
-bool BackupStore(const Facts& f, Guard& g) {
-  if (g([&] { modSystem::FileCopy(f.StoreFile(), f.BackupFile()); })) return true;
+// The automatic copy of the old store file (to `copy`) before it is replaced. When it fails the
+// file is not replaced and the first run stays due, so that the next start tries again.
+bool BackupStore(const Facts& f, const std::string& copy, Guard& g) {
+  if (g([&] { modSystem::FileCopy(f.StoreFile(), copy); })) return true;
   g([&] {
     Message("The data file " + f.StoreFile() +
                 " could not be backed up, so it was not replaced. The next start of Outlook will try again.",
             win::vbExclamation);
   });
   return false;
+}
+
+// This minute's backup name or, when a file of that name is there, the first free one formed by
+// appending "-2", "-3", ... before ".pst": for a copy that must never replace an earlier one.
+std::string FreeBackupFile(const Facts& f) {
+  const std::string base = f.data + "\\" + f.backup;
+  std::string name = base + ".pst";
+  for (int n = 2; FileListed(name); ++n) name = base + "-" + std::to_string(n) + ".pst";
+  return name;
 }
 
 // Whether a file is there and marked read-only.
@@ -326,14 +335,23 @@ bool FinishUnfinishedInstall(const Facts& f, Guard& g) {
   });
   // A demo load that did not finish is replaced by the blank store; the step may also be a
   // leftover next to the user's own data, so the file is copied first, as a reinstall does,
-  // once the store is out of the profile. Without that copy the file is not replaced.
+  // once the store is out of the profile. A read-only file, or no copy, and it is not replaced.
+  // The copy never replaces an earlier one of this minute (a reinstall's copy of the user's file
+  // before the demo load was killed).
   const bool demoLeft = f.storeOpen && f.step == kStepDemo;
+  std::string copy;
+  // A failure leaves the profile as it was found: the store goes back in.
   if (demoLeft) {
+    if (!Replaceable(f, g)) return false;
     RemoveStores(g);
-    if (!Replaceable(f, g) || !BackupStore(f, g)) return false;
+    g([&] { copy = FreeBackupFile(f); });
+    if (copy.empty() || !BackupStore(f, copy, g)) {
+      g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(f.StoreFile()); });
+      return false;
+    }
   }
   SetupUserSettings(true);
-  return Install(true, demoLeft ? f.BackupFile() : "", SetupUserFiles(), f.storeOpen ? f.step : "", !f.storeOpen);
+  return Install(true, copy, SetupUserFiles(), f.storeOpen ? f.step : "", !f.storeOpen);
 }
 
 // False when the export was not complete: the user has been told, nothing was recorded, the
@@ -452,7 +470,7 @@ void OfferBackup(const Facts& f, Guard& g) {
 // interruption or a failure finds the second half unfinished and runs it again. An unfinished
 // second half keeps its copy and the user's backup choice of the first attempt.
 bool UpgradeSecondHalf(const Facts& f, Guard& g) {
-  if (!f.unfinished && (!Replaceable(f, g) || !BackupStore(f, g))) return false;
+  if (!f.unfinished && (!Replaceable(f, g) || !BackupStore(f, f.BackupFile(), g))) return false;
   const std::string filesFailure = PrepareUser();
   if (!f.unfinished) OfferBackup(f, g);
   // From here on the file in the data folder is not the old one until the upgrade has finished.
@@ -538,7 +556,7 @@ bool InstallFolder() {
   }
   if (f.update != "1" && f.filePresent && !f.storeOpen) {  // reinstall without the store
     // The defaults stay as they are until the old file is safe.
-    if (!Replaceable(f, g) || !BackupStore(f, g)) return false;
+    if (!Replaceable(f, g) || !BackupStore(f, f.BackupFile(), g)) return false;
     const std::string filesFailure = PrepareUser();
     return Install(true, f.BackupFile(), filesFailure);
   }

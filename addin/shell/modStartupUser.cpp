@@ -82,16 +82,19 @@ std::string SetupUserFiles() {
   g([&] { common = modSystem::GetSpecialFolder(win::CSIDL_COMMON_APPDATA) + "\\Nordavex\\Quorvel"; });
   g([&] { appData = modSystem::GetSpecialFolder(win::CSIDL_APPDATA); });
   for (const char* folder : kUserFolders) g([&] { MakeMissingFolder(appData + folder); });
-  const std::string user = appData + "\\Nordavex\\Quorvel";
+  // The user's report folders have the shipped layout.
+  const std::string from = common + "\\" + quorvel::ReportsFolder + "\\",
+                    to = appData + "\\Nordavex\\Quorvel\\" + quorvel::ReportsFolder + "\\";
   for (const char* database : ReportDatabases)
-    g([&] { modSystem::FileCopy(common + "\\reports\\" + database, user + "\\reports\\" + database); });
+    g([&] { modSystem::FileCopy(from + database, to + database); });
   g([&] { MakeMissingFolder(appData + kTemplatesFolder); });
+  const std::string templatesFolder = std::string(quorvel::TemplatesFolder) + "\\";
   std::vector<win::FindData> templates;
-  g([&] { templates = win::FindFiles(common + "\\reports\\templates\\*.xlt"); });
+  g([&] { templates = win::FindFiles(from + templatesFolder + "*" + quorvel::TemplateExtension); });
   for (const auto& found : templates) {
     if (found.Attributes & win::FILE_ATTRIBUTE_DIRECTORY) continue;
     g([&] {
-      modSystem::FileCopy(common + "\\reports\\templates\\" + found.FileName, user + "\\reports\\templates\\" + found.FileName);
+      modSystem::FileCopy(from + templatesFolder + found.FileName, to + templatesFolder + found.FileName);
     });
   }
   return g.FirstFailure();

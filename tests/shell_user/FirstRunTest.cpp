@@ -226,44 +226,79 @@ TEST_F(FirstRunTest, AFirstRunThatDidNotFinishIsFinishedFromWhereItStopped) {
 
 // A step "Demo" left next to a store that holds the user's data (a value that was never
 // emptied): the store is replaced only after its file has been copied, as a reinstall does; a
-// copy that cannot be made leaves the file as it is.
+// copy that cannot be made, or a data file that is read-only, leaves the file as it is and its
+// store in the profile.
 TEST_F(FirstRunTest, ALeftoverDemoStepBacksTheStoreUpBeforeItIsReplaced) {
-  for (const bool copyFails : {false, true}) {
-    SCOPED_TRACE(copyFails ? "the copy fails" : "the copy is made");
+  enum class Case { Made, CopyFails, ReadOnly };
+  for (const Case c : {Case::Made, Case::CopyFails, Case::ReadOnly}) {
+    SCOPED_TRACE(c == Case::Made ? "the copy is made" : c == Case::CopyFails ? "the copy fails" : "read-only");
     OpenDataStore();
     MarkStore();
     SetUserValue(modStartup::InstallStepSetting, "Demo");
-    if (copyFails) win::CreateDirectory(kBackupFile);  // a folder where the copy should go
+    if (c == Case::CopyFails) win::CreateDirectory(kBackupFile);  // a folder where the copy should go
+    if (c == Case::ReadOnly) win::SetFileAttributes(kStoreFile, win::FILE_ATTRIBUTE_READONLY);
     sim::Sandbox::QueueAnswer("OK");
-    if (!copyFails) {
+    if (c == Case::Made) {
       WalkAssistant();
       sim::Sandbox::QueueAnswer("No");
     }
     RunFirstStart();
     EXPECT_EQ(Pending(), 0u);
-    if (copyFails) {
-      EXPECT_TRUE(Marked(kStoreFile));
-      EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
-                                " could not be backed up, so it was not replaced. The next start of Outlook will try "
-                                "again.\" [OK Exclamation]")
-                    .size(),
-                1u);
+    if (c != Case::Made) {
+      const std::string said =
+          c == Case::CopyFails
+              ? " could not be backed up, so it was not replaced. The next start of Outlook will try again."
+              : " could not be installed (it is read-only).";
+      EXPECT_TRUE(DataStoreOpen());
+      EXPECT_EQ(
+          TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) + said + "\" [OK Exclamation]")
+              .size(),
+          1u);
       EXPECT_EQ(UserValue("Startup"), "");
-      win::RemoveDirectory(kBackupFile);
+      if (c == Case::CopyFails) win::RemoveDirectory(kBackupFile);
+      if (c == Case::ReadOnly) {
+        EXPECT_FALSE(win::FileExists(kBackupFile));
+        win::SetFileAttributes(kStoreFile, win::FILE_ATTRIBUTE_NORMAL);
+      }
     } else {
       EXPECT_TRUE(Marked(kBackupFile));
-      EXPECT_FALSE(Marked(kStoreFile));
       EXPECT_TRUE(DataStoreOpen());
       EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
       EXPECT_EQ(UserValue("Startup"), "3015");
-      // Back to a machine without the store for the next case.
-      app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
       win::DeleteFile(kBackupFile);
-      win::DeleteFile(kStoreFile);
-      SetUserValue("Startup", "");
     }
+    // Back to a machine without the store for the next case; the store's file is written as
+    // it leaves the profile, and holds the user's data unless it was replaced.
+    if (DataStoreOpen())
+      app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+    EXPECT_EQ(Marked(kStoreFile), c != Case::Made);
+    win::DeleteFile(kStoreFile);
+    SetUserValue("Startup", "");
     clearTranscript();
   }
+}
+
+// A leftover step "Demo" in the same minute as an earlier copy (a reinstall copied the user's file
+// to this minute's name, then Outlook was killed in the demo load): the earlier copy keeps its
+// bytes, and the store goes to the first free name after it.
+TEST_F(FirstRunTest, ALeftoverDemoStepNeverReplacesAnExistingBackup) {
+  const std::string second =
+      "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930-2.pst";
+  OpenDataStore();
+  MarkStore();
+  SetUserValue(modStartup::InstallStepSetting, "Demo");
+  win::WriteFile(kBackupFile, "the user's old data");
+  sim::Sandbox::QueueAnswer("OK");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_TRUE(win::ReadFile(kBackupFile) == "the user's old data");
+  EXPECT_TRUE(Marked(second));
+  EXPECT_FALSE(Marked(kStoreFile));
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
 // A first run killed while it copied blank.pst over the data file (or before it added the
