@@ -359,9 +359,15 @@ Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, cons
     // "000...01"): refused, as the property refuses a text it cannot take.
     if (def.encoding == Encoding::RawText) throw FieldError(ComError::Vb(platform::errnum::TypeMismatch), def.index);
     // A cut number is longer than any number; read as a whole it would overflow. A point-or-comma
-    // number is only its leading part, which the cut keeps.
-    if (def.encoding != Encoding::PointOrComma && !IsText(def.encoding))
+    // number is only its leading part: read when it ends within what the cut kept, refused when
+    // it may go on past the cut (a digit added there would still belong to it).
+    if (def.encoding == Encoding::PointOrComma) {
+      const std::string dotted = platform::vb::Replace(Field(fields, def.index), ",", ".");
+      if (platform::vb::ValNumber(dotted + "1") != platform::vb::ValNumber(dotted))
+        throw FieldError(ComError::Vb(platform::errnum::Overflow), def.index);
+    } else if (!IsText(def.encoding)) {
       throw FieldError(ComError::Vb(platform::errnum::Overflow), std::countr_zero(cut));
+    }
   }
   return InField(def.index, [&] { return DecodeValue(def, fields, dates); });
 }

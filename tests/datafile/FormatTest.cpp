@@ -207,18 +207,40 @@ TEST_F(FormatTest, ACutNumberIsTooLarge) {
   const Case cases[] = {
       {Encoding::Regional, 0b10, 1},  {Encoding::RegionalOrZero, 0b10, 1}, {Encoding::Whole, 0b10, 1},
       {Encoding::YesNo, 0b10, 1},     {Encoding::Date, 0b1000, 3},         {Encoding::Date, 0b100, 2},
-      {Encoding::PointOrComma, 0b10, -1}, {Encoding::Regional, 0b100, -1}, {Encoding::Text, 0b10, -1},
+      {Encoding::PointOrComma, 0b10, 1}, {Encoding::Regional, 0b100, -1},  {Encoding::Text, 0b10, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.encoding));
     try {
       const Variant v = DataFile::Decode(Def(c.encoding), fields, {}, c.cut);
       EXPECT_EQ(c.field, -1);
-      if (c.encoding == Encoding::PointOrComma) {
-        EXPECT_EQ(v.CDbl(), 12.0);
-      }
     } catch (const DataFile::FieldError& e) {
       EXPECT_EQ(e.field, c.field);
+      EXPECT_EQ(e.Number(), 6);
+    }
+  }
+}
+
+// A cut point-or-comma amount: its leading number is read when it ends within what was kept,
+// and refused (Overflow) when it may go on past the cut, where blanks, digits or an exponent
+// could still follow.
+TEST_F(FormatTest, ACutAmountIsReadOnlyWhenItsNumberEndsBeforeTheCut) {
+  const struct {
+    const char* kept;
+    std::optional<double> read;  // nullopt: refused
+  } cases[] = {
+      {"12,5EUR", 12.5}, {"7 x", 7.0},   {"-3.25;", -3.25},     {"12", std::nullopt},
+      {"1   ", std::nullopt}, {"0.5000", std::nullopt}, {"2,5e", std::nullopt}, {"4e+", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    try {
+      const Variant v = DataFile::Decode(Def(Encoding::PointOrComma), Line({c.kept}), {}, 0b10);
+      ASSERT_TRUE(c.read.has_value());
+      EXPECT_EQ(v.CDbl(), *c.read);
+    } catch (const DataFile::FieldError& e) {
+      EXPECT_FALSE(c.read.has_value());
+      EXPECT_EQ(e.field, 1);
       EXPECT_EQ(e.Number(), 6);
     }
   }

@@ -27,14 +27,15 @@ first_run() {
   "$SIM" run --root "$1" "$WORK/first.script" >/dev/null 2>&1 || { echo "first run failed"; exit 1; }
 }
 
-# peak_kb SANDBOX LINE...: runs the lines as a script and prints the process's peak in kB.
+# peak_kb SANDBOX LINE...: runs the lines as a script and prints the process's peak in kB. It
+# runs in a subshell, so a failed run is marked in a file that the end of the test looks at.
 peak_kb() {
   local sandbox="$1"; shift
   printf '%s\n' "$@" >"$WORK/t.script"
   if ! /usr/bin/time -f %M -o "$WORK/peak" "$SIM" run --root "$sandbox" "$WORK/t.script" >"$WORK/out" 2>"$WORK/err"; then
-    echo "FAIL: the run failed: $*" >&2; cat "$WORK/err" >&2; status=1
+    echo "FAIL: the run failed: $*" >&2; cat "$WORK/err" >&2; touch "$WORK/run-failed"
   fi
-  cat "$WORK/peak"
+  tail -n 1 "$WORK/peak"
 }
 
 # compare WHAT SMALL_KB BIG_KB
@@ -111,11 +112,15 @@ for spec in "ACTIVITY 3 name x -" "EXPENSE 9 user-property x -" "TIME 12 amount 
   value_line "${!record}" "$field" "$char"
   VALUE_LOG="$WORK/value/c/Users/user/AppData/Roaming/Nordavex/Quorvel/logs/errors.log"
   before=$(stat -c %s "$VALUE_LOG" 2>/dev/null || echo 0)
+  STORE="$WORK/value/c/Users/user/AppData/Roaming/Nordavex/Quorvel/data/quorvel.pst"
+  store_before=$(stat -c %s "$STORE")
   peak=$(peak_kb "$WORK/value" "${DEMO[@]}")
   growth=$((peak - demo[small]))
   if [[ $refusal == - ]]; then
     echo "import of a stored $what of $VALUE_MB MB: peak $peak kB, $growth kB over the small file"
-    if grep -q 'could not be loaded' "$WORK/out" || tail -c +$((before + 1)) "$VALUE_LOG" | grep -q "(line 1, field $field)"; then
+    # Stored: no error names the field, and the data file has grown by at least the value.
+    if tail -c +$((before + 1)) "$VALUE_LOG" | grep -q "(line 1, field $field)" ||
+       (($(stat -c %s "$STORE") - store_before < VALUE_MB * 1000 * 1000)); then
       echo "FAIL: the $what was not stored"; cat "$WORK/out"; status=1
     fi
     if ((!sanitized && growth > STORED_LIMIT_KB)); then echo "FAIL: a stored $what grew by $growth kB"; status=1; fi
@@ -128,4 +133,5 @@ for spec in "ACTIVITY 3 name x -" "EXPENSE 9 user-property x -" "TIME 12 amount 
   fi
 done
 rm -rf "$WORK/value"
+[[ -e "$WORK/run-failed" ]] && status=1
 exit $status
