@@ -350,6 +350,20 @@ Variant DecodeValue(const FieldDef& def, const std::vector<std::string>& fields,
   return {};
 }
 
+// Whether a digit after the kept text would still belong to the number Val reads from it: a
+// decimal number by the text Val reads, an "&H" or "&O" one (which has no such text) by its value.
+bool GoesOnPastTheCut(const std::string& dotted) {
+  const std::string longer = dotted + "1";
+  const std::string number = platform::vb::ValNumber(dotted);
+  if (number != platform::vb::ValNumber(longer)) return true;
+  if (!number.empty()) return false;
+  try {
+    return platform::vb::Val(longer) != platform::vb::Val(dotted);
+  } catch (const ComError&) {
+    return true;  // the longer one overflows: it is read on
+  }
+}
+
 }  // namespace
 
 Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, const DateContext& dates,
@@ -362,8 +376,7 @@ Variant Decode(const FieldDef& def, const std::vector<std::string>& fields, cons
     // number is only its leading part: read when it ends within what the cut kept, refused when
     // it may go on past the cut (a digit added there would still belong to it).
     if (def.encoding == Encoding::PointOrComma) {
-      const std::string dotted = platform::vb::Replace(Field(fields, def.index), ",", ".");
-      if (platform::vb::ValNumber(dotted + "1") != platform::vb::ValNumber(dotted))
+      if (GoesOnPastTheCut(platform::vb::Replace(Field(fields, def.index), ",", ".")))
         throw FieldError(ComError::Vb(platform::errnum::Overflow), def.index);
     } else if (!IsText(def.encoding)) {
       throw FieldError(ComError::Vb(platform::errnum::Overflow), std::countr_zero(cut));

@@ -209,8 +209,9 @@ SqlExpr Translator::Arithmetic(const Expr& e, const Scope& scope, const ExprCont
   }
   if (lt || rt) throw error::TypeMismatch();
   if (l.type == JetType::Currency || r.type == JetType::Currency) {
-    // VB's orders of precision: + and - keep Currency over every number but a date; *
-    // keeps it over all but a Double (and a date). Elsewhere a Currency is taken as its amount.
+    // VB's orders of precision: + and - keep Currency over every number but a date or a
+    // Variant; * keeps it over all but a Double (and a date or a Variant). Elsewhere a Currency
+    // is taken as its amount.
     auto keeps = [&](JetType o) {
       return o != JetType::DateTime && o != JetType::Variant && (op != "*" || o != JetType::Double);
     };

@@ -196,7 +196,7 @@ TEST_F(FormatTest, TheLargestAmountsReadBack) {
 }
 
 // A number field that the reader cut short is too large to be read whole (Overflow, for that
-// field); a point-or-comma number reads its leading part, which the cut keeps.
+// field); a point-or-comma number is read only when its number ends before the cut (see below).
 TEST_F(FormatTest, ACutNumberIsTooLarge) {
   const auto fields = Line({"12", "5", "2026"});
   struct Case {
@@ -231,6 +231,7 @@ TEST_F(FormatTest, ACutAmountIsReadOnlyWhenItsNumberEndsBeforeTheCut) {
   } cases[] = {
       {"12,5EUR", 12.5}, {"7 x", 7.0},   {"-3.25;", -3.25},     {"12", std::nullopt},
       {"1   ", std::nullopt}, {"0.5000", std::nullopt}, {"2,5e", std::nullopt}, {"4e+", std::nullopt},
+      {"&H00", std::nullopt}, {"&O7", std::nullopt},  {"&O7x", 7.0},       {"EUR", 0.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kept);
