@@ -62,6 +62,20 @@ class FirstRunTest : public ShellUserTest {
     win::WriteFile(kBackupFile, "the user's old data");
     SetUserValue(modStartup::InstallStepSetting, "Store");
   }
+  // Starts Outlook over a part copied store, walks the assistant, declines the demo and checks
+  // that the store is installed, the user's copy kept and the first run recorded as done.
+  void ExpectTheStoreInstalledOverThePartCopy() {
+    sim::Sandbox::QueueAnswer("OK");
+    WalkAssistant();
+    sim::Sandbox::QueueAnswer("No");
+    RunFirstStart();
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    EXPECT_TRUE(DataStoreOpen());
+    EXPECT_TRUE(win::ReadFile(kBackupFile) == "the user's old data");
+    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+    EXPECT_EQ(UserValue("Startup"), "3015");
+  }
   bool Marked(const std::string& path) const {
     return slurp(host(path)).find("Kept") != std::string::npos;
   }
@@ -307,18 +321,9 @@ TEST_F(FirstRunTest, ALeftoverDemoStepNeverReplacesAnExistingBackup) {
 // minute would replace the user's with the part copied file.
 TEST_F(FirstRunTest, AFirstRunKilledWhileItCopiedItsStoreInstallsItAgainAndKeepsTheUsersCopy) {
   LeaveAPartCopiedStore();
-  sim::Sandbox::QueueAnswer("OK");
-  WalkAssistant();
-  sim::Sandbox::QueueAnswer("No");
-  RunFirstStart();
-  EXPECT_EQ(Pending(), 0u);
+  ExpectTheStoreInstalledOverThePartCopy();
   EXPECT_EQ(TranscriptLines(kUnfinished).size(), 1u);
-  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
-  EXPECT_TRUE(DataStoreOpen());
-  EXPECT_TRUE(win::ReadFile(kBackupFile) == "the user's old data");
   EXPECT_EQ(win::FindFiles(std::string(kDataFolder) + "\\quorvel_backup_*").size(), 1u);
-  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
-  EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
 // The same, when the copy of blank.pst fails again: the data file is still no file of the
@@ -337,16 +342,7 @@ TEST_F(FirstRunTest, AFirstRunWhoseRetriedCopyFailsKeepsItsStepAndTheUsersCopy) 
   EXPECT_EQ(UserValue("Startup"), "");
   win::WriteFile(blank, shipped);
   clearTranscript();
-  sim::Sandbox::QueueAnswer("OK");
-  WalkAssistant();
-  sim::Sandbox::QueueAnswer("No");
-  RunFirstStart();
-  EXPECT_EQ(Pending(), 0u);
-  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
-  EXPECT_TRUE(DataStoreOpen());
-  EXPECT_TRUE(win::ReadFile(kBackupFile) == "the user's old data");
-  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
-  EXPECT_EQ(UserValue("Startup"), "3015");
+  ExpectTheStoreInstalledOverThePartCopy();
 }
 
 // A data file that is read-only cannot be replaced by the blank store (reinstall, upgrade): the
