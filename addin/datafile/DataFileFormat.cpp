@@ -230,12 +230,15 @@ double RegionalNumber(const std::string& text) {
 // A point-or-comma number: "," read as ".", the leading number with "." as decimal point.
 double PointOrCommaNumber(const std::string& text) {
   const std::string dotted = platform::vb::Replace(text, ",", ".");
-  platform::RegionalSettings point;
-  point.sDecimal = ".";
-  point.sThousand = "";
-  // Val reads only the leading number, blanks ignored: so does the check of its range.
+  // Val reads only the leading number, blanks ignored: so does the check of its range, which
+  // runs only for a number past the range.
   return InRange([&] { return platform::vb::Val(dotted); },
-                 [&] { return LargestDouble(platform::vb::ValNumber(dotted), point); });
+                 [&] {
+                   platform::RegionalSettings point;
+                   point.sDecimal = ".";
+                   point.sThousand = "";
+                   return LargestDouble(platform::vb::ValNumber(dotted), point);
+                 });
 }
 
 // Whether the three fields hold Outlook's "none" date, which the demo flag leaves alone.

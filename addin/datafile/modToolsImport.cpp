@@ -230,8 +230,7 @@ void Import::ClearProjectTypes() {
   }
   // Only a refused deletion (a write) is the store refusing the demo's writes; a failed read
   // is logged and the load goes on. The refused deletion is the step that ended the emptying.
-  quorvel::Guard deletions(kProc);
-  if (detail::DeleteItems(deletions, folder, true)) Refused(deletions.LastError());
+  if (detail::DeleteItems(g_, folder, true)) Refused(g_.LastError());
 }
 
 bool Import::ReadLines(DataFile::LineReader& reader) {

@@ -2,6 +2,7 @@
 
 #include "addin/datafile/modTools.h"
 #include "addin/shell/modOptions.h"
+#include "addin/shell/modStartup.h"
 #include "common/Deref.h"
 #include "common/Guard.h"
 #include "common/modRegistry.h"
@@ -184,7 +185,7 @@ void frmOptions::cmdDemo_Click() {
   if (answer != win::vbYes) return;
   g([&] { form_->SetMousePointer(ui::vbHourglass); });
   g([&] { form_->Hide(); });
-  g([&] { modTools::LoadDataFromFile(true, "sample_db.txt"); });
+  g([&] { modTools::LoadDataFromFile(true, modStartup::DemoFile); });
   // Shown again inside the dialog's own modal loop, so it keeps blocking Outlook's windows.
   g([&] { form_->Show(ui::vbModeless); });
   g([&] { form_->SetMousePointer(ui::vbDefault); });

@@ -38,13 +38,13 @@ void JetCatalog::Load(sqlite3* db) {
     t.name = name;
     SqliteStmt info(db, ("PRAGMA table_info(" + QuoteIdentifier(name) + ")").c_str());
     int pkColumns = 0;
-    std::vector<std::string> decls;
     while (info.Step()) {
       ColumnInfo c;
       c.name = info.Text(1);
       std::string decl = info.Text(2);
       c.type = FromSqliteDeclaration(decl);
-      decls.push_back(decl);
+      // Provisional: a REAL column, which the catalogue may call Currency (an older file's).
+      c.amounts = c.type == JetType::Double;
       const int64_t pk = info.Int(5);
       if (pk > 0) ++pkColumns;
       c.rowidAlias = pk == 1 && text::Equal(decl, "INTEGER");
@@ -70,7 +70,7 @@ void JetCatalog::Load(sqlite3* db) {
     for (size_t i = 0; i < t.columns.size(); ++i) {
       auto& c = t.columns[i];
       if (!c.counter) c.rowidAlias = false;
-      c.amounts = c.type == JetType::Currency && FromSqliteDeclaration(decls[i]) == JetType::Double;
+      c.amounts = c.amounts && c.type == JetType::Currency;
     }
     tables_.push_back(std::move(t));
   }

@@ -629,7 +629,7 @@ namespace {
 void BindTextAndKey(Stmt& s, int at, const Variant& v, std::deque<std::string>& made, int keyAt = 0) {
   const std::string* text = std::get_if<std::string>(&v.Raw());
   if (!text) text = &made.emplace_back(v.IsEmpty() ? std::string() : v.CStr());
-  const std::string* key = FoldChanges(*text) ? &made.emplace_back(FoldText(*text)) : text;
+  const std::string* key = FoldChanges(*text) ? &made.emplace_back(sim::FoldCase(*text)) : text;
   s.BindUncopied(at, *text);
   s.BindUncopied(keyAt ? keyAt : at + 1, *key);
 }
