@@ -12,6 +12,7 @@
 #include "setup/init/modInit.h"
 #include "sim/office/InprocServer.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/WriteAccess.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -73,6 +74,8 @@ void Install(const std::string& root) {
   if (!fs::is_directory(image))
     throw std::runtime_error("no installation image at " + image.string() + " (build the 'image' target)");
   sim::Sandbox::Create(root);
+  // The installer runs elevated: it writes the program folder, and so may the setup program it runs.
+  sim::SetElevated(true);
   ::setenv(sim::kSandboxEnv, fs::absolute(root).c_str(), 1);
   for (const char* top : {"Program Files", "ProgramData"})
     if (fs::is_directory(image / top)) CopyTree(image / top, std::string("C:\\") + top);

@@ -19,6 +19,7 @@
 #include "platform/Wmi.h"
 #include "sim/windows/Processes.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/WriteAccess.h"
 
 extern char** environ;
 
@@ -38,13 +39,17 @@ std::string ProgramPath(const std::string& program) {
   return path.string();
 }
 
-// This process's environment with QUORVEL_SANDBOX naming the open sandbox.
+// This process's environment with QUORVEL_SANDBOX naming the open sandbox, and the program
+// elevated when this process is, as Windows starts it.
 std::vector<std::string> ChildEnvironment() {
   const std::string prefix = std::string(sim::kSandboxEnv) + "=";
+  const std::string elevated = std::string(sim::kElevatedEnv) + "=";
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
+    if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0 && std::strncmp(*e, elevated.c_str(), elevated.size()) != 0)
+      env.emplace_back(*e);
   env.push_back(prefix + fs::absolute(sim::Sandbox::Root()).string());
+  env.push_back(elevated + (sim::IsElevated() ? "1" : "0"));
   return env;
 }
 

@@ -15,6 +15,7 @@
 #include "host/SetupCommands.h"
 #include "sim/ui/WindowManager.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/WriteAccess.h"
 
 namespace {
 
@@ -53,8 +54,10 @@ bool ParseArgs(int argc, char** argv, Args& out) {
   return true;
 }
 
+// Opens the machine for a run by the user: Outlook and the programs it starts are not elevated.
 void OpenSandbox(const std::string& root) {
   sim::Sandbox::Open(root);
+  sim::SetElevated(false);
   ::setenv(sim::kSandboxEnv, std::filesystem::absolute(root).c_str(), 1);
 }
 

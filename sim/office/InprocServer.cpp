@@ -11,6 +11,7 @@
 #include "platform/Windows.h"
 #include "sim/office/RegistryText.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/WriteAccess.h"
 
 namespace sim::office {
 
@@ -54,6 +55,7 @@ void* Load(const std::string& hostPath, const std::string& named) {
                           " could not be loaded: " + (why ? ShownReason(why, hostPath) : "unknown error"));
   }
   loaded.emplace(hostPath, handle);
+  sim::NoteLoadedModule(hostPath);  // Windows refuses every write over a loaded module
   return handle;
 }
 

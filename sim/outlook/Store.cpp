@@ -14,8 +14,10 @@
 #include "sim/outlook/OutlookError.h"
 #include "sim/outlook/Recurrence.h"
 #include "sim/outlook/StoreSql.h"
+#include "sim/windows/Companions.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/TextFold.h"
+#include "sim/windows/WriteAccess.h"
 
 namespace sim::outlook {
 
@@ -193,9 +195,13 @@ std::string BuildingPath(const std::string& host) {
 std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
                                      const std::string& displayName, bool defaultFolders) {
   const std::string host = StoreHostPath(windowsPath);
+  // A program folder is the user's to read only.
+  if (!sim::MayWriteFile(windowsPath))
+    Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
   const std::string building = BuildingPath(host);
   std::error_code ignored;
   std::filesystem::remove(building, ignored);  // left by an earlier process of this id
+  sim::SettleCompanions(building);              // and so is any log of it
   try {
     {
       std::shared_ptr<Store> s(new Store(windowsPath, std::make_unique<StoreDb>(building, true)));
@@ -208,6 +214,9 @@ std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
       tx.Commit();
       s->db_->Exec("ANALYZE sqlite_schema");  // the planner reads the statistics again
     }  // closing the only connection moves the log into the file
+    // No log left at the name by a file deleted or replaced before is taken up by the new one.
+    if (sim::SettleCompanions(host) != sim::Companions::None)
+      Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
     // link() never replaces: a store another process made meanwhile stays as it is.
     if (::link(building.c_str(), host.c_str()) != 0 && errno != EEXIST)
       Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
@@ -223,11 +232,16 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
   const std::string host = StoreHostPath(windowsPath);
   std::shared_ptr<Store> s;
   try {
+    // What the file's last transactions left beside it (a journal of one that did not end, a
+    // log) is the file's own: it goes into the file before the file is read.
+    sim::SettleCompanions(host);
     if (!HoldsStore(host)) Raise(olerr::Exception, "not a store");
-    // A file marked read-only is opened for reading only, as Outlook opens it.
+    // A file marked read-only, or one in a program folder, is opened for reading only, as
+    // Outlook opens it.
     const uint32_t attributes = platform::win::GetFileAttributes(windowsPath);
-    const bool readOnly = attributes != platform::win::INVALID_FILE_ATTRIBUTES &&
-                          (attributes & platform::win::FILE_ATTRIBUTE_READONLY);
+    const bool readOnly = (attributes != platform::win::INVALID_FILE_ATTRIBUTES &&
+                           (attributes & platform::win::FILE_ATTRIBUTE_READONLY)) ||
+                          !sim::MayWriteFile(windowsPath);
     s.reset(new Store(windowsPath, std::make_unique<StoreDb>(host, false, readOnly)));
     s->hold_ = std::make_unique<sim::FileHold>(windowsPath);
     s->LoadMeta();
@@ -336,7 +350,11 @@ void Store::LoadMeta() {
 
 void Store::SetAttached(bool v) {
   attached_ = v;
-  if (!v) hold_.reset();
+  if (v) return;
+  // A store out of the profile is closed, as Outlook closes its file: nothing of it stays
+  // beside the file, which may then be copied, replaced or deleted.
+  db_->Close();
+  hold_.reset();
 }
 
 std::string Store::StoreID() const { return kStoreIdPrefix + uid_ + Hex(sim::FoldCase(path_)); }

@@ -91,13 +91,24 @@ StoreDb::StoreDb(const std::string& hostPath, bool create, bool readOnly) {
   }
 }
 
-StoreDb::~StoreDb() {
+StoreDb::~StoreDb() { Close(); }
+
+void StoreDb::Close() {
   for (auto& [sql, list] : pool_)
     for (auto* s : list) sqlite3_finalize(s);
-  sqlite3_close(db_);
+  pool_.clear();
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
 }
 
+namespace {
+void RequireOpen(sqlite3* db) {
+  if (!db) Raise(olerr::NotFound, "The operation failed. An object could not be found.");
+}
+}  // namespace
+
 void StoreDb::Exec(const std::string& sql) {
+  RequireOpen(db_);
   char* err = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "unknown error";
@@ -128,6 +139,7 @@ void StoreDb::Fail(const std::string& what) const {
 }
 
 sqlite3_stmt* StoreDb::Take(const std::string& sql) {
+  RequireOpen(db_);
   auto it = pool_.find(sql);
   if (it != pool_.end() && !it->second.empty()) {
     sqlite3_stmt* s = it->second.back();
@@ -143,6 +155,10 @@ sqlite3_stmt* StoreDb::Take(const std::string& sql) {
 
 void StoreDb::Give(const std::string& sql, sqlite3_stmt* stmt) {
   if (!stmt) return;
+  if (!db_) {  // closed meanwhile
+    sqlite3_finalize(stmt);
+    return;
+  }
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   auto it = pool_.find(sql);
@@ -165,12 +181,12 @@ void StoreDb::Give(const std::string& sql, sqlite3_stmt* stmt) {
 namespace sim::outlook {
 
 StoreDb::ReadScope::ReadScope(StoreDb& db) : db_(db) {
-  if (db_.transactionDepth_ == 0 && sqlite3_get_autocommit(db_.db_))
+  if (db_.db_ && db_.transactionDepth_ == 0 && sqlite3_get_autocommit(db_.db_))
     began_ = sqlite3_exec(db_.db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 StoreDb::ReadScope::~ReadScope() {
-  if (began_) sqlite3_exec(db_.db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (began_ && db_.db_) sqlite3_exec(db_.db_, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 }  // namespace sim::outlook

@@ -62,6 +62,10 @@ class StoreDb {
   StoreDb& operator=(const StoreDb&) = delete;
   ~StoreDb();
 
+  // Closes the file: SQLite moves its log into it and removes the log. Every later call raises
+  // "could not be found"; a statement still running keeps the file open until it ends.
+  void Close();
+
   void Exec(const std::string& sql);
   sqlite3* Handle() const { return db_; }
   int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }

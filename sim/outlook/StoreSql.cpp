@@ -22,6 +22,7 @@ ItemsSql SqlOf(const platform::outlook::Items& items) {
   const ItemQuery& q = Ours(items).Query();
   ItemsSql out;
   out.db = q.GetStore()->Db().Handle();
+  if (!out.db) RaiseNotFound();  // the store has left the profile and its file is closed
   out.from = "items AS i";
   out.where = q.WhereSql();
   out.params = q.WhereParams();

@@ -12,17 +12,20 @@
 #include "platform/ComError.h"
 #include "platform/FileStream.h"
 #include "platform/Windows.h"
+#include "sim/windows/Companions.h"
 #include "sim/windows/FileHold.h"
 #include "sim/windows/Machine.h"
 #include "sim/windows/TextFold.h"
 #include "sim/windows/WinPath.h"
 #include "sim/windows/Wildcard.h"
+#include "sim/windows/WriteAccess.h"
 
 namespace platform::win {
 
 namespace {
 
 namespace fs = std::filesystem;
+using sim::Companions;
 using sim::Machine;
 using sim::MachineRef;
 using sim::ResolvedPath;
@@ -159,6 +162,11 @@ ResolvedPath ResolveForFile(Machine& m, const std::string& path, bool forWrite) 
     if (!forWrite) RaiseFileError(errnum::FileNotFound);
   }
   if (forWrite && r.exists && IsReadOnly(m, r)) RaiseFileError(errnum::PathFileAccessError);
+  if (forWrite && sim::ProgramFolderRefusal(r)) RaiseFileError(errnum::PathFileAccessError);
+  if (forWrite && r.exists && sim::IsLoadedModule(r.host)) RaiseFileError(errnum::PermissionDenied);
+  // A database's last changes are read with it, and a file written at a name never takes up
+  // the log another file left there.
+  if (sim::SettleCompanions(r.host) != Companions::None && forWrite) RaiseFileError(errnum::PermissionDenied);
   return r;
 }
 
@@ -188,6 +196,7 @@ bool SetFileAttributes(const std::string& path, uint32_t attributes) {
     ResolvedPath r = sim::ResolvePath(m, path);
     if (const long e = DeviceInTheWay(r, ERROR_FILE_NOT_FOUND)) return Fail(e);
     if (!r.exists) return Fail(MissingError(r));
+    if (const long e = sim::ProgramFolderRefusal(r)) return Fail(e);
     Store(m, r.key, attributes & kSettable);
     return Succeed();
   });
@@ -210,6 +219,7 @@ bool CreateDirectory(const std::string& path) {
     if (const long e = DeviceInTheWay(r, ERROR_DIRECTORY)) return Fail(e);
     if (r.exists) return Fail(ERROR_ALREADY_EXISTS);
     if (!r.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
+    if (const long e = sim::ProgramFolderRefusal(r)) return Fail(e);
     if (::mkdir(r.host.c_str(), 0777) != 0) return Fail(ERROR_ACCESS_DENIED);
     Forget(m, r.key);  // no stale attributes from an earlier entry of that name
     return Succeed();
@@ -230,6 +240,7 @@ bool CreateDirectoryTree(const std::string& path) {
         return Fail(NoFileError(d, ERROR_DIRECTORY));
       from = end + 1;
     }
+    if (const long e = sim::ProgramFolderRefusal(r)) return Fail(e);
     std::error_code ec;
     fs::create_directories(r.host, ec);
     if (ec) return Fail(ERROR_PATH_NOT_FOUND);  // a file stands where a folder should be
@@ -244,6 +255,7 @@ bool RemoveDirectory(const std::string& path) {
     if (!r.exists) return Fail(MissingError(r));
     if (!r.isDirectory) return Fail(ERROR_DIRECTORY);
     if (r.name.empty() || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
+    if (const long e = sim::ProgramFolderRefusal(r)) return Fail(e);
     std::error_code ec;
     if (!fs::is_empty(r.host, ec)) return Fail(ERROR_DIR_NOT_EMPTY);
     if (::rmdir(r.host.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
@@ -258,7 +270,11 @@ bool DeleteFile(const std::string& path) {
     if (const long e = DeviceInTheWay(r, ERROR_ACCESS_DENIED)) return Fail(e);
     if (!r.exists) return Fail(MissingError(r));
     if (r.isDirectory || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
+    if (const long e = sim::ProgramFolderRefusal(r)) return Fail(e);
+    if (sim::IsLoadedModule(r.host)) return Fail(ERROR_ACCESS_DENIED);
     if (sim::IsHeld(m, r.key)) return Fail(ERROR_SHARING_VIOLATION);
+    // The file goes with its companions; one that a connection elsewhere keeps open stays.
+    if (sim::SettleCompanions(r.host) != Companions::None) return Fail(ERROR_SHARING_VIOLATION);
     if (::unlink(r.host.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
     Forget(m, r.key);
     return Succeed();
@@ -277,14 +293,21 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     // A copy to NUL is made and kept nowhere; the other devices cannot be opened.
     if (dst.device != Device::None)
       return dst.device == Device::Null ? Succeed() : Fail(DeviceOpenError(dst.device));
+    if (const long e = sim::ProgramFolderRefusal(dst)) return Fail(e);
     if (dst.exists) {
-      if (dst.key == src.key || sim::IsHeld(m, dst.key)) return Fail(ERROR_SHARING_VIOLATION);
+      if (dst.key == src.key || sim::IsHeld(m, dst.key) || sim::IsLoadedModule(dst.host))
+        return Fail(ERROR_SHARING_VIOLATION);
       if (failIfExists) return Fail(ERROR_FILE_EXISTS);
       // Windows refuses to replace a read-only or hidden file, and a folder.
       if (dst.isDirectory ||
           (AttributesOf(m, dst) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)))
         return Fail(ERROR_ACCESS_DENIED);
     }
+    // The copy holds every change committed to the source, and the target's name keeps no log
+    // of the file it replaces (or of one deleted before).
+    if (sim::SettleCompanions(src.host) == Companions::InUse ||
+        sim::SettleCompanions(dst.host) != Companions::None)
+      return Fail(ERROR_SHARING_VIOLATION);
     std::error_code ec;
     fs::copy_file(src.host, dst.host, fs::copy_options::overwrite_existing, ec);
     if (ec) return Fail(ERROR_ACCESS_DENIED);
@@ -304,6 +327,7 @@ bool MoveFile(const std::string& from, const std::string& to) {
     if (const long e = DeviceInTheWay(src, ERROR_ACCESS_DENIED)) return Fail(e);
     if (!src.exists) return Fail(MissingError(src));
     if (src.name.empty()) return Fail(ERROR_ACCESS_DENIED);
+    if (const long e = sim::ProgramFolderRefusal(src)) return Fail(e);
     if (sim::IsHeld(m, src.key)) return Fail(ERROR_SHARING_VIOLATION);
     ResolvedPath dst = sim::ResolvePath(m, to);
     if (dst.error) return Fail(dst.error);
@@ -313,6 +337,11 @@ bool MoveFile(const std::string& from, const std::string& to) {
     if (dst.exists && dst.key != src.key) return Fail(ERROR_ALREADY_EXISTS);
     if (!dst.exists && !dst.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
     if (src.isDirectory && dst.key.rfind(src.key + "\\", 0) == 0) return Fail(ERROR_ACCESS_DENIED);
+    if (const long e = sim::ProgramFolderRefusal(dst)) return Fail(e);
+    // The file moves with every change committed to it, and takes up no log left at its new name.
+    if (!src.isDirectory && (sim::SettleCompanions(src.host) != Companions::None ||
+                             (dst.key != src.key && sim::SettleCompanions(dst.host) != Companions::None)))
+      return Fail(ERROR_SHARING_VIOLATION);
     std::string target = dst.host;
     if (dst.exists) {
       // The case-only rename: the new name as given.
@@ -383,6 +412,13 @@ int ShFileOperationDelete(const std::string& path) {
       if (!r.exists) return Fail(result = static_cast<int>(MissingError(r)));
       targets.push_back(r);
     }
+    for (const auto& r : targets)
+      if (sim::ProgramFolderRefusal(r)) return Fail(result = ERROR_ACCESS_DENIED);
+    // Each file's companions first go into it (a listing may put a log before its file), so that
+    // no file is ever left without its log.
+    for (const auto& r : targets)
+      if (!r.isDirectory && r.exists && sim::SettleCompanions(r.host) != Companions::None)
+        return Fail(result = ERROR_SHARING_VIOLATION);
     for (const auto& r : targets) {
       std::error_code ec;
       fs::remove_all(r.host, ec);

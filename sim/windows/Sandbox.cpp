@@ -9,6 +9,7 @@
 #include "sim/windows/CivilTime.h"
 #include "sim/windows/Machine.h"
 #include "sim/windows/WinPath.h"
+#include "sim/windows/WriteAccess.h"
 
 namespace sim {
 
@@ -80,6 +81,9 @@ bool Sandbox::OpenFromEnvironment() {
   if (!root || !*root) return false;
   try {
     Open(root);
+    // A program of the machine runs as the user, elevated only when its starter was.
+    const char* elevated = std::getenv(kElevatedEnv);
+    SetElevated(elevated && std::string(elevated) == "1");
     return true;
   } catch (const std::exception&) {
     return false;

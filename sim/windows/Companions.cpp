@@ -1,0 +1,151 @@
+#include "sim/windows/Companions.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+namespace sim {
+
+namespace {
+
+// The companions SQLite names after a database file, the log and the journal first.
+constexpr const char* kLog = "-wal";
+constexpr const char* kJournal = "-journal";
+constexpr const char* kIndex = "-shm";
+constexpr const char* kSuffixes[] = {kLog, kJournal, kIndex};
+
+// The first `n` bytes of a file (fewer when it is shorter); nothing when it cannot be read.
+std::string Head(const std::string& path, size_t n) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(n, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(n));
+  bytes.resize(in ? n : static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return bytes;
+}
+
+bool IsRegularFile(const std::string& path, off_t* size = nullptr) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (size) *size = st.st_size;
+  return true;
+}
+
+bool IsDatabase(const std::string& path) {
+  static const char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+  const std::string head = Head(path, sizeof kMagic);
+  return head.size() == sizeof kMagic && std::memcmp(head.data(), kMagic, sizeof kMagic) == 0;
+}
+
+// A companion file by its header: SQLite leaves an empty log or journal too, and a journal
+// whose header it zeroed once the transaction ended.
+bool HasCompanionHeader(const std::string& path, const std::string& suffix) {
+  off_t size = 0;
+  if (!IsRegularFile(path, &size)) return false;
+  if (size == 0) return true;
+  const std::string head = Head(path, 8);
+  if (head.size() < 4) return false;
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(head[i]); };
+  if (suffix == kLog)  // the log's magic number, big-endian, with either checksum order
+    return byte(0) == 0x37 && byte(1) == 0x7f && byte(2) == 0x06 && (byte(3) == 0x82 || byte(3) == 0x83);
+  if (suffix == kJournal) {
+    static const uint8_t kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    static const uint8_t kZero[8] = {};
+    return head.size() == 8 && (std::memcmp(head.data(), kMagic, 8) == 0 || std::memcmp(head.data(), kZero, 8) == 0);
+  }
+  // The index begins with its version number in the machine's byte order.
+  uint32_t version = 0;
+  std::memcpy(&version, head.data(), sizeof version);
+  return version == 3007000;
+}
+
+bool Present(const std::string& host, const char* suffix) {
+  return HasCompanionHeader(host + suffix, suffix);
+}
+
+void RemoveAll(const std::string& host) {
+  for (const char* suffix : kSuffixes)
+    if (Present(host, suffix)) ::unlink((host + suffix).c_str());
+}
+
+// Opens the database, which replays a journal left by a transaction that did not end and reads
+// the log into its index, moves the log into the file, and closes it: the last connection to
+// close removes the log and its index. False when another connection kept the log busy.
+enum class Fold { Done, Busy, NotADatabase };
+Fold FoldIn(const std::string& host) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return Fold::NotADatabase;
+  }
+  sqlite3_busy_timeout(db, 10000);
+  Fold result = Fold::Done;
+  const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+  if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
+    result = Fold::Busy;
+  } else if (rc != SQLITE_OK) {
+    result = Fold::NotADatabase;
+  } else if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    result = Fold::Busy;  // another connection is writing
+  } else {
+    // No one else writes now: a journal still there is no transaction's (SQLite leaves an
+    // empty or zeroed one in some modes), and goes.
+    char mode[8] = {};
+    sqlite3_stmt* m = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &m, nullptr) == SQLITE_OK && sqlite3_step(m) == SQLITE_ROW)
+      std::strncpy(mode, reinterpret_cast<const char*>(sqlite3_column_text(m, 0)), sizeof mode - 1);
+    sqlite3_finalize(m);
+    if (std::strcmp(mode, "wal") != 0 && Present(host, kJournal)) ::unlink((host + kJournal).c_str());
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+      // busy, frames in the log, frames moved: a database not in WAL mode answers 0, -1, -1.
+      if (sqlite3_column_int(s, 0) != 0 || sqlite3_column_int(s, 1) != sqlite3_column_int(s, 2))
+        result = Fold::Busy;
+    } else {
+      result = Fold::Busy;
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+}  // namespace
+
+bool IsCompanionFile(const std::string& hostPath) {
+  for (const char* suffix : kSuffixes) {
+    const size_t n = std::strlen(suffix);
+    if (hostPath.size() > n && hostPath.compare(hostPath.size() - n, n, suffix) == 0)
+      return HasCompanionHeader(hostPath, suffix);
+  }
+  return false;
+}
+
+Companions SettleCompanions(const std::string& hostPath) {
+  bool any = false;
+  for (const char* suffix : kSuffixes) any = any || Present(hostPath, suffix);
+  if (!any) return Companions::None;
+  // Companions of no database belong to a file that was deleted or replaced: nothing is theirs.
+  if (!IsRegularFile(hostPath) || !IsDatabase(hostPath)) {
+    RemoveAll(hostPath);
+    return Companions::None;
+  }
+  const Fold fold = FoldIn(hostPath);
+  if (fold == Fold::NotADatabase) {
+    RemoveAll(hostPath);
+    return Companions::None;
+  }
+  if (!Present(hostPath, kLog) && !Present(hostPath, kJournal)) {
+    if (Present(hostPath, kIndex)) ::unlink((hostPath + kIndex).c_str());
+    return Companions::None;
+  }
+  // A connection elsewhere keeps the log open.
+  return fold == Fold::Done ? Companions::Complete : Companions::InUse;
+}
+
+}  // namespace sim

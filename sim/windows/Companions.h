@@ -1,0 +1,29 @@
+// The stand-ins keep their database files (a ".pst", an ".mdb") as SQLite databases, and SQLite
+// keeps what a database's last transactions left beside it, in files named after it: "-wal"
+// (the write-ahead log), "-shm" (its index) and "-journal" (a rollback journal). On Windows such
+// a file is one file, so the disk's file operations treat a database and its companions as one:
+// before a file's bytes are copied or read the companions are folded into it, before a file is
+// put at a name (or deleted, moved or written) the companions of that name are folded into the
+// file there, or removed when no file is there, so that no file ever takes up a log another
+// file left. SQLite keeps each of these steps whole whenever the process is killed.
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+enum class Companions {
+  None,      // the file stands alone: every committed change is in it
+  Complete,  // every committed change is in the file, but a connection elsewhere keeps a log open
+  InUse,     // a connection elsewhere holds changes that are not in the file yet
+};
+
+// Folds the companions of the host file into it and removes them. Companions of a name where no
+// file (or no database) is are removed. A file open in a connection elsewhere keeps its live
+// companions (Complete or InUse).
+Companions SettleCompanions(const std::string& hostPath);
+
+// Whether the host file is a companion of a database (by its suffix and its header).
+bool IsCompanionFile(const std::string& hostPath);
+
+}  // namespace sim
