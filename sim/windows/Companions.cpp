@@ -81,7 +81,9 @@ Fold FoldIn(const std::string& host) {
     sqlite3_close(db);
     return Fold::NotADatabase;
   }
-  sqlite3_busy_timeout(db, 10000);
+  // A file op waits a little for another writer's save to end, as it would not wait long for
+  // a file that a program keeps open.
+  sqlite3_busy_timeout(db, 500);
   Fold result = Fold::Done;
   const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
   if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
