@@ -18,6 +18,7 @@
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/TextFold.h"
 #include "sim/windows/WriteAccess.h"
+#include "sim/windows/WritePoints.h"
 
 namespace sim::outlook {
 
@@ -218,12 +219,14 @@ std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
     if (sim::SettleCompanions(host) != sim::Companions::None)
       Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
     // link() never replaces: a store another process made meanwhile stays as it is.
+    sim::WritePoint("link", host);
     if (::link(building.c_str(), host.c_str()) != 0 && errno != EEXIST)
       Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
   } catch (...) {
     std::filesystem::remove(building, ignored);
     throw;
   }
+  sim::WritePoint("delete", building);
   std::filesystem::remove(building, ignored);
   return Open(windowsPath);
 }

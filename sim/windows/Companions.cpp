@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "sim/windows/WritePoints.h"
+
 namespace sim {
 
 namespace {
@@ -66,9 +68,14 @@ bool Present(const std::string& host, const char* suffix) {
   return HasCompanionHeader(host + suffix, suffix);
 }
 
+void Remove(const std::string& path) {
+  WritePoint("delete", path);
+  ::unlink(path.c_str());
+}
+
 void RemoveAll(const std::string& host) {
   for (const char* suffix : kSuffixes)
-    if (Present(host, suffix)) ::unlink((host + suffix).c_str());
+    if (Present(host, suffix)) Remove(host + suffix);
 }
 
 // Opens the database, which replays a journal left by a transaction that did not end and reads
@@ -100,7 +107,7 @@ Fold FoldIn(const std::string& host) {
     if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &m, nullptr) == SQLITE_OK && sqlite3_step(m) == SQLITE_ROW)
       std::strncpy(mode, reinterpret_cast<const char*>(sqlite3_column_text(m, 0)), sizeof mode - 1);
     sqlite3_finalize(m);
-    if (std::strcmp(mode, "wal") != 0 && Present(host, kJournal)) ::unlink((host + kJournal).c_str());
+    if (std::strcmp(mode, "wal") != 0 && Present(host, kJournal)) Remove(host + kJournal);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &s, nullptr) == SQLITE_OK &&
@@ -143,7 +150,7 @@ Companions SettleCompanions(const std::string& hostPath) {
     return Companions::None;
   }
   if (!Present(hostPath, kLog) && !Present(hostPath, kJournal)) {
-    if (Present(hostPath, kIndex)) ::unlink((hostPath + kIndex).c_str());
+    if (Present(hostPath, kIndex)) Remove(hostPath + kIndex);
     return Companions::None;
   }
   // A connection elsewhere keeps the log open.
