@@ -57,6 +57,7 @@ void Sandbox::Create(const std::string& root) {
   for (const char* folder : kUserFolders) fs::create_directories(base / "c" / folder);
   SetCurrentMachine(nullptr);
   SetCurrentMachine(std::make_unique<Machine>(base.string(), true));
+  SetElevated(true);  // the process that makes a machine works on it as its administrator
   try {
     WriteMachineDefaults();
   } catch (...) {
@@ -72,6 +73,7 @@ void Sandbox::Open(const std::string& root) {
     throw std::runtime_error(base.string() + " holds no sandbox machine");
   auto machine = std::make_unique<Machine>(base.string(), false);
   SetCurrentMachine(std::move(machine));
+  SetElevated(true);  // until the process says it runs as the user
 }
 
 bool Sandbox::OpenFromEnvironment() {

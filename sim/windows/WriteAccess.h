@@ -11,9 +11,10 @@ class Machine;
 struct ResolvedPath;
 
 // Whether this process runs elevated. A process that makes or opens a machine itself (the
-// installer, a test) is elevated until it says otherwise; a program of the machine, which finds
-// its machine in the environment, is the user's unless its starter was elevated
-// (kElevatedEnv "1", which outlook-sim sets for the programs an elevated process starts).
+// installer, a test) is elevated until it says otherwise, each time it makes or opens one; a
+// program of the machine, which finds its machine in the environment, is the user's unless its
+// starter was elevated (kElevatedEnv "1", which outlook-sim sets for the programs an elevated
+// process starts).
 constexpr const char* kElevatedEnv = "QUORVEL_ELEVATED";
 void SetElevated(bool elevated);
 bool IsElevated();
