@@ -183,6 +183,18 @@ bool HoldsStore(const std::string& host) {
   return OfThisFormat(db);
 }
 
+// HoldsStore, and when the file cannot be read as it stands (a journal of a transaction that did
+// not end is beside it, which a reader cannot roll back), HoldsStore again once what its last
+// transactions left beside it, which is the file's own, has gone into it.
+bool HoldsStoreOrItsCompanionsDo(const std::string& host) {
+  try {
+    return HoldsStore(host);
+  } catch (const platform::ComError&) {
+    if (sim::SettleCompanions(host) != sim::Companions::None) throw;
+    return HoldsStore(host);
+  }
+}
+
 // A file name beside `host` that no other process uses: a store is built there and then
 // linked into place, so that a store file exists complete or not at all.
 std::string BuildingPath(const std::string& host) {
@@ -216,8 +228,7 @@ std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
       s->db_->Exec("ANALYZE sqlite_schema");  // the planner reads the statistics again
     }  // closing the only connection moves the log into the file
     // No log left at the name by a file deleted or replaced before is taken up by the new one.
-    if (sim::SettleCompanions(host) != sim::Companions::None)
-      Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
+    sim::SettleCompanions(host);
     // link() never replaces: a store another process made meanwhile stays as it is.
     sim::WritePoint("link", host);
     if (::link(building.c_str(), host.c_str()) != 0 && errno != EEXIST)
@@ -235,10 +246,7 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
   const std::string host = StoreHostPath(windowsPath);
   std::shared_ptr<Store> s;
   try {
-    // What the file's last transactions left beside it (a journal of one that did not end, a
-    // log) is the file's own: it goes into the file before the file is read.
-    sim::SettleCompanions(host);
-    if (!HoldsStore(host)) Raise(olerr::Exception, "not a store");
+    if (!HoldsStoreOrItsCompanionsDo(host)) Raise(olerr::Exception, "not a store");
     // A file marked read-only, or one in a program folder, is opened for reading only, as
     // Outlook opens it.
     const uint32_t attributes = platform::win::GetFileAttributes(windowsPath);

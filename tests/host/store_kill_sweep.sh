@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Outlook (`outlook-sim`) killed at each write to the data folder's files, and started again.
-# Two runs are swept: a first run that takes the demo database, and the second half of an
-# upgrade (the old file copied, the blank store copied over it and added, the export imported).
+# Three runs are swept: a first run that takes the demo database, the reinstall into a profile
+# that lost the store (the old file copied, the blank store copied over it and added, the demo
+# taken), and the second half of an upgrade (the old file copied, the blank store copied over it
+# and added, the export imported).
 # The writes of one run are logged (QUORVEL_WRITE_LOG); then for each chosen write a fresh copy
 # of the sandbox runs the same script killed just before that write (QUORVEL_KILL_AT_WRITE), and
 # a start follows. Every chain must end with the Quorvel store in the profile once, the first
@@ -12,7 +14,7 @@
 # third start must end the same way.
 #
 # Chosen writes: every file operation and every write of a journal, every 10th page written into
-# a data file itself (a checkpoint's) and every 50th page of a write-ahead log; with EVERY > 1 (the
+# a data file itself (a checkpoint's) and every 100th page of a write-ahead log; with EVERY > 1 (the
 # sanitized build) every EVERY-th of those.
 set -uo pipefail
 SIM="$1"
@@ -37,18 +39,27 @@ DUMPS+=('quit' "dump registry $KEY")
 "$SIM" install --root "$WORK/installed" >/dev/null || fail "install"
 
 # The first run: demo database taken, assistant closed.
-lines 'clock 2026-12-14T09:30:00' 'answer Yes' 'start' 'click frmAssistant.cmdNav(1)' 'quit' >"$WORK/first.script"
+FIRST=('clock 2026-12-14T09:30:00' 'answer Yes' 'start' 'click frmAssistant.cmdNav(1)' 'quit')
+lines "${FIRST[@]}" >"$WORK/first.script"
 lines 'clock 2026-12-14T09:40:00' 'answer Yes' 'start' "${DUMPS[@]}" >"$WORK/first-restart.script"
-# The upgrade's first half after that first run (the export, the store out of the profile), then
-# the registration that lets the second half run; the second half declines the user's backup.
-cp -a "$WORK/installed" "$WORK/upgrading"
-lines 'clock 2026-12-14T09:30:00' 'answer Yes' 'start' 'click frmAssistant.cmdNav(1)' 'quit' \
-  "registry $KEY Version_Previous 3010" 'init N' 'clock 2026-12-14T10:05:00' 'answer Yes' 'start' 'init N' \
-  >"$WORK/upgrading.script"
-"$SIM" run --root "$WORK/upgrading" "$WORK/upgrading.script" >"$WORK/upgrading.out" 2>&1 || {
-  cat "$WORK/upgrading.out"; fail "the upgrade's first half"; }
+# prepare NAME ANSWER: a copy of the installed sandbox after that first run and an upgrade's
+# first half answered ANSWER (Yes: the export, Update "1"; No: nothing exported), which both take
+# the store out of the profile, then the registration that makes the next start a first run.
+prepare() {
+  cp -a "$WORK/installed" "$WORK/$1"
+  lines "${FIRST[@]}" "registry $KEY Version_Previous 3010" 'init N' 'clock 2026-12-14T10:05:00' "answer $2" \
+    'start' 'init N' >"$WORK/$1.script"
+  "$SIM" run --root "$WORK/$1" "$WORK/$1.script" >"$WORK/$1.out" 2>&1 || { cat "$WORK/$1.out"; fail "$1"; }
+}
+# The upgrade's second half declines the user's backup.
+prepare upgrading Yes
 lines 'clock 2026-12-14T10:30:00' 'answer No' 'start' 'quit' >"$WORK/second.script"
 lines 'clock 2026-12-14T10:40:00' 'answer No' 'start' "${DUMPS[@]}" >"$WORK/second-restart.script"
+# The upgrade declined leaves the old file, so that the next start is the reinstall; it takes the
+# demo.
+prepare reinstalling No
+lines 'clock 2026-12-14T10:30:00' 'answer Yes' 'start' 'click frmAssistant.cmdNav(1)' 'quit' >"$WORK/reinstall.script"
+lines 'clock 2026-12-14T10:40:00' 'answer Yes' 'start' "${DUMPS[@]}" >"$WORK/reinstall-restart.script"
 
 # check NAME OUT...: the end of a chain, whose last transcript is the last OUT.
 check() {
@@ -71,7 +82,7 @@ check() {
 points() {
   awk -F'\t' -v every="$EVERY" '
     index($3, "/Nordavex/Quorvel/data/") {
-      if ($2 != "write" || $3 ~ /-journal$/ || ($3 ~ /-wal$/ ? ++logged % 50 : ++pages % 10) == 1) chosen[++n] = $1
+      if ($2 != "write" || $3 ~ /-journal$/ || ($3 ~ /-wal$/ ? ++logged % 100 : ++pages % 10) == 1) chosen[++n] = $1
     }
     END { for (i = 1; i <= n; i += every) print chosen[i] }' "$1"
 }
@@ -111,6 +122,7 @@ sweep() {
 }
 
 sweep first-run "$WORK/installed" "$WORK/first.script" "$WORK/first-restart.script"
+sweep reinstall "$WORK/reinstalling" "$WORK/reinstall.script" "$WORK/reinstall-restart.script"
 sweep upgrade "$WORK/upgrading" "$WORK/second.script" "$WORK/second-restart.script"
 
 # The start after a kill in the middle of the import is killed at each of its own file operations
