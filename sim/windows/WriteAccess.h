@@ -1,6 +1,7 @@
 // What Windows lets a process write. The program folders (C:\Program Files and C:\Windows) are
 // the user's to read only: only an elevated process (the installer, and the programs it starts)
-// writes there. A module loaded into a process cannot be written over or deleted by anyone.
+// writes there. A module loaded into this process cannot be written over or deleted by it,
+// elevated or not.
 #pragma once
 
 #include <string>
