@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/ComError.h"
@@ -17,6 +18,7 @@
 #include "sim/windows/TextFold.h"
 #include "sim/windows/WinPath.h"
 #include "sim/windows/Wildcard.h"
+#include "sim/windows/WritePoints.h"
 
 namespace platform::win {
 
@@ -130,6 +132,32 @@ void MarkArchive(Machine& m, const ResolvedPath& r) {
   if (auto bits = Stored(m, r.key)) Store(m, r.key, *bits | FILE_ATTRIBUTE_ARCHIVE);
 }
 
+// Copies a file as copy_file does, in two halves with a write point between them, so that a
+// process killed there leaves the part-written target that a copy ended by a kill leaves.
+void CopyInHalves(const std::string& from, const std::string& to, std::error_code& ec) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  if (!in || !out) {
+    ec = std::make_error_code(std::errc::permission_denied);
+    return;
+  }
+  const uint64_t half = fs::file_size(from, ec) / 2;
+  if (ec) return;
+  std::vector<char> buffer(1 << 16);
+  const auto copy = [&](uint64_t count) {  // UINT64_MAX: to the end
+    for (uint64_t left = count; left > 0 && in;) {
+      in.read(buffer.data(), static_cast<std::streamsize>(std::min<uint64_t>(buffer.size(), left)));
+      out.write(buffer.data(), in.gcount());
+      left -= static_cast<uint64_t>(in.gcount());
+    }
+  };
+  copy(half);
+  out.flush();
+  sim::WritePoint("copy-half", to);
+  copy(UINT64_MAX);
+  if (in.bad() || !out.flush()) ec = std::make_error_code(std::errc::io_error);
+}
+
 uint64_t SizeOf(const std::string& host) {
   struct stat st;
   return ::stat(host.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
@@ -210,6 +238,7 @@ bool CreateDirectory(const std::string& path) {
     if (const long e = DeviceInTheWay(r, ERROR_DIRECTORY)) return Fail(e);
     if (r.exists) return Fail(ERROR_ALREADY_EXISTS);
     if (!r.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
+    sim::WritePoint("mkdir", r.host);
     if (::mkdir(r.host.c_str(), 0777) != 0) return Fail(ERROR_ACCESS_DENIED);
     Forget(m, r.key);  // no stale attributes from an earlier entry of that name
     return Succeed();
@@ -230,6 +259,7 @@ bool CreateDirectoryTree(const std::string& path) {
         return Fail(NoFileError(d, ERROR_DIRECTORY));
       from = end + 1;
     }
+    sim::WritePoint("mkdir", r.host);
     std::error_code ec;
     fs::create_directories(r.host, ec);
     if (ec) return Fail(ERROR_PATH_NOT_FOUND);  // a file stands where a folder should be
@@ -246,6 +276,7 @@ bool RemoveDirectory(const std::string& path) {
     if (r.name.empty() || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
     std::error_code ec;
     if (!fs::is_empty(r.host, ec)) return Fail(ERROR_DIR_NOT_EMPTY);
+    sim::WritePoint("rmdir", r.host);
     if (::rmdir(r.host.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
     Forget(m, r.key);
     return Succeed();
@@ -259,6 +290,7 @@ bool DeleteFile(const std::string& path) {
     if (!r.exists) return Fail(MissingError(r));
     if (r.isDirectory || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
     if (sim::IsHeld(m, r.key)) return Fail(ERROR_SHARING_VIOLATION);
+    sim::WritePoint("delete", r.host);
     if (::unlink(r.host.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
     Forget(m, r.key);
     return Succeed();
@@ -285,8 +317,12 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
           (AttributesOf(m, dst) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)))
         return Fail(ERROR_ACCESS_DENIED);
     }
+    sim::WritePoint("copy", dst.host);
     std::error_code ec;
-    fs::copy_file(src.host, dst.host, fs::copy_options::overwrite_existing, ec);
+    if (sim::WritePointsActive())
+      CopyInHalves(src.host, dst.host, ec);
+    else
+      fs::copy_file(src.host, dst.host, fs::copy_options::overwrite_existing, ec);
     if (ec) return Fail(ERROR_ACCESS_DENIED);
     fs::last_write_time(dst.host, fs::last_write_time(src.host, ec), ec);
     // The copy takes the source's attributes.
@@ -319,6 +355,7 @@ bool MoveFile(const std::string& from, const std::string& to) {
       auto full = sim::MakeFullPath(to, m.currentDirectory);
       target = (fs::path(dst.host).parent_path() / full.parts.back()).string();
     }
+    sim::WritePoint("move", target);
     if (::rename(src.host.c_str(), target.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
     sim::SqliteDb::Transaction t(m.Db());
     if (dst.key != src.key) Forget(m, dst.key);
@@ -384,6 +421,7 @@ int ShFileOperationDelete(const std::string& path) {
       targets.push_back(r);
     }
     for (const auto& r : targets) {
+      sim::WritePoint("delete", r.host);
       std::error_code ec;
       fs::remove_all(r.host, ec);
       if (ec) return Fail(result = ERROR_ACCESS_DENIED);
@@ -409,6 +447,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   if (r.device == Device::Null) return;
   // Written beside the file and renamed over it, so that a reader never sees half a file.
   std::string temp = r.host + ".~" + std::to_string(::getpid());
+  sim::WritePoint("write-file", temp);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -418,6 +457,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
       RaiseFileError(errnum::PathFileAccessError);
     }
   }
+  sim::WritePoint("rename", r.host);
   if (::rename(temp.c_str(), r.host.c_str()) != 0) {
     std::error_code ec;
     fs::remove(temp, ec);
@@ -431,6 +471,7 @@ void AppendFile(const std::string& path, const std::string& bytes) {
   MachineRef m;
   ResolvedPath r = ResolveForFile(RequireMachine(m), path, true);
   if (r.device == Device::Null) return;
+  sim::WritePoint("append-file", r.host);
   std::ofstream out(r.host, std::ios::binary | std::ios::app);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) RaiseFileError(errnum::PathFileAccessError);
@@ -443,7 +484,8 @@ namespace {
 // A file open for sequential reading or writing through the host's buffered stream.
 class HostFileStream final : public FileStream {
  public:
-  HostFileStream(std::fstream stream, FileMode mode) : stream_(std::move(stream)), mode_(mode) {}
+  HostFileStream(std::fstream stream, FileMode mode, std::string host)
+      : stream_(std::move(stream)), mode_(mode), host_(std::move(host)) {}
   ~HostFileStream() override {
     try {
       Close();
@@ -458,6 +500,7 @@ class HostFileStream final : public FileStream {
   }
   void Write(std::string_view bytes) override {
     if (mode_ == FileMode::Input || !stream_.is_open()) RaiseFileError(errnum::BadFileNameOrNumber);
+    sim::WritePoint("stream-write", host_);
     stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!stream_) RaiseFileError(errnum::PathFileAccessError);
   }
@@ -471,6 +514,7 @@ class HostFileStream final : public FileStream {
  private:
   std::fstream stream_;
   FileMode mode_;
+  std::string host_;
 };
 
 // NUL open: reads nothing, takes every write and keeps nothing.
@@ -501,6 +545,7 @@ std::unique_ptr<FileStream> OpenFileStream(const std::string& path, FileMode mod
   auto flags = std::ios::binary | (mode == FileMode::Input    ? std::ios::in
                                    : mode == FileMode::Output ? std::ios::out | std::ios::trunc
                                                               : std::ios::out | std::ios::app);
+  if (forWrite) sim::WritePoint("open-write", r.host);
   std::fstream stream(r.host, flags);
   if (!stream.is_open())
     RaiseFileError(forWrite ? errnum::PathFileAccessError : errnum::PermissionDenied);
@@ -508,7 +553,7 @@ std::unique_ptr<FileStream> OpenFileStream(const std::string& path, FileMode mod
     if (!r.exists) Forget(*m, r.key);
     MarkArchive(*m, r);
   }
-  return std::make_unique<HostFileStream>(std::move(stream), mode);
+  return std::make_unique<HostFileStream>(std::move(stream), mode, r.host);
 }
 
 std::string GetCurrentDirectory() {

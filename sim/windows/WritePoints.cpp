@@ -1,0 +1,182 @@
+#include "sim/windows/WritePoints.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace sim {
+
+namespace {
+
+std::atomic<bool> active{false};
+std::atomic<int64_t> counted{0};
+int64_t killAtPoint = 0;
+int logFd = -1;
+
+// ---- The SQLite wrapper: every call goes to the default VFS; writes are points first ----
+
+sqlite3_vfs* baseVfs = nullptr;
+
+// A file of the wrapper: the default VFS's file follows it in the same allocation.
+struct WrappedFile {
+  sqlite3_file base;
+  sqlite3_file* real;
+  const char* path;  // valid until xClose, as SQLite keeps the name it opened with
+};
+
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<WrappedFile*>(f)->real; }
+const char* PathOf(sqlite3_file* f) {
+  const char* p = reinterpret_cast<WrappedFile*>(f)->path;
+  return p ? p : "";
+}
+
+int Close(sqlite3_file* f) {
+  sqlite3_file* real = Real(f);
+  return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+}
+int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+  return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+}
+int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+  WritePoint("write", PathOf(f));
+  return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
+}
+int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+  WritePoint("truncate", PathOf(f));
+  return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+int Sync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
+int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
+int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
+int Unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
+int CheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
+int FileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
+int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+  return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+}
+int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); }
+void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); }
+int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+  return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
+}
+int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), offset, p); }
+
+// The wrapper's methods for a real file of the given version: the later members only where the
+// real file has them, so that SQLite asks the same questions of both.
+const sqlite3_io_methods* MethodsFor(int version) {
+  static const sqlite3_io_methods methods[3] = {
+      {1, Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock, FileControl, SectorSize,
+       DeviceCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {2, Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock, FileControl, SectorSize,
+       DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier, ShmUnmap, nullptr, nullptr},
+      {3, Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock, FileControl, SectorSize,
+       DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier, ShmUnmap, Fetch, Unfetch},
+  };
+  return &methods[std::clamp(version, 1, 3) - 1];
+}
+
+int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+  auto* wrapped = reinterpret_cast<WrappedFile*>(f);
+  wrapped->real = reinterpret_cast<sqlite3_file*>(wrapped + 1);
+  wrapped->path = name;
+  wrapped->base.pMethods = nullptr;
+  // A file that the open makes is a write of its own.
+  struct stat st;
+  if (name && (flags & SQLITE_OPEN_CREATE) && ::stat(name, &st) != 0) WritePoint("create", name);
+  const int rc = baseVfs->xOpen(baseVfs, name, wrapped->real, flags, outFlags);
+  if (wrapped->real->pMethods) wrapped->base.pMethods = MethodsFor(wrapped->real->pMethods->iVersion);
+  return rc;
+}
+int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+  WritePoint("delete", name ? name : "");
+  return baseVfs->xDelete(baseVfs, name, syncDir);
+}
+int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return baseVfs->xAccess(baseVfs, name, flags, out); }
+int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+  return baseVfs->xFullPathname(baseVfs, name, size, out);
+}
+void* DlOpen(sqlite3_vfs*, const char* name) { return baseVfs->xDlOpen(baseVfs, name); }
+void DlError(sqlite3_vfs*, int size, char* out) { baseVfs->xDlError(baseVfs, size, out); }
+void (*DlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) { return baseVfs->xDlSym(baseVfs, handle, symbol); }
+void DlClose(sqlite3_vfs*, void* handle) { baseVfs->xDlClose(baseVfs, handle); }
+int Randomness(sqlite3_vfs*, int size, char* out) { return baseVfs->xRandomness(baseVfs, size, out); }
+int Sleep(sqlite3_vfs*, int micros) { return baseVfs->xSleep(baseVfs, micros); }
+int CurrentTime(sqlite3_vfs*, double* out) { return baseVfs->xCurrentTime(baseVfs, out); }
+int GetLastError(sqlite3_vfs*, int size, char* out) { return baseVfs->xGetLastError(baseVfs, size, out); }
+int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return baseVfs->xCurrentTimeInt64(baseVfs, out); }
+
+// Makes the wrapper the default VFS (once).
+void WrapSqlite() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    baseVfs = sqlite3_vfs_find(nullptr);
+    static sqlite3_vfs vfs{};
+    vfs.iVersion = 2;
+    vfs.szOsFile = static_cast<int>(sizeof(WrappedFile)) + baseVfs->szOsFile;
+    vfs.mxPathname = baseVfs->mxPathname;
+    vfs.zName = "quorvel-write-points";
+    vfs.xOpen = Open;
+    vfs.xDelete = Delete;
+    vfs.xAccess = Access;
+    vfs.xFullPathname = FullPathname;
+    vfs.xDlOpen = DlOpen;
+    vfs.xDlError = DlError;
+    vfs.xDlSym = DlSym;
+    vfs.xDlClose = DlClose;
+    vfs.xRandomness = Randomness;
+    vfs.xSleep = Sleep;
+    vfs.xCurrentTime = CurrentTime;
+    vfs.xGetLastError = GetLastError;
+    vfs.xCurrentTimeInt64 = CurrentTimeInt64;
+    sqlite3_vfs_register(&vfs, 1);
+  });
+}
+
+// Reads the environment when the library loads, before anything it holds opens a database.
+const bool fromEnvironment = [] {
+  const char* log = std::getenv("QUORVEL_WRITE_LOG");
+  const char* kill = std::getenv("QUORVEL_KILL_AT_WRITE");
+  const std::string logPath = log ? log : "";
+  const int64_t killAt = kill ? std::strtoll(kill, nullptr, 10) : 0;
+  ::unsetenv("QUORVEL_WRITE_LOG");
+  ::unsetenv("QUORVEL_KILL_AT_WRITE");
+  if (!logPath.empty() || killAt > 0) StartWritePoints(logPath, killAt);
+  return true;
+}();
+
+}  // namespace
+
+void StartWritePoints(const std::string& logPath, int64_t killAt) {
+  if (logFd >= 0) ::close(logFd);
+  logFd = logPath.empty() ? -1 : ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  killAtPoint = killAt;
+  counted = 0;
+  WrapSqlite();
+  active = true;
+}
+
+bool WritePointsActive() { return active.load(std::memory_order_relaxed); }
+
+void WritePoint(std::string_view op, std::string_view hostPath) {
+  if (!WritePointsActive()) return;
+  const int64_t n = ++counted;
+  if (n == killAtPoint) ::kill(::getpid(), SIGKILL);
+  if (logFd < 0) return;
+  // One write(2) a line, so that lines of concurrent points never mix and a kill loses none.
+  std::string line = std::to_string(n);
+  line.append("\t").append(op).append("\t").append(hostPath).append("\n");
+  [[maybe_unused]] const ssize_t written = ::write(logFd, line.data(), line.size());
+}
+
+}  // namespace sim

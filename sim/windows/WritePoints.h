@@ -1,0 +1,33 @@
+// The writes of this process to the sandbox's disk, each numbered, so that a test can log one
+// run's writes and then end a run at any one of them, as a crash or a killed process would.
+//
+// A write point is every SQLite write of any database the process opens (store, registry, Jet:
+// "create", "write", "truncate", "delete", through a VFS that wraps the default one) and every
+// file operation of the disk ("copy", "copy-half", "move", "delete", "write-file", "rename",
+// "append-file", "open-write", "stream-write", "mkdir", "rmdir").
+//
+// Started from the environment when the stand-in library loads, and the variables are then
+// removed, so that a program the process starts is neither counted nor killed:
+//   QUORVEL_WRITE_LOG=FILE      each point appended to FILE as "N<TAB>op<TAB>host path"
+//   QUORVEL_KILL_AT_WRITE=N     the process kills itself (SIGKILL) just before the N-th point:
+//                               points 1..N-1 were written, N was not
+// Without either, nothing is wrapped and a point costs one test of a flag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sim {
+
+// Starts counting (as the environment would): `logPath` empty logs nothing, `killAt` 0 kills
+// never. The SQLite wrapper becomes the default VFS for databases opened after this call.
+void StartWritePoints(const std::string& logPath, int64_t killAt);
+
+// Whether points are being counted.
+bool WritePointsActive();
+
+// One write that is about to happen to the file at `hostPath`.
+void WritePoint(std::string_view op, std::string_view hostPath);
+
+}  // namespace sim

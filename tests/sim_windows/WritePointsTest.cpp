@@ -1,0 +1,116 @@
+// The numbered writes of a process, logged and killed at, as the kill sweeps of the host use them.
+// Each run is a child process (a death test), since a started count stays for the process.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Windows.h"
+#include "sim/windows/WritePoints.h"
+#include "tests/support/TestSandbox.h"
+
+using namespace platform::win;
+
+namespace {
+
+struct Point {
+  std::string op, path;
+};
+
+class WritePointsTest : public testsupport::SandboxTest {
+ protected:
+  std::string log() const { return root() + "/points.log"; }
+  std::string host(const std::string& name) const { return root() + "/c/D/" + name; }
+
+  // The writes of one run: a folder, a file written whole, copied, moved and deleted, and a new
+  // SQLite database with one row.
+  void Run(int64_t killAt) {
+    sim::StartWritePoints(log(), killAt);
+    CreateDirectory("C:\\D");
+    WriteFile("C:\\D\\a.txt", "abcdefgh");
+    CopyFile("C:\\D\\a.txt", "C:\\D\\b.txt", false);
+    MoveFile("C:\\D\\b.txt", "C:\\D\\c.txt");
+    DeleteFile("C:\\D\\a.txt");
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(host("x.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db, "CREATE TABLE t(v); INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::exit(0);
+  }
+
+  std::vector<Point> Logged() const {
+    std::vector<Point> points;
+    std::ifstream in(log());
+    std::string line;
+    for (int64_t n = 1; std::getline(in, line); ++n) {
+      std::istringstream fields(line);
+      std::string number;
+      Point p;
+      std::getline(fields, number, '\t');
+      std::getline(fields, p.op, '\t');
+      std::getline(fields, p.path);
+      EXPECT_EQ(number, std::to_string(n)) << "the points are numbered in order from 1";
+      points.push_back(p);
+    }
+    return points;
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(WritePointsTest, EveryWriteOfARunIsLoggedInOrder) {
+  EXPECT_EXIT(Run(0), testing::ExitedWithCode(0), "");
+  const auto points = Logged();
+  std::vector<std::string> ops;
+  for (const auto& p : points) ops.push_back(p.op);
+  ASSERT_GE(ops.size(), 9u);
+  const std::vector<std::string> disk(ops.begin(), ops.begin() + 7);
+  EXPECT_EQ(disk, (std::vector<std::string>{"mkdir", "write-file", "rename", "copy", "copy-half", "move", "delete"}));
+  EXPECT_EQ(points[2].path, host("a.txt"));
+  EXPECT_EQ(points[4].path, host("b.txt"));
+  EXPECT_EQ(points[5].path, host("c.txt"));
+  // The database: made, then written (its journal or log too).
+  EXPECT_EQ(points[7].op, "create");
+  EXPECT_EQ(points[7].path, host("x.db"));
+  bool wroteDb = false;
+  for (size_t i = 8; i < points.size(); ++i) wroteDb |= points[i].op == "write" && points[i].path == host("x.db");
+  EXPECT_TRUE(wroteDb);
+}
+
+TEST_F(WritePointsTest, AKillAtAPointLeavesTheWritesBeforeItAndNoneAfter) {
+  struct Case {
+    int64_t point;
+    std::vector<std::string> present, missing;
+    std::string partCopy;  // the part-written copy, when the kill is within it
+  };
+  const std::vector<Case> cases{
+      {1, {}, {"a.txt"}, ""},
+      {3, {}, {"a.txt"}, ""},                       // written beside it, not yet renamed
+      {5, {"a.txt", "b.txt"}, {"c.txt"}, "abcd"},   // within the copy: half of it
+      {6, {"a.txt", "b.txt"}, {"c.txt"}, "abcdefgh"},
+      {7, {"a.txt", "c.txt"}, {"b.txt", "x.db"}, ""},
+      {8, {"c.txt"}, {"a.txt", "x.db"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    std::filesystem::remove_all(root() + "/c/D");
+    std::filesystem::remove(log());
+    EXPECT_EXIT(Run(c.point), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(Logged().size(), static_cast<size_t>(c.point - 1));
+    for (const auto& name : c.present) EXPECT_TRUE(std::filesystem::exists(host(name))) << name;
+    for (const auto& name : c.missing) EXPECT_FALSE(std::filesystem::exists(host(name))) << name;
+    if (!c.partCopy.empty()) {
+      EXPECT_EQ(Read(host("b.txt")), c.partCopy);
+    }
+  }
+}
+
+}  // namespace
