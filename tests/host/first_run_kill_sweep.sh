@@ -16,7 +16,7 @@ SIM="$1"
 STRIDE="${2:-1}"
 JOBS="${QUORVEL_SWEEP_JOBS:-2}"
 WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+[[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
 KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
 DATA_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
 DATA_WIN='C:\Users\user\AppData\Roaming\Nordavex\Quorvel\data'
@@ -108,8 +108,8 @@ run "$WORK/state.held" make "registry $KEY Startup 3015" 'start' "add-store $DAT
 
 # The start that each state gets: answers by default (Yes, OK), the assistant passed.
 START=('clock 2026-12-14T09:30:00' 'start' 'dump stores' 'quit')
-FINAL=('clock 2026-12-14T09:30:30' 'start' 'dump stores' 'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"'
-  'quit' "dump registry $KEY")
+FINAL=('clock 2026-12-14T09:30:30' 'start' 'dump stores' "dump registry $KEY" 'dump folder "\Quorvel\Time Entries"'
+  'dump folder "\Quorvel\Projects"' 'quit')
 export START_LINES="$(printf '%s\n' "${START[@]}")" FINAL_LINES="$(printf '%s\n' "${FINAL[@]}")"
 
 # check STATE SANDBOX: the starts after a kill, and the state they leave. Prints nothing when
@@ -139,7 +139,7 @@ check() {
         echo "not told that the data file is open under another name"
       grep -q '^  Startup = REG_SZ "3015"$' "$out" && echo "the first run was recorded as done"
       ls "$sb/$DATA_REL" | grep -q '^quorvel_backup_' && echo "a copy was made"
-      grep -q "^  Install_Step = " "$out" && echo "a step was recorded"
+      grep -q '^  Install_Step = REG_SZ "[^"]' "$out" && echo "a step was recorded"
       [[ $(grep -c '^  \\\\Outlook Data File file "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"' "$out") == 1 ]] ||
         echo "the data file is not in the profile as it was"
       return ;;
@@ -185,6 +185,8 @@ total=0
 failures="$WORK/failures"
 : >"$failures"
 for st in "${STATES[@]}"; do
+  # QUORVEL_SWEEP_STATES="a b" sweeps only those states (for a look at one).
+  [[ -z "${QUORVEL_SWEEP_STATES:-}" || " $QUORVEL_SWEEP_STATES " == *" $st "* ]] || continue
   # One start without a kill, its writes logged; it must leave a good state too.
   sb="$WORK/run.$st.log"
   cp -a "$WORK/state.$st" "$sb"
@@ -192,7 +194,7 @@ for st in "${STATES[@]}"; do
   QUORVEL_WRITE_LOG="$WORK/state.$st.log" "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
   problems=$(check "$st" "$sb")
   [[ -z "$problems" ]] || echo "$st: without a kill: $problems" >>"$failures"
-  rm -rf "$sb" "$sb".*
+  [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] || rm -rf "$sb" "$sb".*
   # The points: every file operation; of a run of page writes to one file, first, middle, last.
   awk -F'\t' -v stride="$STRIDE" '
     function flush() { if (n) { print first; if (n > 2) print first + int(n / 2); if (n > 1) print last } n = 0 }

@@ -71,13 +71,8 @@ echo "second start: killed halfway through its copy of the part-loaded store"
 # Third start, same minute.
 printf '%s\n' 'clock 2026-12-14T09:30:40' 'answer OK' 'answer No' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' \
   'dump stores' 'quit' "dump registry $KEY" >"$WORK/third.script"
-"$SIM" run --root "$SB" "$WORK/third.script" >"$WORK/third.out" 2>"$WORK/third.err" ||
-  { cat "$WORK/third.out" "$WORK/third.err"; fail "the third start"; }
-grep -q '^msgbox "Quorvel" "Quorvel is successfully installed!"' "$WORK/third.out" || fail "no success"
-[[ $(grep -c '^  \\\\Quorvel file "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"' "$WORK/third.out") == 1 ]] ||
-  fail "not one Quorvel store of the data file in the profile"
-grep -q '^  Startup = REG_SZ "3015"$' "$WORK/third.out" || fail "the first run is not recorded as done"
-grep -q '^  Install_Step = REG_SZ ""$' "$WORK/third.out" || fail "the first run's step is still recorded"
+"$SIM" run --root "$SB" "$WORK/third.script" >"$WORK/third.out" 2>"$WORK/third.err"
+third=$?
 
 # The user's time entries, each once, in a file of the data folder: each file is opened in
 # Outlook on another machine.
@@ -96,3 +91,10 @@ for file in "$DATA"/*.pst; do
 done
 [[ -n "$found" ]] || fail "no file of the data folder holds the user's 152 time entries, each once"
 echo "the user's 152 time entries are in $found"
+(( third == 0 )) || { cat "$WORK/third.out" "$WORK/third.err"; fail "the third start"; }
+grep -q '^msgbox "Quorvel" "Quorvel is successfully installed!"' "$WORK/third.out" || fail "no success"
+[[ $(grep -c '^  \\\\Quorvel file "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"' "$WORK/third.out") == 1 ]] ||
+  fail "not one Quorvel store of the data file in the profile"
+grep -q '^  Startup = REG_SZ "3015"$' "$WORK/third.out" || fail "the first run is not recorded as done"
+grep -q '^  Install_Step = REG_SZ ""$' "$WORK/third.out" || fail "the first run's step is still recorded"
+echo "the third start finished the first run"
