@@ -223,8 +223,15 @@ void Import::ClearProjectTypes() {
     for (const auto& [keyword, path] : table_)
       if (keyword == "ProjectType") folder = modCommon::OpenMAPIFolder(path);
   });
-  // Only a refused deletion (a write) is the store refusing the import's writes; a failed read
-  // is logged and the import goes on. The refused deletion is the step that ended the emptying.
+  if (!dates_.demo) {
+    // The folder emptied as ClearFolder empties it, under its name; a refused deletion is the
+    // store refusing the import's writes.
+    quorvel::Guard clear("modTools.ClearFolder");
+    if (detail::DeleteItems(clear, folder, false)) Refused(clear.LastError());
+    return;
+  }
+  // Only a refused deletion (a write) is the store refusing the demo's writes; a failed read
+  // is logged and the load goes on. The refused deletion is the step that ended the emptying.
   if (detail::DeleteItems(g_, folder, true)) Refused(g_.LastError());
 }
 

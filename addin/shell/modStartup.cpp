@@ -303,6 +303,7 @@ Installed InstallStore(const std::string& common, const std::string& data, const
   g([&] { Message(text, win::vbExclamation); });
   return left;
 }
+
 // Takes the store of every top-level folder named "Quorvel" out of the profile.
 void RemoveStores(Guard& g) {
   g([&] {
@@ -381,7 +382,6 @@ std::string PrepareUser() {
   SetupUserSettings(false);
   return SetupUserFiles();
 }
-
 
 // Where NewInstall begins, as the action of the table gives it.
 enum class From {
