@@ -173,7 +173,7 @@ kill_at() {
   printf '%s\n' "$START_LINES" >"$sb.start.script"
   QUORVEL_KILL_AT_WRITE=$at "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
   local problems
-  problems=$(check "$st" "$sb")
+  problems=$(check "$st" "$sb" | paste -sd ";" -)
   [[ -z "$problems" ]] || printf '%s: killed at %s (%s): %s\n' "$st" "$at" \
     "$(awk -F'\t' -v n="$at" '$1 == n { sub(/.*\/run\.[^/]*\//, "", $3); print $2 " " $3 }' "$WORK/state.$st.log")" "$problems"
   rm -rf "$sb" "$sb".*
@@ -192,7 +192,7 @@ for st in "${STATES[@]}"; do
   cp -a "$WORK/state.$st" "$sb"
   printf '%s\n' "$START_LINES" >"$sb.start.script"
   QUORVEL_WRITE_LOG="$WORK/state.$st.log" "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
-  problems=$(check "$st" "$sb")
+  problems=$(check "$st" "$sb" | paste -sd ";" -)
   [[ -z "$problems" ]] || echo "$st: without a kill: $problems" >>"$failures"
   [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] || rm -rf "$sb" "$sb".*
   # The points: every file operation; of a run of page writes to one file, first, middle, last.
