@@ -35,8 +35,10 @@ bool IsWebAddress(const std::string& address) {
   return false;
 }
 
-void FileCopy(const std::string& from, const std::string& to) {
-  if (win::CopyFile(from, to, false)) return;
+namespace {
+
+// FileCopy's error for the copy that failed last.
+[[noreturn]] void RaiseCopyError() {
   switch (win::GetLastError()) {
     case win::ERROR_FILE_NOT_FOUND:
       throw platform::ComError::Vb(platform::errnum::FileNotFound);
@@ -44,6 +46,20 @@ void FileCopy(const std::string& from, const std::string& to) {
       throw platform::ComError::Vb(platform::errnum::PathNotFound);
     default:
       throw platform::ComError::Vb(platform::errnum::PermissionDenied);
+  }
+}
+
+}  // namespace
+
+void FileCopy(const std::string& from, const std::string& to) {
+  if (!win::CopyFile(from, to, false)) RaiseCopyError();
+}
+
+std::string FileCopyToFreeName(const std::string& from, const std::string& base, const std::string& extension) {
+  for (int n = 1;; ++n) {
+    const std::string to = base + (n == 1 ? "" : "-" + std::to_string(n)) + extension;
+    if (win::CopyFile(from, to, true)) return to;
+    if (win::GetLastError() != win::ERROR_FILE_EXISTS) RaiseCopyError();
   }
 }
 

@@ -21,6 +21,12 @@ void ShellOpen(const std::string& target);
 // as for a target that is in use. Not guarded.
 void FileCopy(const std::string& from, const std::string& to);
 
+// A copy that never replaces a file: `from` is copied to base & extension or, when a file or
+// folder of that name is there, to the first free name of base & "-2" & extension, "-3", ...;
+// the copy itself refuses an existing target, so no name taken meanwhile is replaced. Returns
+// the name copied to; raises as FileCopy for any other failure. Not guarded.
+std::string FileCopyToFreeName(const std::string& from, const std::string& base, const std::string& extension);
+
 // Whether the text is an http or https address with a host and nothing the shell could take
 // for a command (no blank, control character or quote): what may be given to ShellOpen.
 bool IsWebAddress(const std::string& address);

@@ -19,11 +19,11 @@ namespace modTools {
 
 // Reads a database text file and makes one Outlook item per record in the folders of the
 // current settings, after emptying the project-type folder; shows the progress window while
-// it runs. With `demo` every date moves into the current month (day kept), and a store that
-// refuses the writes themselves (read-only, full) ends the load at the first refusal, logged
-// once and told to the user in one message; every other failure is logged and the import goes
-// on. False when the file is missing (nothing changed) or the import ended early (logged); True
-// when read to its end.
+// it runs. With `demo` every date moves into the current month (day kept). A store that refuses
+// the writes themselves (read-only, full) ends the import at the first refusal, logged once
+// (with `demo` also told to the user in one message); every other failure is logged and the
+// import goes on. False when the file is missing (nothing changed) or the import ended early
+// (logged); True when read to its end.
 bool LoadDataFromFile(bool demo, const std::string& fileName);
 
 // Writes the data folders of the current layout into a fresh database text file: the reference

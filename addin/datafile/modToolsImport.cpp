@@ -126,8 +126,9 @@ class Import {
   bool Finish(bool result);
   template <class F>
   bool Write(bool reached, F&& step);
-  // Whether the load has to end: a store that refuses the demo's writes (read-only, full) would
-  // refuse every item alike, and going on would only log the same cause once per item.
+  // Whether the import has to end: a store that refuses its writes (read-only, full) would
+  // refuse every item alike, and going on would only log the same cause once per item; an
+  // upgrade would then take a store without the old data for one with them.
   bool Stopped() const { return refused_; }
   void Refused(const std::string& cause) {
     if (!refused_) refusal_ = cause;
@@ -139,24 +140,22 @@ class Import {
   DataFile::DateContext dates_;
   std::string fileName_;
   std::string keyword_;
-  bool keywordRead_ = false;
   std::string path_;
   std::shared_ptr<ol::MAPIFolder> folder_;
   std::unique_ptr<win::FileStream> file_;
   int16_t counter_ = 0;
   int64_t lineNumber_ = 0;
-  bool refused_ = false;  // the store refused a write of the demo load,
+  bool refused_ = false;  // the store refused a write of the import,
   std::string refusal_;  // for this reason
 };
 
 // A write into the store (a project type's deletion, a property added to the folder's fields,
-// an item's save), on an object that is there (`reached`): with the demo flag, its failure is the
-// store refusing the writes themselves, which ends the load. Every other failure is logged and
-// the import goes on.
+// an item's save), on an object that is there (`reached`): its failure is the store refusing the
+// writes themselves, which ends the import. Every other failure is logged and the import goes on.
 template <class F>
 bool Import::Write(bool reached, F&& step) {
   if (g_(std::forward<F>(step))) return true;
-  if (reached && dates_.demo) Refused(g_.LastError());
+  if (reached) Refused(g_.LastError());
   return false;
 }
 
@@ -225,7 +224,10 @@ void Import::ClearProjectTypes() {
       if (keyword == "ProjectType") folder = modCommon::OpenMAPIFolder(path);
   });
   if (!dates_.demo) {
-    ClearFolder(folder);
+    // The folder emptied as ClearFolder empties it, under its name; a refused deletion is the
+    // store refusing the import's writes.
+    quorvel::Guard clear("modTools.ClearFolder");
+    if (detail::DeleteItems(clear, folder, false)) Refused(clear.LastError());
     return;
   }
   // Only a refused deletion (a write) is the store refusing the demo's writes; a failed read
@@ -264,8 +266,15 @@ bool Import::HandleRecord(DataFile::Record& record) {
   const auto& fields = record.fields;
   // A keyword cut short keeps its mark, so that what its cut leaves is never taken for a keyword.
   const std::string keyword = record.keywordCut ? fields[0] + kCutMark : fields[0];
-  // The first line's keyword is a change too, even an empty one.
-  if ((!keywordRead_ || keyword != keyword_) && !ChangeKeyword(keyword)) return false;
+  if (keyword != keyword_ && !ChangeKeyword(keyword)) return false;
+  // A line without keyword before any keyword: no folder is opened, and the line makes nothing.
+  if (keyword_.empty() && path_.empty()) {
+    g_([&] {
+      Raise(platform::errnum::InvalidProcedureCall,
+            "Line " + std::to_string(lineNumber_) + ": no record keyword, and no folder before it; the line makes nothing");
+    });
+    return true;
+  }
   std::shared_ptr<ol::Items> items;
   g_([&] { items = Deref(folder_)->Items(); });
   if (const auto* layout = DataFile::FindLayout(keyword_)) MakeRecord(*layout, items, record);
@@ -277,7 +286,6 @@ bool Import::ChangeKeyword(const std::string& keyword) {
   const std::string quoted = "\"" + keyword + "\"";
   folder_.reset();
   keyword_ = keyword;
-  keywordRead_ = true;
   bool found = false;
   for (const auto& [name, path] : table_)
     if (platform::vb::EqualsText(name, keyword)) {
@@ -372,6 +380,8 @@ bool Import::Finish(bool result) {
   file_.reset();
   folder_.reset();
   if (!stopped) return result;
+  // The upgrade, the other caller, tells the user itself what a failed import means.
+  if (!dates_.demo) return false;
   const std::string cause = refusal_;
   g_([&] {
     win::MsgBox(quorvel::WithCause("The demo database could not be loaded", cause), win::vbOKOnly | win::vbExclamation,

@@ -31,6 +31,22 @@ constexpr const char* kStepStore = "Store";
 constexpr const char* kStepDemo = "Demo";
 constexpr const char* kStepSettings = "Settings";
 
+// The step that InstallStepSetting names, as the table below tells them apart.
+enum Step : unsigned {
+  NoStep = 1,         // empty: no first run under way
+  StoreStep = 2,      // "Store", or a text that names no step
+  DemoStep = 4,       // "Demo"
+  SettingsStep = 8,   // "Settings"
+  AnyStep = NoStep | StoreStep | DemoStep | SettingsStep,
+};
+
+Step StepOf(const std::string& text) {
+  if (text.empty()) return NoStep;
+  if (text == kStepDemo) return DemoStep;
+  if (text == kStepSettings) return SettingsStep;
+  return StoreStep;
+}
+
 // What InstallFolder gathers once before it decides.
 struct Facts {
   std::string backup;   // "quorvel_backup_yyyymmdd-hhnn"
@@ -40,20 +56,85 @@ struct Facts {
   std::string update;
   std::string updateFile;  // the upgrade's export (Update_File)
   std::string oldCopy;     // the copy of the old file of an unfinished second half (Update_Backup)
-  std::string step;        // the step an unfinished first run had reached (Install_Step)
+  Step step = NoStep;      // the step an unfinished first run had reached (Install_Step)
   bool sameVersion = false;
   bool olderLayout = false;
   bool filePresent = false;
   bool storeOpen = false;
+  // The name of the top folder of the store in the profile whose file is the data file, if any.
+  std::string openAs;
   // An upgrade's second half began replacing the file and did not finish; its copy of the old
   // file is there.
   bool unfinished = false;
 
   std::string StoreFile() const { return data + kStoreFile; }
-  // The copy of the old store file made before it is replaced: made now under the backup name,
-  // or the one an unfinished second half made.
-  std::string BackupFile() const { return unfinished ? oldCopy : data + "\\" + backup + ".pst"; }
+  // The data file is open in Outlook as a store of another name (its top folder renamed).
+  bool HeldElsewhere() const { return !openAs.empty() && openAs != kStoreName; }
 };
+
+// What a start does (see the table).
+enum class Action {
+  Nothing,             // a "Quorvel" store kept elsewhere
+  HeldElsewhere,       // told that the data file is open in Outlook as another store; nothing else
+  FinishUpgrade,       // the old file back from its copy, then the second half again
+  GoOnFromStore,       // the store is in place and empty: home page, assistant, demo offer, version
+  InstallAgain,        // the first run's own copy of blank.pst did not finish: copied again, no backup
+  ReplaceDemo,         // a demo load did not finish: the file backed up, blank.pst again, as GoOnFromStore
+  GoOnFromSettings,    // the store is complete: home page, time-entry folders, version
+  AddAgain,            // the complete store left the profile: added again, then as GoOnFromSettings
+  FreshInstall,
+  Reinstall,           // the file backed up, then blank.pst over it
+  RepeatedFirstRun,
+  UpgradeFirstHalf,
+  UpgradeSecondHalf,
+};
+
+// A column of the table: the fact must hold (Yes), must not (No), or either.
+enum class Is { Any, Yes, No };
+
+struct Row {
+  Is held;         // the data file is open in Outlook as a store of another name
+  Is unfinished;   // Update "1" and Update_Backup names an existing copy
+  unsigned steps;  // the Install_Step values of the row
+  Is store;        // a store whose top folder is named "Quorvel" is in the profile
+  Is file;         // quorvel.pst is in the data folder
+  Is update;       // Update is "1"
+  Is same;         // Version_Previous is "3015"
+  Action action;
+};
+
+// Every state a start can find, and what it does there: the first row that matches wins. A
+// first run that did not finish ("Store", "Demo", "Settings") is finished, whether or not its
+// store is still in the profile, and never taken for an upgrade or a reinstall.
+constexpr Is _ = Is::Any, Y = Is::Yes, N = Is::No;
+constexpr Row kTable[] = {
+    // held unf.  steps                    store file  Update same
+    {Y, _, AnyStep,                        _, _, _, _, Action::HeldElsewhere},
+    {N, Y, AnyStep,                        _, _, _, _, Action::FinishUpgrade},
+    {N, N, StoreStep,                      Y, Y, _, _, Action::GoOnFromStore},
+    {N, N, StoreStep,                      N, _, _, _, Action::InstallAgain},
+    {N, N, DemoStep,                       _, Y, _, _, Action::ReplaceDemo},
+    {N, N, SettingsStep,                   Y, Y, _, _, Action::GoOnFromSettings},
+    {N, N, SettingsStep,                   N, Y, _, _, Action::AddAgain},
+    {N, N, NoStep | DemoStep | SettingsStep, N, N, _, _, Action::FreshInstall},
+    {N, N, NoStep,                         N, Y, N, _, Action::Reinstall},
+    {N, N, NoStep,                         Y, Y, _, Y, Action::RepeatedFirstRun},
+    {N, N, NoStep,                         Y, Y, _, N, Action::UpgradeFirstHalf},
+    {N, N, NoStep,                         N, Y, Y, _, Action::UpgradeSecondHalf},
+    {N, N, AnyStep,                        Y, N, _, _, Action::Nothing},
+};
+
+bool Matches(Is column, bool fact) { return column == Is::Any || (column == Is::Yes) == fact; }
+
+Action Decide(const Facts& f) {
+  for (const Row& row : kTable)
+    if (Matches(row.held, f.HeldElsewhere()) && Matches(row.unfinished, f.unfinished) && (row.steps & f.step) &&
+        Matches(row.store, f.storeOpen) && Matches(row.file, f.filePresent) && Matches(row.update, f.update == "1") &&
+        Matches(row.same, f.sameVersion))
+      return row.action;
+  // Not reached: the rows cover every state.
+  return Action::Nothing;
+}
 
 std::string CommonDataFolder() { return modSystem::GetSpecialFolder(win::CSIDL_COMMON_APPDATA) + "\\Nordavex\\Quorvel"; }
 std::string DataFolder() { return modSystem::GetSpecialFolder(win::CSIDL_APPDATA) + "\\Nordavex\\Quorvel\\data"; }
@@ -75,12 +156,33 @@ bool FileListed(const std::string& path) {
 
 void Message(const std::string& text, int icon) { win::MsgBox(text, icon | win::vbOKOnly, kTitle); }
 
-// Whether a store's root folder named exactly "Quorvel" is in the profile.
-bool StoreOpen() {
+// Whether a store's entry id names that file: a personal folders store's entry id ends with the
+// path of its file, as hexadecimal digits of its bytes (a terminating zero byte may follow).
+bool StoreIdNamesFile(const std::string& storeId, const std::string& path) {
+  if (storeId.size() % 2 != 0) return false;
+  std::string bytes;
+  for (size_t i = 0; i < storeId.size(); i += 2) {
+    const auto digit = [](char c) {
+      return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    const int high = digit(storeId[i]), low = digit(storeId[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+  return bytes.size() >= path.size() && platform::vb::StrCompText(bytes.substr(bytes.size() - path.size()), path) == 0;
+}
+
+// Walks the top folders of the profile's stores, from 1 to their count: whether one is named
+// exactly "Quorvel", and the name of the one whose store's file is the data file.
+void WalkStores(Facts& f) {
   auto roots = Deref(modGlobals::MapiNameSpace)->Folders();
-  for (int32_t i = 1; i <= roots->Count(); ++i)
-    if (roots->Item(i)->Name() == kStoreName) return true;
-  return false;
+  for (int32_t i = 1; i <= roots->Count(); ++i) {
+    auto root = roots->Item(i);
+    const std::string name = root->Name();
+    if (name == kStoreName) f.storeOpen = true;
+    if (f.openAs.empty() && StoreIdNamesFile(root->StoreID(), f.StoreFile())) f.openAs = name;
+  }
 }
 
 // Gathers the facts; false when one of the tests could not be made, so that no decision is
@@ -95,7 +197,7 @@ bool GatherFacts(Facts& f, Guard& g) {
   complete &= g([&] { f.update = Read("Update"); });
   complete &= g([&] { f.updateFile = Read(UpdateFileSetting); });
   complete &= g([&] { f.oldCopy = Read(UpdateBackupSetting); });
-  complete &= g([&] { f.step = Read(InstallStepSetting); });
+  complete &= g([&] { f.step = StepOf(Read(InstallStepSetting)); });
   complete &= g([&] { previous = Read("Version_Previous"); });
   f.sameVersion = previous == CurrentVersion;
   complete &= g([&] {
@@ -103,30 +205,24 @@ bool GatherFacts(Facts& f, Guard& g) {
     f.olderLayout = !older.empty() && f.update.empty();
   });
   complete &= g([&] { f.filePresent = FileListed(f.StoreFile()); });
-  complete &= g([&] { f.storeOpen = StoreOpen(); });
+  complete &= g([&] { WalkStores(f); });
   complete &= g([&] { f.unfinished = f.update == "1" && !f.oldCopy.empty() && FileListed(f.oldCopy); });
   return complete;
 }
 
-// The automatic copy of the old store file (to `copy`) before it is replaced. When it fails the
-// file is not replaced and the first run stays due, so that the next start tries again.
-bool BackupStore(const Facts& f, const std::string& copy, Guard& g) {
-  if (g([&] { modSystem::FileCopy(f.StoreFile(), copy); })) return true;
+// The automatic copy of the data file before it is replaced: to this minute's backup name or,
+// when a file of that name is there, to the first free one after it, so that no copy replaces
+// another (an earlier one may hold the user's only data). "" when it failed: the user is told,
+// the file is not replaced and the first run stays due, so that the next start tries again.
+std::string BackupStore(const Facts& f, Guard& g) {
+  std::string copy;
+  if (g([&] { copy = modSystem::FileCopyToFreeName(f.StoreFile(), f.data + "\\" + f.backup, ".pst"); })) return copy;
   g([&] {
     Message("The data file " + f.StoreFile() +
                 " could not be backed up, so it was not replaced. The next start of Outlook will try again.",
             win::vbExclamation);
   });
-  return false;
-}
-
-// This minute's backup name or, when a file of that name is there, the first free one formed by
-// appending "-2", "-3", ... before ".pst": for a copy that must never replace an earlier one.
-std::string FreeBackupFile(const Facts& f) {
-  const std::string base = f.data + "\\" + f.backup;
-  std::string name = base + ".pst";
-  for (int n = 2; FileListed(name); ++n) name = base + "-" + std::to_string(n) + ".pst";
-  return name;
+  return "";
 }
 
 // Whether a file is there and marked read-only.
@@ -135,19 +231,21 @@ bool ReadOnly(const std::string& path) {
   return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_READONLY);
 }
 
-// Puts the old file back from its copy. The copy brings its attributes; a read-only one would
-// keep the next step, and every later start, from replacing the data file, so that attribute
-// alone is cleared. False when the copy failed (its error is the guard's last).
+// Clears the read-only attribute of a data file that a copy gave it: a store opened from it
+// would refuse every write, and no later start could replace it.
+void MakeWritable(const std::string& file) {
+  const uint32_t attributes = win::GetFileAttributes(file);
+  if (attributes == win::INVALID_FILE_ATTRIBUTES || !(attributes & win::FILE_ATTRIBUTE_READONLY)) return;
+  const uint32_t rest = attributes & ~win::FILE_ATTRIBUTE_READONLY;
+  if (!win::SetFileAttributes(file, rest ? rest : win::FILE_ATTRIBUTE_NORMAL))
+    throw platform::ComError::Vb(platform::errnum::PermissionDenied);
+}
+
+// Puts the old file back from its copy, writable whatever the copy's attributes. False when the
+// copy failed (its error is the guard's last).
 bool PutBack(const std::string& copy, const std::string& file, Guard& g) {
   if (!g([&] { modSystem::FileCopy(copy, file); })) return false;
-  g([&] {
-    const uint32_t attributes = win::GetFileAttributes(file);
-    if (attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_READONLY)) {
-      const uint32_t rest = attributes & ~win::FILE_ATTRIBUTE_READONLY;
-      if (!win::SetFileAttributes(file, rest ? rest : win::FILE_ATTRIBUTE_NORMAL))
-        throw platform::ComError::Vb(platform::errnum::PermissionDenied);
-    }
-  });
+  g([&] { MakeWritable(file); });
   return true;
 }
 
@@ -169,14 +267,20 @@ bool Replaceable(const Facts& f, Guard& g) {
   return false;
 }
 
+// What InstallStore left in the data file.
+enum class Installed {
+  Yes,           // the blank store, added to the profile
+  FileAsItWas,   // the copy failed: the file is as it was
+  OldFileBack,   // the blank store could not be added and the old file is back from its copy
+  BlankLeft,     // the blank store could not be added and stays in the file
+};
+
 // Steps 2 to 4 of a new install: the blank store copied to the data path, the copy logged, the
-// file added to the profile. True when the store was installed; otherwise the user is told why.
-// A failed copy adds nothing, so that no empty store of another name is left in the profile.
-// When the blank store replaced a user's file (`oldCopy` names its copy) and cannot be added,
-// the user's file is put back, so that no blank file is left in its place. `blankLeft` tells
-// whether the data file holds the copy of blank.pst after a failure.
-bool InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g,
-                  bool* blankLeft = nullptr) {
+// file made writable (the copy keeps blank.pst's attributes) and added to the profile. Otherwise
+// the user is told why. A failed copy adds nothing, so that no empty store of another name is
+// left in the profile. When the blank store replaced a user's file (`oldCopy` names its copy)
+// and cannot be added, the user's file is put back, so that no blank file is left in its place.
+Installed InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g) {
   const std::string blank = common + "\\" + BlankStoreFile, file = data + kStoreFile;
   const bool copied = g([&] { modSystem::FileCopy(blank, file); });
   // Why it failed; the error of a copy onto a read-only file does not say what to change.
@@ -185,18 +289,19 @@ bool InstallStore(const std::string& common, const std::string& data, const std:
   // An informational line, with no error pending: number 0, empty description and source.
   platform::Err().Clear();
   modLogs::LogError("Copy the new file from " + blank + " to " + file);
-  if (copied && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); })) return true;
+  if (copied && g([&] { MakeWritable(file); }) && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); }))
+    return Installed::Yes;
   if (copied) reason = g.LastError();
   std::string text = NotInstalled(file, reason);
-  bool putBack = false;
+  Installed left = copied ? Installed::BlankLeft : Installed::FileAsItWas;
   if (copied && !oldCopy.empty()) {
-    putBack = PutBack(oldCopy, file, g);
-    text += putBack ? " The old data file was put back in its place; a copy of it is kept as " + oldCopy + "."
-                    : " The old data are kept in " + oldCopy + ".";
+    if (PutBack(oldCopy, file, g)) left = Installed::OldFileBack;
+    text += left == Installed::OldFileBack
+                ? " The old data file was put back in its place; a copy of it is kept as " + oldCopy + "."
+                : " The old data are kept in " + oldCopy + ".";
   }
-  if (blankLeft) *blankLeft = copied && !putBack;
   g([&] { Message(text, win::vbExclamation); });
-  return false;
+  return left;
 }
 
 // Takes the store of every top-level folder named "Quorvel" out of the profile.
@@ -278,33 +383,38 @@ std::string PrepareUser() {
   return SetupUserFiles();
 }
 
-// NewInstall, told the copy of the user's file that the blank store replaces (if any), why the
-// report files are not in place (if they are not) and, for a first run that did not finish, the
-// step it had reached (see InstallStepSetting) or, by `partCopied`, that the data file is a copy
-// of blank.pst that did not finish. Each step that cannot be undone is recorded before it runs.
-bool Install(bool installStore, const std::string& oldCopy, const std::string& filesFailure,
-             const std::string& reached = "", bool partCopied = false) {
+// Where NewInstall begins, as the action of the table gives it.
+enum class From {
+  Blank,          // blank.pst copied over the data file (fresh install, reinstall, demo replaced)
+  BlankAgain,     // the same over the first run's own copy of blank.pst, which did not finish
+  EmptyStore,     // the store is in place and empty: the assistant and the demo offer follow
+  CompleteStore,  // the store is complete: the time-entry folders and the version follow
+  KeptStore,      // a repeated first run: the store stays as it is
+};
+
+// NewInstall from a given point, told the copy of the user's file that the blank store replaces
+// (if any) and why the report files are not in place (if they are not). Each step that cannot
+// be undone is recorded before it runs (see InstallStepSetting).
+bool Install(From from, const std::string& oldCopy, const std::string& filesFailure) {
   Guard g("modStartup.NewInstall");
   std::string common, data;
   g([&] { common = CommonDataFolder(); });
   g([&] { data = DataFolder(); });
   const auto record = [&](const char* step) { g([&] { Write(InstallStepSetting, step); }); };
-  if (installStore && (reached.empty() || reached == kStepDemo)) {
-    // A demo load that did not finish left part of the demo in the store (taken out of the
-    // profile and copied by the caller): the blank store again, so that each demo record
-    // stands once.
+  if (from == From::Blank || from == From::BlankAgain) {
     record(kStepStore);
     // Without its store the first run has not happened: no assistant, no demo, no version.
-    bool blankLeft = false;
-    if (!InstallStore(common, data, oldCopy, g, &blankLeft)) {
-      // The data file is as it was, or the user's again: the next start begins anew. A part
-      // copied file stays one: the step stays, so that no start makes a copy of it.
-      if (!blankLeft && !partCopied) Empty(InstallStepSetting, g);
+    const Installed left = InstallStore(common, data, oldCopy, g);
+    if (left != Installed::Yes) {
+      // The step says what the data file holds: blank.pst copied by a first run stays "Store",
+      // so that no start backs it up in place of the user's copy; a file as it was, or the
+      // user's again, begins anew.
+      if (left != Installed::BlankLeft && from != From::BlankAgain) Empty(InstallStepSetting, g);
       return false;
     }
   }
   SetHomePage(g);
-  if (installStore && reached != kStepSettings) {
+  if (from == From::Blank || from == From::BlankAgain || from == From::EmptyStore) {
     g([&] {
       frmAssistant assistant;
       assistant.Show(platform::ui::vbModal);
@@ -317,41 +427,67 @@ bool Install(bool installStore, const std::string& oldCopy, const std::string& f
     }
     record(kStepSettings);
   }
-  if (installStore) WriteTimeEntryPaths(g);
+  if (from != From::KeptStore) WriteTimeEntryPaths(g);
   RecordVersion(g);
   return ReportInstalled(filesFailure, g);
 }
 
-// A first run that did not finish (Outlook ended in the assistant, in the demo load or before the
-// version was recorded): its store stays, and the first run goes on from the step it had
-// reached. Without the store in the profile its copy of blank.pst or the adding had not
-// finished: the store is installed again, without another backup copy, since the user's file
-// that the copy replaced was copied before it began, and a copy now (within the same minute,
-// under the same name) would replace that one with the part copied file.
-bool FinishUnfinishedInstall(const Facts& f, Guard& g) {
+// A first run that did not finish is taken up again; success is said at its end, once it is.
+void SayUnfinished(Guard& g) {
   g([&] {
-    Message("The installation of Quorvel did not finish at an earlier start of Outlook. It is finished now.",
+    Message("The installation of Quorvel did not finish at an earlier start of Outlook. It will be finished now.",
             win::vbInformation);
   });
-  // A demo load that did not finish is replaced by the blank store; the step may also be a
-  // leftover next to the user's own data, so the file is copied first, as a reinstall does,
-  // once the store is out of the profile. A read-only file, or no copy, and it is not replaced.
-  // The copy never replaces an earlier one of this minute (a reinstall's copy of the user's file
-  // before the demo load was killed).
-  const bool demoLeft = f.storeOpen && f.step == kStepDemo;
+}
+
+// A demo load that did not finish left part of the demo in the store, or the step is a leftover
+// next to the user's own data: the file is backed up, out of the profile, before blank.pst
+// replaces it, so that each demo record stands once. A read-only file, or no copy, and it is
+// not replaced: the profile stays as it was found.
+bool BackUpTheDemo(const Facts& f, std::string& copy, Guard& g) {
+  if (!Replaceable(f, g)) return false;
+  if (f.storeOpen) RemoveStores(g);
+  copy = BackupStore(f, g);
+  if (!copy.empty()) return true;
+  if (f.storeOpen) g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(f.StoreFile()); });
+  return false;
+}
+
+// The complete store of a first run that did not finish, out of the profile: added again as it is.
+bool AddAgain(const Facts& f, Guard& g) {
+  if (g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(f.StoreFile()); })) return true;
+  const std::string reason = g.LastError();
+  g([&] { Message(NotInstalled(f.StoreFile(), reason), win::vbExclamation); });
+  return false;
+}
+
+// A first run that did not finish (Outlook ended while it copied blank.pst, in the assistant, in
+// the demo load or before the version was recorded) goes on from the step it had reached.
+bool FinishInstall(Action action, const Facts& f, Guard& g) {
+  SayUnfinished(g);
   std::string copy;
-  // A failure leaves the profile as it was found: the store goes back in.
-  if (demoLeft) {
-    if (!Replaceable(f, g)) return false;
-    RemoveStores(g);
-    g([&] { copy = FreeBackupFile(f); });
-    if (copy.empty() || !BackupStore(f, copy, g)) {
-      g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(f.StoreFile()); });
-      return false;
-    }
+  From from = From::EmptyStore;
+  switch (action) {
+    case Action::InstallAgain:
+      // The user's file that the copy replaced was backed up before it began.
+      from = From::BlankAgain;
+      break;
+    case Action::ReplaceDemo:
+      if (!BackUpTheDemo(f, copy, g)) return false;
+      from = From::Blank;
+      break;
+    case Action::GoOnFromSettings:
+      from = From::CompleteStore;
+      break;
+    case Action::AddAgain:
+      if (!AddAgain(f, g)) return false;
+      from = From::CompleteStore;
+      break;
+    default:
+      break;
   }
   SetupUserSettings(true);
-  return Install(true, copy, SetupUserFiles(), f.storeOpen ? f.step : "", !f.storeOpen);
+  return Install(from, copy, SetupUserFiles());
 }
 
 // False when the export was not complete: the user has been told, nothing was recorded, the
@@ -421,7 +557,7 @@ bool ReadByInstallation(const std::string& common, const std::string& path) {
 }
 
 // The user's own backup copy, to a file chosen in the save dialog.
-void OfferBackup(const Facts& f, Guard& g) {
+void OfferBackup(const Facts& f, const std::string& copy, Guard& g) {
   int answer = win::vbNo;
   g([&] {
     answer = win::MsgBox("Do you want to create a backup during the update process?", win::vbQuestion | win::vbYesNo, kTitle);
@@ -450,7 +586,7 @@ void OfferBackup(const Facts& f, Guard& g) {
     reason = "it is the data file that is being upgraded";
   else if (!f.updateFile.empty() && SamePath(target, f.updateFile))
     reason = "it is the file of the old data that the upgrade imports";
-  else if (SamePath(target, f.BackupFile()))
+  else if (SamePath(target, copy))
     reason = "it is the copy of the old data file that the upgrade keeps";
   else if (ReadByInstallation(f.common, target))
     reason = "it is a file that the installation reads";
@@ -459,7 +595,7 @@ void OfferBackup(const Facts& f, Guard& g) {
   else
     reason = g.LastError();
   g([&] {
-    Message("No backup was made to " + target + " (" + reason + "). The old data file is kept as " + f.BackupFile() +
+    Message("No backup was made to " + target + " (" + reason + "). The old data file is kept as " + copy +
                 "; the upgrade goes on.",
             win::vbExclamation);
   });
@@ -470,12 +606,17 @@ void OfferBackup(const Facts& f, Guard& g) {
 // interruption or a failure finds the second half unfinished and runs it again. An unfinished
 // second half keeps its copy and the user's backup choice of the first attempt.
 bool UpgradeSecondHalf(const Facts& f, Guard& g) {
-  if (!f.unfinished && (!Replaceable(f, g) || !BackupStore(f, f.BackupFile(), g))) return false;
+  std::string copy = f.unfinished ? f.oldCopy : "";
+  if (!f.unfinished) {
+    if (!Replaceable(f, g)) return false;
+    copy = BackupStore(f, g);
+    if (copy.empty()) return false;
+  }
   const std::string filesFailure = PrepareUser();
-  if (!f.unfinished) OfferBackup(f, g);
+  if (!f.unfinished) OfferBackup(f, copy, g);
   // From here on the file in the data folder is not the old one until the upgrade has finished.
-  g([&] { Write(UpdateBackupSetting, f.BackupFile()); });
-  if (!InstallStore(f.common, f.data, f.BackupFile(), g)) return false;
+  g([&] { Write(UpdateBackupSetting, copy); });
+  if (InstallStore(f.common, f.data, copy, g) != Installed::Yes) return false;
   SetHomePage(g);
   // Without a recorded export (the first half exported nothing) there is nothing to retry.
   std::string exported;
@@ -489,14 +630,14 @@ bool UpgradeSecondHalf(const Facts& f, Guard& g) {
   if (!imported) {
     // Back to where the second half began: the old file in place and no store in the profile.
     RemoveStores(g);
-    PutBack(f.BackupFile(), f.StoreFile(), g);
+    PutBack(copy, f.StoreFile(), g);
     g([&] {
       throw platform::ComError(platform::errnum::FileNotFound,
                                "The old data could not be imported from " + exported + "; the upgrade waits");
     });
     g([&] {
       Message("The old data could not be imported from the file " + exported + ". The old data file is kept as " +
-                  f.BackupFile() + ". The next start of Outlook will try the import again.",
+                  copy + ". The next start of Outlook will try the import again.",
               win::vbExclamation);
     });
     return false;
@@ -510,8 +651,8 @@ bool UpgradeSecondHalf(const Facts& f, Guard& g) {
 // from its copy, and the second half runs again.
 bool FinishUnfinishedUpgrade(const Facts& f, Guard& g) {
   g([&] {
-    Message("The upgrade of Quorvel did not finish at an earlier start of Outlook. It is finished now from the old data "
-            "file " + f.oldCopy + ".",
+    Message("The upgrade of Quorvel did not finish at an earlier start of Outlook. It will be finished now from the old "
+            "data file " + f.oldCopy + ".",
             win::vbInformation);
   });
   RemoveStores(g);
@@ -545,31 +686,47 @@ bool InstallFolder() {
   Facts f;
   // Nothing is decided on a guess; the next start looks again.
   if (!GatherFacts(f, g)) return false;
-  // Before anything else: what an unfinished second half left would otherwise pass for another case.
-  if (f.unfinished) return FinishUnfinishedUpgrade(f, g);
-  // A store that an unfinished first run installed is this version's, never an earlier one's.
-  if ((!f.step.empty() && f.filePresent && f.storeOpen) || (f.step == kStepStore && !f.storeOpen))
-    return FinishUnfinishedInstall(f, g);
-  if (!f.filePresent && !f.storeOpen) {  // fresh install
-    const std::string filesFailure = PrepareUser();
-    return Install(true, "", filesFailure);
+  const Action action = Decide(f);
+  switch (action) {
+    case Action::Nothing:
+      return true;
+    case Action::HeldElsewhere:
+      // Found before any copy is made or any setting written: nothing changes.
+      g([&] {
+        Message(NotInstalled(f.StoreFile(), "it is open in Outlook as \"" + f.openAs + "\""), win::vbExclamation);
+      });
+      return false;
+    case Action::FinishUpgrade:
+      return FinishUnfinishedUpgrade(f, g);
+    case Action::GoOnFromStore:
+    case Action::InstallAgain:
+    case Action::ReplaceDemo:
+    case Action::GoOnFromSettings:
+    case Action::AddAgain:
+      return FinishInstall(action, f, g);
+    case Action::FreshInstall: {
+      const std::string filesFailure = PrepareUser();
+      return Install(From::Blank, "", filesFailure);
+    }
+    case Action::Reinstall: {
+      // The defaults stay as they are until the old file is safe.
+      if (!Replaceable(f, g)) return false;
+      const std::string copy = BackupStore(f, g);
+      if (copy.empty()) return false;
+      const std::string filesFailure = PrepareUser();
+      return Install(From::Blank, copy, filesFailure);
+    }
+    case Action::RepeatedFirstRun:
+      SetupUserSettings(true);
+      return Install(From::KeptStore, "", SetupUserFiles());
+    case Action::UpgradeFirstHalf:
+      return UpgradeFirstHalf(f, g);
+    case Action::UpgradeSecondHalf:
+      return UpgradeSecondHalf(f, g);
   }
-  if (f.update != "1" && f.filePresent && !f.storeOpen) {  // reinstall without the store
-    // The defaults stay as they are until the old file is safe.
-    if (!Replaceable(f, g) || !BackupStore(f, f.BackupFile(), g)) return false;
-    const std::string filesFailure = PrepareUser();
-    return Install(true, f.BackupFile(), filesFailure);
-  }
-  if (f.filePresent && f.storeOpen && f.sameVersion) {  // repeated first run
-    SetupUserSettings(true);
-    return Install(false, "", SetupUserFiles());
-  }
-  if (f.filePresent && f.storeOpen) return UpgradeFirstHalf(f, g);
-  if (f.update == "1" && f.filePresent && !f.storeOpen) return UpgradeSecondHalf(f, g);
-  // Otherwise a store named "Quorvel" is open but kept elsewhere: nothing to do.
   return true;
 }
 
-bool NewInstall(bool installStore) { return Install(installStore, "", ""); }
+bool NewInstall(bool installStore) { return Install(installStore ? From::Blank : From::KeptStore, "", ""); }
 
 }  // namespace modStartup

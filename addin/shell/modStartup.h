@@ -25,8 +25,8 @@ inline constexpr const char* UpdateBackupSetting = "Update_Backup";
 // cannot be undone and emptied once the version is recorded: "Store" (blank.pst is being copied
 // to the data file and added, or the store is in place and empty), "Demo" (the demo database is
 // being loaded into it), "Settings" (the store is complete; the time-entry folders and the
-// version remain). A start that finds it set with the store in the profile, or "Store" without
-// it, finishes that first run from there.
+// version remain). A start that finds it set finishes that first run from there, with or without
+// its store in the profile, and never takes it for an upgrade or a reinstall.
 inline constexpr const char* InstallStepSetting = "Install_Step";
 
 // Files of the all-users data folder that the first run reads: the blank store, the demo

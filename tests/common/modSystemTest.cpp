@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/modCommon.h"
+#include "platform/ComError.h"
+#include "platform/Windows.h"
 #include "sim/windows/Sandbox.h"
 #include "tests/common/CommonTestHelpers.h"
 #include "tests/support/TestSandbox.h"
@@ -47,6 +49,29 @@ TEST_F(SystemTest, FilePath) {
 }
 
 // Windows finds a device behind these names in every folder, whatever the extension.
+// A copy that never replaces a file: a name taken by a file or a folder is passed over, the
+// taken ones keep their bytes; any other failure is raised as FileCopy raises it.
+TEST_F(SystemTest, ACopyToAFreeNameReplacesNothing) {
+  namespace win = platform::win;
+  const std::string folder = "C:\\Users\\user\\Documents\\", base = folder + "copy";
+  win::WriteFile(folder + "data.pst", "data");
+  win::WriteFile(base + ".pst", "first");
+  win::CreateDirectory(base + "-2.pst");
+  EXPECT_EQ(modSystem::FileCopyToFreeName(folder + "data.pst", base, ".pst"), base + "-3.pst");
+  EXPECT_EQ(win::ReadFile(base + "-3.pst"), "data");
+  EXPECT_EQ(win::ReadFile(base + ".pst"), "first");
+  EXPECT_TRUE(win::DirectoryExists(base + "-2.pst"));
+  EXPECT_EQ(modSystem::FileCopyToFreeName(folder + "data.pst", base, ".pst"), base + "-4.pst");
+  EXPECT_EQ(modSystem::FileCopyToFreeName(folder + "data.pst", folder + "fresh", ".pst"), folder + "fresh.pst");
+  try {
+    modSystem::FileCopyToFreeName(folder + "missing.pst", base, ".pst");
+    ADD_FAILURE() << "a missing source was copied";
+  } catch (const platform::ComError& e) {
+    EXPECT_EQ(e.Number(), 53);
+  }
+  EXPECT_FALSE(win::FileExists(base + "-5.pst"));
+}
+
 TEST_F(SystemTest, DeviceNames) {
   struct Case {
     const char* path;

@@ -1,6 +1,7 @@
 // The shipped demo database: what the import needs of it, and that it loads without a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -98,10 +99,11 @@ TEST_F(DemoDatabaseTest, ItLoadsIntoThisMonthWithoutASingleFailure) {
   EXPECT_EQ(CountItems("\\Quorvel\\Projects\\Project Types"), 3);
 }
 
-// A store that cannot take the demo data (a data file marked read-only) ends the load at its
-// first refused write, whichever write that is (the deletion of the project types it holds, a
-// project type's save, a time entry's property added to its folder): one message with the
-// reason, its cause logged once, not once per item.
+// A store that cannot take the data (a data file marked read-only) ends the import at its first
+// refused write, whichever write that is (the deletion of the project types it holds, a project
+// type's save, a time entry's property added to its folder): its cause logged once, not once per
+// item, and the import is a failure. The demo load says so in one message with the reason; the
+// upgrade, the other caller, says it itself.
 TEST_F(DemoDatabaseTest, AStoreThatCannotTakeItIsSaidInOneMessageAndLoggedOnce) {
   const auto lines = DataFileLines("sample_db.txt");
   std::string timeFirst;
@@ -112,25 +114,33 @@ TEST_F(DemoDatabaseTest, AStoreThatCannotTakeItIsSaidInOneMessageAndLoggedOnce) 
     std::string file;
     int projectTypes;  // that the store holds
   } cases[] = {{"the demo database", text_, 0}, {"time entries first", timeFirst, 0}, {"project types held", text_, 2}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string store = std::string("C:\\Users\\user\\Documents\\") + c.what + ".pst";
-    ReplaceStore(store);
-    for (int i = 0; i < c.projectTypes; ++i) AddItem("\\Quorvel\\Projects\\Project Types", "IPM.Activity.ProjectType");
-    ns->RemoveStore(ns->Folders()->Item("Quorvel"));
-    ASSERT_TRUE(platform::win::SetFileAttributes(store, platform::win::FILE_ATTRIBUTE_READONLY));
-    ns->AddStore(store);
-    WriteDataFile("sample_db.txt", c.file);
-    const size_t before = transcript().size(), logged = LogLines().size();
-    EXPECT_FALSE(modTools::LoadDataFromFile(true, "sample_db.txt"));
-    const auto messages = MessagesSince(before);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("msgbox \"Quorvel\" \"The demo database could not be loaded: ", 0), 0u) << messages[0];
-    EXPECT_NE(messages[0].find("[OK Exclamation]"), std::string::npos) << messages[0];
-    EXPECT_EQ(LogLines().size(), logged + 1);
-    EXPECT_EQ(CountItems("\\Quorvel\\Projects"), 0);
-    EXPECT_EQ(CountItems("\\Quorvel\\Projects\\Project Types"), c.projectTypes);
-    EXPECT_EQ(CountItems("\\Quorvel\\Time Entries"), 0);
+  for (const bool demo : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (demo ? " (demo)" : " (upgrade)"));
+      const std::string store = std::string("C:\\Users\\user\\Documents\\") + c.what + (demo ? "" : " 2") + ".pst";
+      ReplaceStore(store);
+      for (int i = 0; i < c.projectTypes; ++i) AddItem("\\Quorvel\\Projects\\Project Types", "IPM.Activity.ProjectType");
+      ns->RemoveStore(ns->Folders()->Item("Quorvel"));
+      ASSERT_TRUE(platform::win::SetFileAttributes(store, platform::win::FILE_ATTRIBUTE_READONLY));
+      ns->AddStore(store);
+      WriteDataFile("sample_db.txt", c.file);
+      const size_t before = transcript().size(), logged = LogLines().size();
+      EXPECT_FALSE(modTools::LoadDataFromFile(demo, "sample_db.txt"));
+      const auto messages = MessagesSince(before);
+      if (demo) {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("msgbox \"Quorvel\" \"The demo database could not be loaded: ", 0), 0u) << messages[0];
+        EXPECT_NE(messages[0].find("[OK Exclamation]"), std::string::npos) << messages[0];
+      } else {
+        EXPECT_TRUE(messages.empty());
+      }
+      // (The upgrade's emptying of the project types logs each refused deletion, as the
+      // clearing of a folder does, then ends.)
+      EXPECT_EQ(LogLines().size(), logged + (demo ? 1 : std::max(1, c.projectTypes)));
+      EXPECT_EQ(CountItems("\\Quorvel\\Projects"), 0);
+      EXPECT_EQ(CountItems("\\Quorvel\\Projects\\Project Types"), c.projectTypes);
+      EXPECT_EQ(CountItems("\\Quorvel\\Time Entries"), 0);
+    }
   }
 }
 

@@ -349,30 +349,31 @@ TEST_F(ImportTest, AnUnknownKeywordBetweenRecordsMakesNothingAndTheImportGoesOn)
   EXPECT_EQ(Logged(kProc), 1);
 }
 
-// An empty keyword is a keyword that is none of the eleven: logged once with its line; before
-// any folder it ends the import, after one its lines make nothing.
-TEST_F(ImportTest, ALineWithoutKeywordIsAnUnknownKeyword) {
+// A line whose keyword is empty: before any keyword no folder is opened, each such line is
+// logged once and makes nothing, and the lines after it load; after a keyword it is a keyword
+// that is none of the eleven, logged once with its line, and its lines make nothing.
+TEST_F(ImportTest, ALineWithoutKeywordMakesNothingAndTheImportGoesOn) {
   struct Case {
     std::string bytes;
-    bool result;
-    int32_t activities;
-    const char* logged;
+    std::vector<std::string> logged;
   };
   const std::string empties = ";A1;C;N\r\n" + std::string(";\r\n;\r\n;;;\r\n");
   const Case cases[] = {
-      {empties + Record({"Activity", "A1", "C", "N"}), false, 0, "Line 1: no folder for the record keyword \"\""},
-      {Record({"Activity", "A1", "C", "N"}) + empties + Record({"Activity", "A2", "C", "N"}), true, 2,
-       "Line 2: no folder for the record keyword \"\""},
+      {empties + Record({"Activity", "A1", "C", "N"}) + Record({"Activity", "A2", "C", "N"}),
+       {"Line 1: no record keyword", "Line 2: no record keyword", "Line 3: no record keyword",
+        "Line 4: no record keyword"}},
+      {Record({"Activity", "A1", "C", "N"}) + empties + Record({"Activity", "A2", "C", "N"}),
+       {"Line 2: no folder for the record keyword \"\""}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.logged);
+    SCOPED_TRACE(c.logged.front());
     WriteDataFile("nokey.txt", c.bytes);
-    EXPECT_EQ(modTools::LoadDataFromFile(false, "nokey.txt"), c.result);
-    EXPECT_EQ(CountItems("\\Quorvel\\Activities"), c.activities);
+    EXPECT_TRUE(modTools::LoadDataFromFile(false, "nokey.txt"));
+    EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 2);
     const auto log = LogLines();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find(c.logged), std::string::npos) << log[0];
-    for (int32_t i = c.activities; i > 0; --i) sim::outlook::FolderByPath("\\Quorvel\\Activities")->Items()->Remove(i);
+    ASSERT_EQ(log.size(), c.logged.size());
+    for (size_t i = 0; i < log.size(); ++i) EXPECT_NE(log[i].find(c.logged[i]), std::string::npos) << log[i];
+    for (int32_t i = 2; i > 0; --i) sim::outlook::FolderByPath("\\Quorvel\\Activities")->Items()->Remove(i);
     std::filesystem::remove(host(modLogs::LogFilePath()));
   }
 }

@@ -25,8 +25,8 @@ constexpr const char* kSuccess = "msgbox \"Quorvel\" \"Quorvel is successfully i
 constexpr const char* kDemoQuestion = "msgbox \"Quorvel\" \"Do you want to install the demo database?\" [YesNo Question]";
 constexpr const char* kUpgradeQuestion = "msgbox \"Quorvel\" \"To upgrade the previous database of Quorvel";
 constexpr const char* kUnfinished =
-    "msgbox \"Quorvel\" \"The installation of Quorvel did not finish at an earlier start of Outlook. It is finished "
-    "now.\" [OK Information]";
+    "msgbox \"Quorvel\" \"The installation of Quorvel did not finish at an earlier start of Outlook. It will be "
+    "finished now.\" [OK Information]";
 
 class FirstRunTest : public ShellUserTest {
  protected:
@@ -249,7 +249,7 @@ TEST_F(FirstRunTest, ALeftoverDemoStepBacksTheStoreUpBeforeItIsReplaced) {
     OpenDataStore();
     MarkStore();
     SetUserValue(modStartup::InstallStepSetting, "Demo");
-    if (c == Case::CopyFails) win::CreateDirectory(kBackupFile);  // a folder where the copy should go
+    if (c == Case::CopyFails) Hold(kBackupFile);  // no copy can be made to the backup name
     if (c == Case::ReadOnly) win::SetFileAttributes(kStoreFile, win::FILE_ATTRIBUTE_READONLY);
     sim::Sandbox::QueueAnswer("OK");
     if (c == Case::Made) {
@@ -269,7 +269,10 @@ TEST_F(FirstRunTest, ALeftoverDemoStepBacksTheStoreUpBeforeItIsReplaced) {
               .size(),
           1u);
       EXPECT_EQ(UserValue("Startup"), "");
-      if (c == Case::CopyFails) win::RemoveDirectory(kBackupFile);
+      if (c == Case::CopyFails) {
+        Release();
+        win::DeleteFile(kBackupFile);
+      }
       if (c == Case::ReadOnly) {
         EXPECT_FALSE(win::FileExists(kBackupFile));
         win::SetFileAttributes(kStoreFile, win::FILE_ATTRIBUTE_NORMAL);
@@ -315,6 +318,81 @@ TEST_F(FirstRunTest, ALeftoverDemoStepNeverReplacesAnExistingBackup) {
   EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
+// A first run that did not finish and whose store is out of the profile is finished, never taken
+// for a reinstall: "Demo" (a start that took the store out to back it up was killed) backs the
+// file up to the first free name, so that a copy of the user's file made earlier in the same
+// minute keeps its bytes, and installs the blank store again; "Settings" (the store is complete)
+// adds the store again as it is, with no copy and no assistant.
+TEST_F(FirstRunTest, ADemoOrSettingsStepWithoutItsStoreIsAFirstRunToFinish) {
+  const std::string second = std::string(kDataFolder) + "\\quorvel_backup_20261214-0930-2.pst";
+  for (const char* step : {"Demo", "Settings"}) {
+    SCOPED_TRACE(step);
+    const bool demo = std::string(step) == "Demo";
+    PlaceDataStoreFile();
+    MarkStoreFile();
+    if (demo) win::WriteFile(kBackupFile, "the user's old data");
+    SetUserValue(modStartup::InstallStepSetting, step);
+    sim::Sandbox::QueueAnswer("OK");
+    if (demo) {
+      WalkAssistant();
+      sim::Sandbox::QueueAnswer("No");
+    }
+    RunFirstStart();
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_TRUE(TranscriptLines(kUpgradeQuestion).empty());
+    EXPECT_EQ(TranscriptLines(kUnfinished).size(), 1u);
+    EXPECT_EQ(TranscriptLines("window open frmAssistant").size(), demo ? 1u : 0u);
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    EXPECT_TRUE(DataStoreOpen());
+    EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), demo ? 0u : 1u);
+    if (demo) {
+      EXPECT_TRUE(win::ReadFile(kBackupFile) == "the user's old data");
+      EXPECT_TRUE(Marked(second));
+    }
+    EXPECT_EQ(win::FindFiles(std::string(kDataFolder) + "\\quorvel_backup_*").size(), demo ? 2u : 0u);
+    EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Personal Folders\\Calendar");
+    EXPECT_EQ(UserValue("Version_Previous"), "3015");
+    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+    EXPECT_EQ(UserValue("Startup"), "3015");
+    // Back to a machine without the store for the next case.
+    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+    for (const auto& entry : win::FindFiles(std::string(kDataFolder) + "\\*.pst"))
+      win::DeleteFile(std::string(kDataFolder) + "\\" + entry.FileName);
+    SetUserValue("Startup", "");
+    SetUserValue("Version_Previous", "");
+    clearTranscript();
+  }
+}
+
+// A reinstall in the same minute as an earlier copy of that minute's name: the earlier copy
+// keeps its bytes and the old file goes to the first free name after it.
+TEST_F(FirstRunTest, AReinstallsCopyNeverReplacesAnExistingFile) {
+  PlaceDataStoreFile();
+  MarkStoreFile();
+  win::WriteFile(kBackupFile, "an earlier copy");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_TRUE(win::ReadFile(kBackupFile) == "an earlier copy");
+  EXPECT_TRUE(Marked(std::string(kDataFolder) + "\\quorvel_backup_20261214-0930-2.pst"));
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+}
+
+// A blank.pst marked read-only (the copy keeps the attribute): the data file installed from it is
+// writable all the same, so that the demo loads and later saves are kept.
+TEST_F(FirstRunTest, AReadOnlyBlankStoreGivesAWritableDataFile) {
+  ASSERT_TRUE(win::SetFileAttributes(std::string(kCommonFolder) + "\\blank.pst", win::FILE_ATTRIBUTE_READONLY));
+  Then(Click("frmAssistant.cmdNav(1)"));
+  sim::Sandbox::QueueAnswer("Yes");
+  RunFirstStart();
+  EXPECT_EQ(TranscriptLines("msgbox").size(), 2u);  // the demo question and the success
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 4u);
+  EXPECT_FALSE(win::GetFileAttributes(kStoreFile) & win::FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(UserValue("Startup"), "3015");
+}
+
 // A first run killed while it copied blank.pst over the data file (or before it added the
 // store) left the data file part copied, and the user's old file, if any, in the copy made
 // before: the next start installs the store again without another copy, which within the same
@@ -334,6 +412,9 @@ TEST_F(FirstRunTest, AFirstRunWhoseRetriedCopyFailsKeepsItsStepAndTheUsersCopy) 
   win::DeleteFile(blank);
   sim::Sandbox::QueueAnswer("OK");
   RunFirstStart();
+  // Told that it will be finished, never that it is, then why it is not.
+  EXPECT_EQ(TranscriptLines(kUnfinished).size(), 1u);
+  EXPECT_EQ(TranscriptLines("msgbox").size(), 2u);
   EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
                             " could not be installed (File not found).\" [OK Exclamation]")
                 .size(),
@@ -400,7 +481,7 @@ TEST_F(FirstRunTest, AFailedBackupKeepsTheOldFileAndTheDefaultsAndLeavesTheFirst
   MarkStore();
   app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
   SetUserValue("Default_Duration", "480");
-  win::CreateDirectory(kBackupFile);  // a folder where the backup copy should go
+  Hold(kBackupFile);  // no copy can be made to the backup name
   RunFirstStart();
   EXPECT_TRUE(Marked(kStoreFile));
   EXPECT_FALSE(DataStoreOpen());
@@ -415,7 +496,8 @@ TEST_F(FirstRunTest, AFailedBackupKeepsTheOldFileAndTheDefaultsAndLeavesTheFirst
   EXPECT_FALSE(UserValueExists("Version_Previous"));
   EXPECT_EQ(UserValue("Startup"), "");
   // The next start tries again, and once the copy can be made the reinstall happens.
-  win::RemoveDirectory(kBackupFile);
+  Release();
+  win::DeleteFile(kBackupFile);
   WalkAssistant();
   sim::Sandbox::QueueAnswer("No");
   RunFirstStart();
@@ -493,26 +575,33 @@ TEST_F(FirstRunTest, AStoreThatCannotBeInstalledIsReportedAndNothingElseHappens)
   }
 }
 
-// Outlook holds the file of a store in its profile: when that store's root has another name the
-// first run takes the file for one without its store, and the copy of blank.pst over it is
-// refused, which the first run reports as a failure.
-TEST_F(FirstRunTest, AStoreFileThatOutlookHoldsIsNotReplaced) {
-  OpenDataStore()->SetName("Renamed");
-  const std::string before = win::ReadFile(kStoreFile);
-  RunFirstStart();
-  EXPECT_EQ(win::ReadFile(kStoreFile), before);
-  EXPECT_EQ(win::ReadFile(kBackupFile), before);
-  EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
-  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
-                            " could not be installed (Permission denied).\" [OK Exclamation]")
-                .size(),
-            1u);
-  const auto log = LogLines();
-  EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                          [](const std::string& line) { return line.find(" 70 Permission denied ") != std::string::npos; }),
-            1);
-  EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Item(2)->Name(), "Renamed");
-  EXPECT_EQ(UserValue("Startup"), "");
+// The data file open in Outlook under another store's name (the user renamed its top folder):
+// found before any copy is made or any setting written; the message says that it is open in
+// Outlook and as which store, nothing else changes, and a start after it finds the same.
+TEST_F(FirstRunTest, ADataFileOpenUnderAnotherNameIsSaidAndNothingElseChanges) {
+  OpenDataStore()->SetName("Time Tracking");
+  MarkStore("\\Time Tracking\\Projects");
+  SetUserValue("Default_Duration", "480");
+  SetUserValue("Path_Projects", "\\Time Tracking\\Projects");
+  const std::string said = "msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                           " could not be installed (it is open in Outlook as \"\"Time Tracking\"\").\" [OK Exclamation]";
+  for (int minute : {30, 31}) {
+    SetClock(2026, 12, 14, 9, minute);
+    RunFirstStart();
+    EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
+    EXPECT_EQ(TranscriptLines(said).size(), 1u);
+    EXPECT_TRUE(win::FindFiles(std::string(kDataFolder) + "\\quorvel_backup_*").empty());
+    EXPECT_EQ(UserValue("Default_Duration"), "480");
+    EXPECT_EQ(UserValue("Path_Projects"), "\\Time Tracking\\Projects");
+    EXPECT_FALSE(UserValueExists("Default_Rate"));
+    EXPECT_FALSE(UserValueExists(modStartup::InstallStepSetting));
+    EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Count(), 2);
+    EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Item(2)->Name(), "Time Tracking");
+    EXPECT_EQ(sim::outlook::DumpFolder("\\Time Tracking\\Projects").size(), 1u);
+    EXPECT_EQ(Logged("modStartup.InstallFolder"), 0);
+    EXPECT_EQ(UserValue("Startup"), "");
+    clearTranscript();
+  }
 }
 
 // A blank store that replaced the user's file but cannot be added (a damaged blank.pst) leaves

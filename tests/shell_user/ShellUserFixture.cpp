@@ -138,6 +138,17 @@ bool ShellUserTest::DataStoreOpen() const {
   return false;
 }
 
+void ShellUserTest::Hold(const std::string& path) {
+  auto ns = app->GetNamespace("MAPI");
+  ns->AddStore(path);
+  held_ = ns->Folders()->Item(ns->Folders()->Count());
+}
+
+void ShellUserTest::Release() {
+  app->GetNamespace("MAPI")->RemoveStore(held_);
+  held_.reset();
+}
+
 std::shared_ptr<ol::Item> ShellUserTest::AddItem(const std::string& folderPath, const std::string& messageClass,
                                                  const std::string& subject, const std::string& id,
                                                  const std::vector<std::string>& properties) {

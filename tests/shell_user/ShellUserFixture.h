@@ -53,6 +53,10 @@ class ShellUserTest : public testsupport::SandboxTest {
   void PlaceDataStoreFile();
   // Whether a store whose root is named "Quorvel" is in the profile.
   bool DataStoreOpen() const;
+  // A file of that name held open by Outlook (a store of its own in the profile), so that no
+  // copy can be made to it; let go again by Release.
+  void Hold(const std::string& path);
+  void Release();
   // Adds an item of that class to the folder of the path, with Subject, BillingInformation and
   // user properties given as name=value texts ("status id=Active", "rate indicator=True").
   std::shared_ptr<ol::Item> AddItem(const std::string& folderPath, const std::string& messageClass,
@@ -65,6 +69,7 @@ class ShellUserTest : public testsupport::SandboxTest {
 
  private:
   testsupport::ScriptedModalLoop script_;
+  std::shared_ptr<ol::MAPIFolder> held_;
 };
 
 }  // namespace shelltest

@@ -216,7 +216,7 @@ TEST_F(UpgradeTest, AFailedBackupLeavesTheUpgradeWaitingWithTheOldFileAndSetting
   SetUserValue("Update", "1");
   SetUserValue(modStartup::UpdateFileSetting, kExport);
   SetUserValue("Path_TimeEntries", "\\Quorvel\\Time Entries||\\Somewhere\\Else");
-  win::CreateDirectory("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930.pst");
+  Hold(kBackupFile);  // no copy can be made to the backup name
   RunFirstStart();
   EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
   EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) + " could not be backed up").size(), 1u);
@@ -255,7 +255,7 @@ TEST_F(UpgradeTest, AFailedImportLeavesTheUpgradeWaitingForTheNextStart) {
   sim::Sandbox::QueueAnswer("OK");
   RunFirstStart();
   EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The upgrade of Quorvel did not finish at an earlier start of Outlook. It "
-                            "is finished now from the old data file " + std::string(kBackupFile) + ".\" [OK Information]")
+                            "will be finished now from the old data file " + std::string(kBackupFile) + ".\" [OK Information]")
                 .size(),
             1u);
   EXPECT_FALSE(win::FileExists("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0945.pst"));
@@ -305,6 +305,30 @@ TEST_F(UpgradeTest, AReadOnlyCopyOfTheOldFileIsPutBackWritable) {
     SetUserValue("Startup", "");
     clearTranscript();
   }
+}
+
+// The second half's automatic copy in the same minute as an earlier copy of that minute's name:
+// the earlier copy keeps its bytes and the old file goes to the first free name after it. A
+// blank.pst marked read-only gives a writable store all the same, which takes the old data.
+TEST_F(UpgradeTest, TheAutomaticCopyReplacesNoFileAndAReadOnlyBlankStoreTakesTheData) {
+  const std::string second = std::string(kDataFolder) + "\\quorvel_backup_20261214-0930-2.pst";
+  PlaceDataStoreFile();
+  win::WriteFile(kStoreFile, "the old store");
+  win::WriteFile(kBackupFile, "an earlier copy");
+  ASSERT_TRUE(win::SetFileAttributes(std::string(kCommonFolder) + "\\blank.pst", win::FILE_ATTRIBUTE_READONLY));
+  SetUserValue("Update", "1");
+  SetUserValue(modStartup::UpdateFileSetting, kExport);
+  win::WriteFile(kExport, "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n");
+  sim::Sandbox::QueueAnswer("No");  // no backup of its own
+  RunFirstStart();
+  EXPECT_EQ(win::ReadFile(kBackupFile), "an earlier copy");
+  EXPECT_EQ(win::ReadFile(second), "the old store");
+  EXPECT_EQ(TranscriptLines("msgbox").size(), 2u);  // the backup question and the success
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 1u);
+  EXPECT_FALSE(win::GetFileAttributes(kStoreFile) & win::FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(UserValue("Update"), "");
+  EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
 TEST_F(UpgradeTest, ACancelledBackupDialogCopiesNothing) {

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Every state that a start of Outlook (`outlook-sim`) can find at its first run, killed between
+# each two of the start's writes: for each state, one start is run with its writes logged
+# (QUORVEL_WRITE_LOG), then, from the same state, one start per write point is killed just
+# before that write (QUORVEL_KILL_AT_WRITE), and Outlook is started again without a kill (and
+# once more after the setup program's `init N` when that start was an upgrade's first half).
+# Then: the Quorvel store of the data file is in the profile once, the first run is recorded as
+# done, every record stands once, and the user's data are in some file of the data folder.
+#
+# A point is each file operation and, of a run of consecutive page writes to one database file,
+# its first, middle and last page (a kill inside a database's run of pages is the database's own
+# atomicity, not another state of the first run). STRIDE (second argument, default 1) keeps
+# every STRIDE-th of them, for the sanitized build.
+set -uo pipefail
+SIM="$1"
+STRIDE="${2:-1}"
+JOBS="${QUORVEL_SWEEP_JOBS:-2}"
+WORK="$(mktemp -d)"
+[[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
+KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
+DATA_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
+DATA_WIN='C:\Users\user\AppData\Roaming\Nordavex\Quorvel\data'
+fail() { echo "FAIL: $*"; exit 1; }
+export SIM KEY DATA_REL DATA_WIN WORK
+
+run() { # run SANDBOX NAME LINE...: a script of those lines, transcript in SANDBOX.NAME.out
+  local sb="$1" name="$2"; shift 2
+  printf '%s\n' "$@" >"$sb.$name.script"
+  "$SIM" run --root "$sb" "$sb.$name.script" >"$sb.$name.out" 2>&1
+}
+
+# The machine: the shipped demo database cut to two records of each kind, and the user's data,
+# five time entries of their own with the demo's reference lists, loaded at a first run of
+# 09:00 that is complete.
+BASE="$WORK/base"
+"$SIM" install --root "$BASE" >/dev/null || fail "install"
+DEMO="$BASE/c/ProgramData/Nordavex/Quorvel/sample_db.txt"
+awk -F';' '{ if (++n[$1] <= 2) print }' "$DEMO" >"$WORK/demo.txt"
+{ grep -v '^Time;\|^Expense;' "$WORK/demo.txt"
+  for i in 1 2 3 4 5; do
+    printf 'Time;P-CAS;CASCADE;Cascade support contract;E-CLA;Clara Nunes;A-SUP;SUP;Support;<By Project>;<By Project>;'
+    printf '<By Project>;;True;Hotline;User entry %d;60;0;8;1;11;2026;;;;\r\n' $i
+  done; } >"$DEMO"
+cp -a "$BASE" "$WORK/user"
+run "$WORK/user" setup 'clock 2026-12-14T09:00:00' 'answer Yes' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' \
+  'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"' 'quit' || fail "the user's data"
+cp "$WORK/demo.txt" "$DEMO"
+cp "$WORK/demo.txt" "$WORK/user/c/ProgramData/Nordavex/Quorvel/sample_db.txt"
+records() { sed -n 's/^  \(IPM\.[A-Za-z.]* "[^"]*"\).*/\1/p' "$1" | sort; }
+records "$WORK/user.setup.out" >"$WORK/user.records"
+# The demo's records as a first run that takes the demo loads them.
+cp -a "$BASE" "$WORK/demo"
+run "$WORK/demo" load 'clock 2026-12-14T09:00:00' 'answer Yes' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' \
+  'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"' 'quit' || fail "the demo's records"
+records "$WORK/demo.load.out" >"$WORK/demo.records"
+# A first run that declined the demo: its store is in place and empty.
+cp -a "$BASE" "$WORK/blank"
+run "$WORK/blank" load 'clock 2026-12-14T09:00:00' 'answer No' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' 'quit' ||
+  fail "the blank store"
+
+# state NAME FROM DATA LINE...: the state NAME, made from the machine FROM (base, user or demo)
+# by a script of those lines; DATA names the records the Quorvel store ends with (user, demo).
+STATES=()
+state() {
+  local name="$1" from="$2" data="$3"; shift 3
+  cp -a "$WORK/$from" "$WORK/state.$name"
+  if (( $# > 0 )); then
+    run "$WORK/state.$name" make 'clock 2026-12-14T09:10:00' "$@" >/dev/null
+  fi
+  echo "$data" >"$WORK/state.$name.data"
+  STATES+=("$name")
+}
+set_step() { echo "registry $KEY Install_Step $1"; }
+# The user's data file without its store, as after the setup program's removal (`init R`).
+OUT=('answer No' 'init R' 'init N')
+state fresh base demo
+state reinstall user demo "${OUT[@]}"
+state repeated user user 'init N'
+state first_half user user "registry $KEY Version_Previous 3010" 'init N'
+state second_half user user "registry $KEY Version_Previous 3010" 'init N' 'answer Yes' 'answer OK' 'start' 'init N'
+state store blank demo "$(set_step Store)" 'init N'
+state demo_in demo demo "$(set_step Demo)" 'init N'
+state demo_out demo demo "$(set_step Demo)" "${OUT[@]}"
+state settings_in demo demo "$(set_step Settings)" 'init N'
+state settings_out demo demo "$(set_step Settings)" "${OUT[@]}"
+# A first run killed while it copied blank.pst over the user's file: the copy of the user's file,
+# part of blank.pst in the data file.
+state store_out user demo "${OUT[@]}" "$(set_step Store)"
+cp "$WORK/state.store_out/$DATA_REL/quorvel.pst" "$WORK/state.store_out/$DATA_REL/quorvel_backup_20261214-0905.pst"
+head -c 4096 "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" >"$WORK/state.store_out/$DATA_REL/quorvel.pst"
+# An upgrade's second half that did not finish: the blank store in the data file, the copy of
+# the old file recorded.
+state upgrade_unfinished state.second_half user \
+  "registry $KEY Update_Backup $DATA_WIN\\quorvel_backup_20261214-0905.pst"
+cp "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel.pst" "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel_backup_20261214-0905.pst"
+cp "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel.pst"
+# A "Quorvel" store kept elsewhere, no data file.
+state elsewhere base none
+cp "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" "$WORK/state.elsewhere/c/Users/user/Documents/elsewhere.pst"
+run "$WORK/state.elsewhere" make "registry $KEY Startup 3015" 'start' 'add-store C:\Users\user\Documents\elsewhere.pst' \
+  'quit' 'init N' >/dev/null
+# The data file open in Outlook under another store's name (a store whose top folder is not
+# "Quorvel" at the data file's path): nothing may change but the message.
+state held user held "${OUT[@]}"
+rm "$WORK/state.held/$DATA_REL/quorvel.pst"
+run "$WORK/state.held" make "registry $KEY Startup 3015" 'start' "add-store $DATA_WIN\\quorvel.pst" 'quit' 'init N' \
+  >/dev/null
+
+# The start that each state gets: answers by default (Yes, OK), the assistant passed.
+START=('clock 2026-12-14T09:30:00' 'start' 'dump stores' 'quit')
+FINAL=('clock 2026-12-14T09:30:30' 'start' 'dump stores' "dump registry $KEY" 'dump folder "\Quorvel\Time Entries"'
+  'dump folder "\Quorvel\Projects"' 'quit')
+export START_LINES="$(printf '%s\n' "${START[@]}")" FINAL_LINES="$(printf '%s\n' "${FINAL[@]}")"
+
+# check STATE SANDBOX: the starts after a kill, and the state they leave. Prints nothing when
+# it holds, else what failed.
+check() {
+  local st="$1" sb="$2" data
+  data=$(cat "$WORK/state.$st.data")
+  local out="$sb.final.out" n
+  # After an upgrade's first half, the setup program runs and Outlook starts again.
+  for n in 1 2 3; do
+    printf '%s\n' "$FINAL_LINES" >"$sb.final.script"
+    "$SIM" run --root "$sb" "$sb.final.script" >"$out" 2>&1
+    grep -q '^  Startup = REG_SZ "3015"$' "$out" && ! grep -q '^  Version_Previous = REG_SZ "3015"$' "$out" &&
+      [[ $data != none ]] || break
+    printf '%s\n' 'init N' >"$sb.init.script"
+    "$SIM" run --root "$sb" "$sb.init.script" >/dev/null 2>&1
+  done
+  local quorvel
+  quorvel=$(grep -c '^  \\\\Quorvel file "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"' "$out")
+  case "$data" in
+    none)
+      grep -q '^  Startup = REG_SZ "3015"$' "$out" || echo "the first run is not recorded as done"
+      [[ ! -e "$sb/$DATA_REL/quorvel.pst" ]] || echo "a data file was made"
+      return ;;
+    held)
+      grep -q '^msgbox "Quorvel" "The data file .* could not be installed (it is open in Outlook as ' "$out" ||
+        echo "not told that the data file is open under another name"
+      grep -q '^  Startup = REG_SZ "3015"$' "$out" && echo "the first run was recorded as done"
+      ls "$sb/$DATA_REL" | grep -q '^quorvel_backup_' && echo "a copy was made"
+      grep -q '^  Install_Step = REG_SZ "[^"]' "$out" && echo "a step was recorded"
+      [[ $(grep -c '^  \\\\Outlook Data File file "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"' "$out") == 1 ]] ||
+        echo "the data file is not in the profile as it was"
+      return ;;
+  esac
+  [[ $quorvel == 1 ]] || echo "not one Quorvel store of the data file in the profile ($quorvel)"
+  grep -q '^  Startup = REG_SZ "3015"$' "$out" || echo "the first run is not recorded as done"
+  grep -q '^  Version_Previous = REG_SZ "3015"$' "$out" || echo "the version is not recorded"
+  grep -q '^  Install_Step = REG_SZ "[^"]' "$out" && echo "the first run's step is still recorded"
+  grep -q '^  Update = REG_SZ "1"$' "$out" && echo "the upgrade is still recorded"
+  records "$out" >"$sb.records"
+  cmp -s "$sb.records" "$WORK/$data.records" ||
+    echo "the store's records are not the ${data}'s, each once: $(wc -l <"$sb.records") of $(wc -l <"$WORK/$data.records"), $(uniq -d "$sb.records" | wc -l) doubled"
+  # The data file that the state began with (the user's, or a complete store), where the start
+  # replaces it: in a file of the data folder, untouched. (The start's own part
+  # copy of blank.pst is no one's data; the copy made before it is.)
+  local kept="$WORK/state.$st/$DATA_REL/quorvel.pst"
+  [[ $st == store_out ]] && kept="$WORK/state.$st/$DATA_REL/quorvel_backup_20261214-0905.pst"
+  if [[ " reinstall demo_in demo_out store_out " == *" $st "* ]]; then
+    local f sum found=
+    sum=$(md5sum <"$kept")
+    for f in "$sb/$DATA_REL"/*.pst; do [[ $(md5sum <"$f") == "$sum" ]] && found=1; done
+    [[ -n $found ]] || echo "no file of the data folder holds the data file the state began with"
+  fi
+}
+export -f check records
+
+# kill_at STATE POINT: one start of the state killed before that point, then the check.
+kill_at() {
+  local st="$1" at="$2" sb="$WORK/run.$1.$2"
+  cp -a "$WORK/state.$st" "$sb"
+  printf '%s\n' "$START_LINES" >"$sb.start.script"
+  QUORVEL_KILL_AT_WRITE=$at "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
+  local problems
+  problems=$(check "$st" "$sb" | paste -sd ";" -)
+  [[ -z "$problems" ]] || printf '%s: killed at %s (%s): %s\n' "$st" "$at" \
+    "$(awk -F'\t' -v n="$at" '$1 == n { sub(/.*\/run\.[^/]*\//, "", $3); print $2 " " $3 }' "$WORK/state.$st.log")" "$problems"
+  rm -rf "$sb" "$sb".*
+}
+export -f kill_at
+
+started=$SECONDS
+total=0
+failures="$WORK/failures"
+: >"$failures"
+for st in "${STATES[@]}"; do
+  # QUORVEL_SWEEP_STATES="a b" sweeps only those states (for a look at one).
+  [[ -z "${QUORVEL_SWEEP_STATES:-}" || " $QUORVEL_SWEEP_STATES " == *" $st "* ]] || continue
+  # One start without a kill, its writes logged; it must leave a good state too.
+  sb="$WORK/run.$st.log"
+  cp -a "$WORK/state.$st" "$sb"
+  printf '%s\n' "$START_LINES" >"$sb.start.script"
+  QUORVEL_WRITE_LOG="$WORK/state.$st.log" "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
+  problems=$(check "$st" "$sb" | paste -sd ";" -)
+  [[ -z "$problems" ]] || echo "$st: without a kill: $problems" >>"$failures"
+  [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] || rm -rf "$sb" "$sb".*
+  # The points: every file operation; of a run of page writes to one file, first, middle, last.
+  awk -F'\t' -v stride="$STRIDE" '
+    function flush() { if (n) { print first; if (n > 2) print first + int(n / 2); if (n > 1) print last } n = 0 }
+    { key = $2 "\t" $3
+      if ($2 != "write" || key != prev) flush()
+      if ($2 == "write") { if (!n) first = $1; last = $1; n++ } else print $1
+      prev = key }
+    END { flush() }' "$WORK/state.$st.log" | sort -n -u | awk -v s="$STRIDE" '(NR - 1) % s == 0' >"$WORK/state.$st.points"
+  count=$(wc -l <"$WORK/state.$st.points")
+  total=$((total + count))
+  # (The shell's notice of each killed start is left out.)
+  xargs -P "$JOBS" -I{} bash -c 'kill_at "$0" {}' "$st" <"$WORK/state.$st.points" >>"$failures" 2>/dev/null
+  echo "$st: $(wc -l <"$WORK/state.$st.log") writes, killed at $count points"
+done
+if [[ -s "$failures" ]]; then
+  head -40 "$failures"
+  fail "$(wc -l <"$failures") kills left a bad state"
+fi
+echo "every state killed at $total points: each left the store in place, the first run done, every record once and the user's data kept ($((SECONDS - started)) s)"
