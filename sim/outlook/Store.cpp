@@ -185,12 +185,13 @@ bool HoldsStore(const std::string& host) {
 
 // HoldsStore, and when the file cannot be read as it stands (a journal of a transaction that did
 // not end is beside it, which a reader cannot roll back), HoldsStore again once what its last
-// transactions left beside it, which is the file's own, has gone into it.
-bool HoldsStoreOrItsCompanionsDo(const std::string& host) {
+// transactions left beside it, which is the file's own, has gone into it (only by a process that
+// may write the file).
+bool HoldsStoreOrItsCompanionsDo(const std::string& host, bool mayWrite) {
   try {
     return HoldsStore(host);
   } catch (const platform::ComError&) {
-    if (sim::SettleCompanions(host) != sim::Companions::None) throw;
+    if (!mayWrite || sim::SettleCompanions(host) != sim::Companions::None) throw;
     return HoldsStore(host);
   }
 }
@@ -246,13 +247,14 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
   const std::string host = StoreHostPath(windowsPath);
   std::shared_ptr<Store> s;
   try {
-    if (!HoldsStoreOrItsCompanionsDo(host)) Raise(olerr::Exception, "not a store");
+    const bool mayWrite = sim::MayWriteFile(windowsPath);
+    if (!HoldsStoreOrItsCompanionsDo(host, mayWrite)) Raise(olerr::Exception, "not a store");
     // A file marked read-only, or one in a program folder, is opened for reading only, as
     // Outlook opens it.
     const uint32_t attributes = platform::win::GetFileAttributes(windowsPath);
     const bool readOnly = (attributes != platform::win::INVALID_FILE_ATTRIBUTES &&
                            (attributes & platform::win::FILE_ATTRIBUTE_READONLY)) ||
-                          !sim::MayWriteFile(windowsPath);
+                          !mayWrite;
     s.reset(new Store(windowsPath, std::make_unique<StoreDb>(host, false, readOnly)));
     s->hold_ = std::make_unique<sim::FileHold>(windowsPath);
     s->LoadMeta();

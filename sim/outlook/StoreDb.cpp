@@ -4,6 +4,9 @@
 #include "platform/Outlook.h"
 #include "sim/outlook/OutlookError.h"
 #include "sim/outlook/StoreSql.h"
+#include "sim/windows/Companions.h"
+
+#include <unistd.h>
 
 namespace sim::outlook {
 
@@ -66,6 +69,10 @@ StoreDb::StoreDb(const std::string& hostPath, bool create, bool readOnly) {
   // database that vanishes with the connection.
   if (hostPath.empty() || hostPath[0] != '/')
     Raise(olerr::Failed, "The file cannot be opened: no file is named.");
+  // SQLite reads a file in WAL mode through a log and an index that it makes when they are
+  // missing, and that a connection opened for reading cannot remove.
+  hostPath_ = hostPath;
+  madeLog_ = readOnly && ::access((hostPath + "-wal").c_str(), F_OK) != 0;
   int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
               (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(hostPath.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -97,8 +104,10 @@ void StoreDb::Close() {
   for (auto& [sql, list] : pool_)
     for (auto* s : list) sqlite3_finalize(s);
   pool_.clear();
+  const bool wasOpen = db_ != nullptr;
   sqlite3_close_v2(db_);
   db_ = nullptr;
+  if (wasOpen && madeLog_) sim::RemoveUnusedLog(hostPath_);
 }
 
 namespace {

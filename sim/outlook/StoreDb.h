@@ -62,7 +62,8 @@ class StoreDb {
   StoreDb& operator=(const StoreDb&) = delete;
   ~StoreDb();
 
-  // Closes the file: SQLite moves its log into it and removes the log. Every later call raises
+  // Closes the file: SQLite moves its log into it and removes the log (a reading connection
+  // cannot: the empty log and index it made go unless another connection uses them). Every later call raises
   // "could not be found"; a statement still running keeps the file open until it ends.
   void Close();
 
@@ -99,6 +100,8 @@ class StoreDb {
   void RefuseReadOnly() const;
 
   sqlite3* db_ = nullptr;
+  std::string hostPath_;
+  bool madeLog_ = false;  // a reading connection that found no log beside the file
   int transactionDepth_ = 0;
   int64_t dataVersion_ = -1;
   std::unordered_map<std::string, std::vector<sqlite3_stmt*>> pool_;

@@ -19,6 +19,7 @@ constexpr const char* kLog = "-wal";
 constexpr const char* kJournal = "-journal";
 constexpr const char* kIndex = "-shm";
 constexpr const char* kSuffixes[] = {kLog, kJournal, kIndex};
+constexpr uint8_t kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 
 // The first `n` bytes of a file (fewer when it is shorter); nothing when it cannot be read.
 std::string Head(const std::string& path, size_t n) {
@@ -42,8 +43,8 @@ bool IsDatabase(const std::string& path) {
   return head.size() == sizeof kMagic && std::memcmp(head.data(), kMagic, sizeof kMagic) == 0;
 }
 
-// A companion file by its header: SQLite leaves an empty log or journal too, and a journal
-// whose header it zeroed once the transaction ended.
+// A companion of a database by its header: beside a database SQLite takes an empty log or
+// journal too, and a journal whose header it zeroed once the transaction ended.
 bool HasCompanionHeader(const std::string& path, const std::string& suffix) {
   off_t size = 0;
   if (!IsRegularFile(path, &size)) return false;
@@ -54,14 +55,26 @@ bool HasCompanionHeader(const std::string& path, const std::string& suffix) {
   if (suffix == kLog)  // the log's magic number, big-endian, with either checksum order
     return byte(0) == 0x37 && byte(1) == 0x7f && byte(2) == 0x06 && (byte(3) == 0x82 || byte(3) == 0x83);
   if (suffix == kJournal) {
-    static const uint8_t kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
     static const uint8_t kZero[8] = {};
-    return head.size() == 8 && (std::memcmp(head.data(), kMagic, 8) == 0 || std::memcmp(head.data(), kZero, 8) == 0);
+    return head.size() == 8 && (std::memcmp(head.data(), kJournalMagic, 8) == 0 || std::memcmp(head.data(), kZero, 8) == 0);
   }
   // The index begins with its version number in the machine's byte order.
   uint32_t version = 0;
   std::memcpy(&version, head.data(), sizeof version);
   return version == 3007000;
+}
+
+// A log or journal that SQLite wrote, by its signature: the only companions a name keeps where
+// no database is. An empty file or a zeroed journal header is nothing to SQLite and may be a
+// user's own file.
+bool Signed(const std::string& path, const std::string& suffix) {
+  off_t size = 0;
+  if (!IsRegularFile(path, &size) || size == 0) return false;
+  if (suffix == kJournal) {
+    const std::string head = Head(path, 8);
+    return head.size() == 8 && std::memcmp(head.data(), kJournalMagic, 8) == 0;
+  }
+  return suffix == kLog && HasCompanionHeader(path, suffix);
 }
 
 bool Present(const std::string& host, const char* suffix) {
@@ -73,9 +86,14 @@ void Remove(const std::string& path) {
   ::unlink(path.c_str());
 }
 
-void RemoveAll(const std::string& host) {
-  for (const char* suffix : kSuffixes)
-    if (Present(host, suffix)) Remove(host + suffix);
+// Removes what SQLite left at a name where no database is: a signed log (with its index) or
+// journal.
+void RemoveLeftovers(const std::string& host) {
+  if (Signed(host + kLog, kLog)) {
+    if (Present(host, kIndex)) Remove(host + kIndex);
+    Remove(host + kLog);
+  }
+  if (Signed(host + kJournal, kJournal)) Remove(host + kJournal);
 }
 
 // Opens the database, which replays a journal left by a transaction that did not end and reads
@@ -100,14 +118,10 @@ Fold FoldIn(const std::string& host) {
   } else if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     result = Fold::Busy;  // another connection is writing
   } else {
-    // No one else writes now: a journal still there is no transaction's (SQLite leaves an
-    // empty or zeroed one in some modes), and goes.
-    char mode[8] = {};
-    sqlite3_stmt* m = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &m, nullptr) == SQLITE_OK && sqlite3_step(m) == SQLITE_ROW)
-      std::strncpy(mode, reinterpret_cast<const char*>(sqlite3_column_text(m, 0)), sizeof mode - 1);
-    sqlite3_finalize(m);
-    if (std::strcmp(mode, "wal") != 0 && Present(host, kJournal)) Remove(host + kJournal);
+    // Our read rolled back a hot journal, and while the write lock is held no connection has a
+    // transaction: a journal still there (an empty or zeroed one, or one beside a database in
+    // WAL mode, which writes none) is no transaction's, and goes.
+    if (Present(host, kJournal)) Remove(host + kJournal);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &s, nullptr) == SQLITE_OK &&
@@ -126,27 +140,18 @@ Fold FoldIn(const std::string& host) {
 
 }  // namespace
 
-bool IsCompanionFile(const std::string& hostPath) {
-  for (const char* suffix : kSuffixes) {
-    const size_t n = std::strlen(suffix);
-    if (hostPath.size() > n && hostPath.compare(hostPath.size() - n, n, suffix) == 0)
-      return HasCompanionHeader(hostPath, suffix);
-  }
-  return false;
-}
-
 Companions SettleCompanions(const std::string& hostPath) {
   bool any = false;
   for (const char* suffix : kSuffixes) any = any || Present(hostPath, suffix);
   if (!any) return Companions::None;
   // Companions of no database belong to a file that was deleted or replaced: nothing is theirs.
   if (!IsRegularFile(hostPath) || !IsDatabase(hostPath)) {
-    RemoveAll(hostPath);
+    RemoveLeftovers(hostPath);
     return Companions::None;
   }
   const Fold fold = FoldIn(hostPath);
   if (fold == Fold::NotADatabase) {
-    RemoveAll(hostPath);
+    RemoveLeftovers(hostPath);
     return Companions::None;
   }
   if (!Present(hostPath, kLog) && !Present(hostPath, kJournal)) {
@@ -155,6 +160,25 @@ Companions SettleCompanions(const std::string& hostPath) {
   }
   // A connection elsewhere keeps the log open.
   return fold == Fold::Done ? Companions::Complete : Companions::InUse;
+}
+
+void RemoveUnusedLog(const std::string& hostPath) {
+  off_t size = 0;
+  if (!IsRegularFile(hostPath + kLog, &size) || size != 0 || !IsDatabase(hostPath)) return;
+  // The last connection to close removes the log and its index; with nothing in the log it
+  // moves nothing into the file.
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+bool HasUnsettledChanges(const std::string& hostPath) {
+  if (!IsRegularFile(hostPath) || !IsDatabase(hostPath)) return false;
+  off_t logSize = 0;
+  // A log holds frames past its 32-byte header; a journal with its signature may be hot.
+  return (Signed(hostPath + kLog, kLog) && IsRegularFile(hostPath + kLog, &logSize) && logSize > 32) ||
+         Signed(hostPath + kJournal, kJournal);
 }
 
 }  // namespace sim

@@ -194,8 +194,24 @@ ResolvedPath ResolveForFile(Machine& m, const std::string& path, bool forWrite) 
   if (forWrite && r.exists && sim::IsLoadedModule(r.host)) RaiseFileError(errnum::PermissionDenied);
   // A database's last changes are read with it, and a file written at a name never takes up
   // the log another file left there.
-  if (sim::SettleCompanions(r.host) != Companions::None && forWrite) RaiseFileError(errnum::PermissionDenied);
+  if (!forWrite && sim::ProgramFolderRefusal(r)) {
+    // A file this process may not write is read as it stands, and never without its last saves.
+    if (sim::HasUnsettledChanges(r.host)) RaiseFileError(errnum::PermissionDenied);
+  } else if (sim::SettleCompanions(r.host) != Companions::None && forWrite) {
+    RaiseFileError(errnum::PermissionDenied);
+  }
   return r;
+}
+
+// Whether the file is, or the folder holds, a module loaded into this process.
+bool HoldsLoadedModule(const ResolvedPath& r) {
+  if (!r.exists) return false;
+  if (!r.isDirectory) return sim::IsLoadedModule(r.host);
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(r.host, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file(ec) && sim::IsLoadedModule(it->path().string())) return true;
+  return false;
 }
 
 Machine& RequireMachine(MachineRef& m) {
@@ -337,7 +353,10 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     }
     // The copy holds every change committed to the source, and the target's name keeps no log
     // of the file it replaces (or of one deleted before).
-    if (sim::SettleCompanions(src.host) == Companions::InUse ||
+    // A source this process may not write is copied as it stands, never without its last saves.
+    const bool settleSource = !sim::ProgramFolderRefusal(src);
+    if (!settleSource && sim::HasUnsettledChanges(src.host)) return Fail(ERROR_SHARING_VIOLATION);
+    if ((settleSource && sim::SettleCompanions(src.host) == Companions::InUse) ||
         sim::SettleCompanions(dst.host) != Companions::None)
       return Fail(ERROR_SHARING_VIOLATION);
     sim::WritePoint("copy", dst.host);
@@ -449,8 +468,9 @@ int ShFileOperationDelete(const std::string& path) {
       if (!r.exists) return Fail(result = static_cast<int>(MissingError(r)));
       targets.push_back(r);
     }
-    for (const auto& r : targets)
-      if (sim::ProgramFolderRefusal(r)) return Fail(result = ERROR_ACCESS_DENIED);
+    for (const auto& r : targets) {
+      if (sim::ProgramFolderRefusal(r) || HoldsLoadedModule(r)) return Fail(result = ERROR_ACCESS_DENIED);
+    }
     // Each file's companions first go into it (a listing may put a log before its file), so that
     // no file is ever left without its log.
     for (const auto& r : targets)

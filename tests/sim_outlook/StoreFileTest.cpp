@@ -126,7 +126,20 @@ TEST_F(StoreFile, TheUsersOutlookMakesNoStoreInAProgramFolderAndChangesNoneThere
   const Raised saved = RaisedBy([&] { AddEntry(entries, "more"); });
   EXPECT_EQ(saved.description, "You don't have appropriate permission to perform this operation.");
   ns->RemoveStore(Store(2));
+  EXPECT_EQ(Companions(folder + "\\shipped.pst"), "");
   EXPECT_EQ(win::ReadFile(folder + "\\shipped.pst"), before);
+}
+
+TEST_F(StoreFile, AStoreOpenedForReadingOnlyLeavesNothingBesideItsFile) {
+  ASSERT_TRUE(win::CreateDirectoryTree("C:\\Data"));
+  ns->AddStore("C:\\Data\\kept.pst");
+  AddEntry(Store(2)->Folders()->Add("Entries", ol::olFolderJournal), "kept");
+  ns->RemoveStore(Store(2));
+  ASSERT_TRUE(win::SetFileAttributes("C:\\Data\\kept.pst", win::FILE_ATTRIBUTE_READONLY));
+  ns->AddStore("C:\\Data\\kept.pst");
+  EXPECT_EQ(Subjects(*Store(2)->Folders()->Item("Entries")->Items()), (std::vector<std::string>{"kept"}));
+  ns->RemoveStore(Store(2));
+  EXPECT_EQ(Companions("C:\\Data\\kept.pst"), "");
 }
 
 }  // namespace

@@ -207,11 +207,47 @@ TEST_F(DatabaseFilesTest, AFileThatAnotherConnectionWritesIsNotReplacedNorDelete
 TEST_F(DatabaseFilesTest, AFileNamedLikeACompanionThatIsNoneIsLeftAlone) {
   KilledWriter(Host("a.pst"), 1, "old", End::AfterCommits);
   ASSERT_TRUE(DeleteFile(Path("a.pst")));
-  WriteFile(Path("notes"), "notes");
-  WriteFile(Path("notes-wal"), "the user's own file");
-  ASSERT_TRUE(CopyFile(Path("notes"), Path("notes.bak"), false));
-  ASSERT_TRUE(DeleteFile(Path("notes")));
-  EXPECT_EQ(ReadFile(Path("notes-wal")), "the user's own file");
+  // A user's file named after another file, with what SQLite would not have written there: no
+  // signature, or none but an empty file or a zeroed journal header (which SQLite ignores).
+  const struct {
+    const char* companion;
+    std::string bytes;
+  } cases[] = {
+      {"notes-wal", "the user's own file"},
+      {"notes-wal", ""},
+      {"notes-shm", ""},
+      {"notes-journal", ""},
+      {"notes-journal", std::string(8, '\0') + "a diary of 31 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.companion) + " of " + std::to_string(c.bytes.size()) + " bytes");
+    WriteFile(Path("notes"), "notes");
+    WriteFile(Path(c.companion), c.bytes);
+    EXPECT_EQ(ReadFile(Path("notes")), "notes");
+    ASSERT_TRUE(fs::exists(Host(c.companion))) << "reading the file removed it";
+    ASSERT_TRUE(CopyFile(Path("notes"), Path("notes.bak"), false));
+    ASSERT_TRUE(DeleteFile(Path("notes")));
+    ASSERT_TRUE(CopyFile(Path("notes.bak"), Path("notes"), true));
+    ASSERT_TRUE(fs::exists(Host(c.companion)));
+    EXPECT_EQ(ReadFile(Path(c.companion)), c.bytes);
+    ASSERT_TRUE(DeleteFile(Path(c.companion)));
+  }
+}
+
+TEST_F(DatabaseFilesTest, AnEmptyJournalBesideALoggedDatabaseGoesWithIt) {
+  // SQLite ignores an empty journal (it is no transaction's) beside a database in WAL mode.
+  ClosedDatabase(Host("a.pst"), 2, "saved");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Host("a.pst").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  WriteFile(Path("a.pst-journal"), "");
+  EXPECT_EQ(Rows(Host("a.pst")), "2 saved");
+  ASSERT_TRUE(CopyFile(Path("a.pst"), Path("b.pst"), false));
+  EXPECT_EQ(Companions("a.pst"), "");
+  WriteFile(Path("b.pst-journal"), "");
+  EXPECT_TRUE(DeleteFile(Path("b.pst"))) << GetLastError();
+  EXPECT_EQ(Companions("b.pst"), "");
 }
 
 }  // namespace

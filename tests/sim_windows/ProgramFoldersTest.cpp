@@ -2,8 +2,11 @@
 // and write nothing there ("Access is denied"); an elevated process, as the installer is, may.
 // No process may write over or delete a module that a process has loaded.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -132,9 +135,50 @@ TEST_F(ProgramFoldersTest, ALoadedModuleIsWrittenOverByNoProcess) {
   // Spelled otherwise it is the same file.
   EXPECT_FALSE(CopyFile(U("data.pst"), "c:/program files/NORDAVEX/quorvel/RED.DLL", false));
   EXPECT_EQ(ReadFile(P("red.dll")), "module");
+  // Nor is it deleted by the shell, alone or with its folder.
+  EXPECT_EQ(ShFileOperationDelete(P("red.dll")), ERROR_ACCESS_DENIED);
+  ASSERT_TRUE(CreateDirectory(P("bin")));
+  ASSERT_TRUE(CopyFile(P("red.dll"), P("bin\\blue.dll"), false));
+  sim::NoteLoadedModule(host(P("bin\\blue.dll")));
+  EXPECT_EQ(ShFileOperationDelete(P("bin")), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ShFileOperationDelete(P("b*")), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadFile(P("bin\\blue.dll")), "module");
+  EXPECT_EQ(ReadFile(P("red.dll")), "module");
   // Windows lets a loaded module be renamed; it stays loaded under its new name.
   EXPECT_TRUE(MoveFile(P("red.dll"), P("red.old")));
   EXPECT_FALSE(DeleteFile(P("red.old")));
+}
+
+TEST_F(ProgramFoldersTest, AUsersReadOfADatabaseThereChangesNothing) {
+  // An elevated connection keeps saves in the log beside a database there.
+  const std::string db = host(P("data.pst"));
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer,
+                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(x);"
+                         "INSERT INTO t VALUES(1);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const auto onDisk = [&db] {
+    std::ifstream in(db, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string before = onDisk();
+  sim::SetElevated(false);
+  // The user's process reads no file without its last saves, and moves none of them into it.
+  EXPECT_EQ(ErrorOf([] { ReadFile(P("data.pst")); }), 70);
+  EXPECT_FALSE(CopyFile(P("data.pst"), U("copy.pst"), false));
+  EXPECT_EQ(GetLastError(), 32);  // ERROR_SHARING_VIOLATION
+  EXPECT_TRUE(onDisk() == before) << "the user's read changed the file";
+  sim::SetElevated(true);
+  sqlite3_close(writer);
+  const std::string bytes = ReadFile(P("data.pst"));
+  // A journal that is no transaction's stays where the user may not write, and the file is read.
+  WriteFile(P("data.pst-journal"), std::string(8, '\0'));
+  sim::SetElevated(false);
+  ASSERT_TRUE(CopyFile(P("data.pst"), U("copy.pst"), false));
+  EXPECT_EQ(ReadFile(U("copy.pst")), bytes);
+  EXPECT_TRUE(FileExists(P("data.pst-journal")));
 }
 
 }  // namespace
