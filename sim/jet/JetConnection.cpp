@@ -8,6 +8,7 @@
 #include "sim/jet/JetText.h"
 #include "sim/jet/MemoryRecordset.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/WriteAccess.h"
 
 namespace sim::jet {
 
@@ -112,8 +113,11 @@ JetConnection::Target JetConnection::Resolve(const std::string& connectionString
   } else if (!dataSource.empty() && (Sandbox::IsOpen() || Sandbox::OpenFromEnvironment())) {
     t.hostPath = Sandbox::HostPath(dataSource);
     const uint32_t attributes = platform::win::GetFileAttributes(dataSource);
-    t.readOnly = attributes != platform::win::INVALID_FILE_ATTRIBUTES &&
-                 (attributes & platform::win::FILE_ATTRIBUTE_READONLY);
+    // A program folder is the user's to read only.
+    t.mayCreate = sim::MayWriteFile(dataSource);
+    t.readOnly = (attributes != platform::win::INVALID_FILE_ATTRIBUTES &&
+                  (attributes & platform::win::FILE_ATTRIBUTE_READONLY)) ||
+                 !t.mayCreate;
   }
   return t;
 }
@@ -133,6 +137,7 @@ void JetConnection::CreateDatabase(const std::string& dataSource) {
     throw ComError(ado::errors::ObjectOpen, "Operation is not allowed when the object is open.", kSource);
   Target t = Resolve(dataSource);
   if (t.hostPath.empty()) throw error::FileNotFound(t.shownPath);
+  if (!t.mayCreate) throw error::Make(error::kUnspecified, "Could not create '" + t.shownPath + "'.");
   db_ = JetDatabase::Create(t.hostPath, t.shownPath);
   connectionString_ = dataSource.find('=') == std::string::npos
                           ? "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dataSource + ";"

@@ -44,7 +44,8 @@ class JetConnection : public platform::ado::Connection {
   struct Target {
     std::string shownPath;
     std::string hostPath;
-    bool readOnly = false;  // the file carries the read-only attribute
+    bool readOnly = false;  // the file carries the read-only attribute, or this process may not write it
+    bool mayCreate = true;  // false in a program folder for a user's process
   };
   Target Resolve(const std::string& connectionString) const;
 

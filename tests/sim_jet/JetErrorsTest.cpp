@@ -4,6 +4,8 @@
 
 #include "platform/Com.h"
 #include "platform/Windows.h"
+#include "sim/jet/JetConnection.h"
+#include "sim/windows/WriteAccess.h"
 #include "tests/sim_jet/JetTestSupport.h"
 
 namespace {
@@ -19,6 +21,10 @@ constexpr int32_t kUnspecified = -2147467259;
 
 class JetErrors : public JetTest {
  protected:
+  void TearDown() override {
+    sim::SetElevated(true);
+    JetTest::TearDown();
+  }
   void SetUp() override {
     JetTest::SetUp();
     Exec("CREATE TABLE t (id COUNTER PRIMARY KEY, name TEXT(5), n LONG, d DATETIME, b BIT)");
@@ -150,6 +156,26 @@ TEST_F(JetErrors, AReadOnlyFileIsReadButNeverWritten) {
   cn->Open(kConnection, "", "", -1);
   Exec("UPDATE t SET n = 2");
   EXPECT_EQ(Text("SELECT n FROM t"), "2");
+}
+
+// A user's process reads a database in a program folder and writes none there, as Windows lets it.
+TEST_F(JetErrors, AProgramFolderIsTheUsersToReadOnly) {
+  namespace win = platform::win;
+  const std::string folder = "C:\\Program Files\\Nordavex\\Quorvel";
+  ASSERT_TRUE(win::CreateDirectoryTree(folder));
+  cn->Close();
+  ASSERT_TRUE(win::CopyFile(kPath, folder + "\\shipped.mdb", false));
+  const std::string before = win::ReadFile(folder + "\\shipped.mdb");
+  sim::SetElevated(false);
+  cn = platform::CreateObjectAs<ado::Connection>("ADODB.Connection");
+  cn->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + "\\shipped.mdb;", "", "", -1);
+  EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
+  EXPECT_EQ(ErrorOf("UPDATE t SET n = 2").Description(), "Cannot update.  Database or object is read-only.");
+  cn->Close();
+  EXPECT_THROW(sim::jet::CreateDatabase(folder + "\\new.mdb"), platform::ComError);
+  EXPECT_FALSE(win::FileExists(folder + "\\new.mdb"));
+  sim::SetElevated(true);
+  EXPECT_TRUE(win::ReadFile(folder + "\\shipped.mdb") == before) << "the file changed";
 }
 
 // A failed statement inside a longer run leaves the connection usable.
