@@ -45,8 +45,18 @@ int Close(sqlite3_file* f) {
 int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
   return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
+// Whether the write is the header of a write-ahead log's frame that commits a transaction: 24
+// bytes past the log's 32-byte header, whose second word (the file's size in pages after the
+// commit) is not 0.
+bool IsCommitFrameHeader(const char* path, const void* buffer, int amount, sqlite3_int64 offset) {
+  const size_t n = std::strlen(path);
+  if (amount != 24 || offset < 32 || n < 4 || std::strcmp(path + n - 4, "-wal") != 0) return false;
+  const auto* b = static_cast<const unsigned char*>(buffer);
+  return (b[4] | b[5] | b[6] | b[7]) != 0;
+}
+
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
-  WritePoint("write", PathOf(f));
+  WritePoint("write", PathOf(f), IsCommitFrameHeader(PathOf(f), buffer, amount, offset) ? "commit" : "");
   return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -168,14 +178,16 @@ void StartWritePoints(const std::string& logPath, int64_t killAt) {
 
 bool WritePointsActive() { return active.load(std::memory_order_relaxed); }
 
-void WritePoint(std::string_view op, std::string_view hostPath) {
+void WritePoint(std::string_view op, std::string_view hostPath, std::string_view note) {
   if (!WritePointsActive()) return;
   const int64_t n = ++counted;
   if (n == killAtPoint) ::kill(::getpid(), SIGKILL);
   if (logFd < 0) return;
   // One write(2) a line, so that lines of concurrent points never mix and a kill loses none.
   std::string line = std::to_string(n);
-  line.append("\t").append(op).append("\t").append(hostPath).append("\n");
+  line.append("\t").append(op).append("\t").append(hostPath);
+  if (!note.empty()) line.append("\t").append(note);
+  line.append("\n");
   [[maybe_unused]] const ssize_t written = ::write(logFd, line.data(), line.size());
 }
 

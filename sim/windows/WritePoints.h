@@ -8,7 +8,10 @@
 //
 // Started from the environment when the stand-in library loads, and the variables are then
 // removed, so that a program the process starts is neither counted nor killed:
-//   QUORVEL_WRITE_LOG=FILE      each point appended to FILE as "N<TAB>op<TAB>host path"
+//   QUORVEL_WRITE_LOG=FILE      each point appended to FILE as "N<TAB>op<TAB>host path", and
+//                               "<TAB>commit" after the write of a write-ahead log's frame header
+//                               that ends a transaction (the transaction counts once the page
+//                               written after it is written too)
 //   QUORVEL_KILL_AT_WRITE=N     the process kills itself (SIGKILL) just before the N-th point:
 //                               points 1..N-1 were written, N was not
 // Without either, nothing is wrapped and a point costs one test of a flag.
@@ -28,6 +31,6 @@ void StartWritePoints(const std::string& logPath, int64_t killAt);
 bool WritePointsActive();
 
 // One write that is about to happen to the file at `hostPath`.
-void WritePoint(std::string_view op, std::string_view hostPath);
+void WritePoint(std::string_view op, std::string_view hostPath, std::string_view note = {});
 
 }  // namespace sim

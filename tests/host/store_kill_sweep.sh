@@ -10,12 +10,21 @@
 # run or the upgrade recorded as done, every record once (the records of a run that was not
 # killed), nothing beside the data file after Outlook quits, and no "malformed" or "not a
 # personal folders file" anywhere. Then the start after a kill in the upgrade's import is itself
-# killed at each of its writes to the data folder's files other than the log's pages, and a
-# third start must end the same way.
+# killed at each chosen write to the data folder's files, and a third start must end the same
+# way.
 #
-# Chosen writes: every file operation and every write of a journal, every 10th page written into
-# a data file itself (a checkpoint's) and every 100th page of a write-ahead log; with EVERY > 1 (the
-# sanitized build) every EVERY-th of those.
+# Chosen writes: every file operation, and of each run of consecutive page writes to one file
+# (a journal, a write-ahead log, a data file's checkpoint) its first, middle and last write and,
+# when the run holds more than one transaction (the log marks each commit frame), its first
+# write after the first commit; with EVERY > 1 (the sanitized build) every EVERY-th of those.
+# Inside such a run a kill can leave only these states: none of the run's transactions committed
+# (its first write), some of them (after the first commit, the middle), all but the last (its
+# last write, the commit frame's page). Any other kill in the run leaves one of these states
+# with another number of committed transactions, which the next start meets the same way: the
+# step of the run is not recorded as done, and the check of every record once holds for each
+# number taken. A kill inside a checkpoint's pages replays the same log, which is kept until the
+# checkpoint ends; a data file's page is overwritten only after the journal record of it is
+# written, so any kill in a run of journal writes rolls back to the same file.
 set -uo pipefail
 SIM="$1"
 EVERY="${2:-1}"
@@ -80,11 +89,26 @@ check() {
 
 # points LOG: the chosen writes of a logged run to the data folder's files.
 points() {
-  awk -F'\t' -v every="$EVERY" '
-    index($3, "/Nordavex/Quorvel/data/") {
-      if ($2 != "write" || $3 ~ /-journal$/ || ($3 ~ /-wal$/ ? ++logged % 100 : ++pages % 10) == 1) chosen[++n] = $1
+  awk -F'\t' '
+    function flush() {
+      if (n) { print first; if (after) print after; if (n > 2) print first + int(n / 2); if (n > 1) print last }
+      n = 0; after = 0; commit = 0
     }
-    END { for (i = 1; i <= n; i += every) print chosen[i] }' "$1"
+    index($3, "/Nordavex/Quorvel/data/") {
+      key = $2 "\t" $3
+      if ($2 != "write" || key != prev) flush()
+      if ($2 != "write") print $1
+      else {
+        if (!n) first = $1
+        last = $1; n++
+        # 1: the first commit frame header is written, 2: its page too.
+        if (commit == 2 && !after) after = $1
+        else if (commit == 1) commit = 2
+        if ($4 == "commit" && !commit) commit = 1
+      }
+      prev = key
+    }
+    END { flush() }' "$1" | sort -n -u | awk -v every="$EVERY" '(NR - 1) % every == 0'
 }
 
 # killed FROM SCRIPT N OUT: a fresh copy of sandbox FROM in $WORK/chain runs SCRIPT killed before
@@ -125,9 +149,9 @@ sweep first-run "$WORK/installed" "$WORK/first.script" "$WORK/first-restart.scri
 sweep reinstall "$WORK/reinstalling" "$WORK/reinstall.script" "$WORK/reinstall-restart.script"
 sweep upgrade "$WORK/upgrading" "$WORK/second.script" "$WORK/second-restart.script"
 
-# The start after a kill in the middle of the import is killed at each of its own file operations
-# and journal writes in the data folder (taking the store out of the profile, putting the old file
-# back, copying, replacing) and at every 10th page of its checkpoints, and a third start follows.
+# The start after a kill in the middle of the import is killed at each of its chosen writes in the
+# data folder (taking the store out of the profile, putting the old file back, copying, replacing,
+# its logs and checkpoints), and a third start follows.
 middle=$(awk -F'\t' 'index($3, "/Nordavex/Quorvel/data/") && $3 ~ /-wal$/ { w[++n] = $1 } END { print w[int(n / 2)] }' \
   "$WORK/upgrade.log")
 killed "$WORK/upgrading" "$WORK/second.script" "$middle" "$WORK/killed.out"
@@ -136,8 +160,7 @@ cp -a "$WORK/killed-once" "$WORK/chain"
 QUORVEL_WRITE_LOG="$WORK/again.log" "$SIM" run --root "$WORK/chain" "$WORK/second-restart.script" >"$WORK/again.out" 2>&1 ||
   { cat "$WORK/again.out"; fail "the start after the kill in the import"; }
 started=$SECONDS count=0
-for n in $(awk -F'\t' -v every="$EVERY" 'index($3, "/Nordavex/Quorvel/data/") && ($2 != "write" || $3 ~ /-journal$/ || ($3 !~ /-wal$/ && ++p % 10 == 1)) { c[++k] = $1 }
-                                        END { for (i = 1; i <= k; i += every) print c[i] }' "$WORK/again.log"); do
+for n in $(points "$WORK/again.log"); do
   killed "$WORK/killed-once" "$WORK/second-restart.script" "$n" "$WORK/killed-twice.out"
   restart "$WORK/second-restart.script" "$WORK/third.out" "twice killed at $n"
   check "upgrade killed at write $middle, then at write $n" "$WORK/killed.out" "$WORK/killed-twice.out" \

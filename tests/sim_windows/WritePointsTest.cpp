@@ -19,7 +19,7 @@ using namespace platform::win;
 namespace {
 
 struct Point {
-  std::string op, path;
+  std::string op, path, note;
 };
 
 class WritePointsTest : public testsupport::SandboxTest {
@@ -53,7 +53,8 @@ class WritePointsTest : public testsupport::SandboxTest {
       Point p;
       std::getline(fields, number, '\t');
       std::getline(fields, p.op, '\t');
-      std::getline(fields, p.path);
+      std::getline(fields, p.path, '\t');
+      std::getline(fields, p.note);
       EXPECT_EQ(number, std::to_string(n)) << "the points are numbered in order from 1";
       points.push_back(p);
     }
@@ -83,6 +84,38 @@ TEST_F(WritePointsTest, EveryWriteOfARunIsLoggedInOrder) {
   bool wroteDb = false;
   for (size_t i = 8; i < points.size(); ++i) wroteDb |= points[i].op == "write" && points[i].path == host("x.db");
   EXPECT_TRUE(wroteDb);
+}
+
+TEST_F(WritePointsTest, EachCommitFrameOfAWriteAheadLogIsMarked) {
+  const auto run = [this] {
+    sim::StartWritePoints(log(), 0);
+    CreateDirectory("C:\\D");
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(host("x.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(v);", nullptr, nullptr, nullptr);
+    // Three transactions in the log, one of several pages.
+    sqlite3_exec(db, "INSERT INTO t VALUES (1); BEGIN; INSERT INTO t VALUES (zeroblob(20000)); COMMIT;",
+                 nullptr, nullptr, nullptr);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+  const auto points = Logged();
+  std::vector<size_t> commits;
+  size_t frames = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (points[i].note.empty()) continue;
+    EXPECT_EQ(points[i].note, "commit");
+    EXPECT_EQ(points[i].path, host("x.db-wal"));
+    commits.push_back(i);
+  }
+  for (const auto& p : points) frames += p.path == host("x.db-wal") && p.op == "write";
+  ASSERT_EQ(commits.size(), 3u);
+  // Each is followed by the page of its frame; the last transaction wrote several frames.
+  for (size_t i : commits) {
+    ASSERT_LT(i + 1, points.size());
+    EXPECT_EQ(points[i + 1].path, host("x.db-wal"));
+  }
+  EXPECT_GT(frames, 2 * 3 + 2u);
 }
 
 TEST_F(WritePointsTest, AKillAtAPointLeavesTheWritesBeforeItAndNoneAfter) {
