@@ -13,18 +13,16 @@
 # killed at each chosen write to the data folder's files, and a third start must end the same
 # way.
 #
-# Chosen writes: every file operation, and of each run of consecutive page writes to one file
-# (a journal, a write-ahead log, a data file's checkpoint) its first, middle and last write and,
-# when the run holds more than one transaction (the log marks each commit frame), its first
-# write after the first commit; with EVERY > 1 (the sanitized build) every EVERY-th of those.
-# Inside such a run a kill can leave only these states: none of the run's transactions committed
-# (its first write), some of them (after the first commit, the middle), all but the last (its
-# last write, the commit frame's page). Any other kill in the run leaves one of these states
-# with another number of committed transactions, which the next start meets the same way: the
-# step of the run is not recorded as done, and the check of every record once holds for each
-# number taken. A kill inside a checkpoint's pages replays the same log, which is kept until the
-# checkpoint ends; a data file's page is overwritten only after the journal record of it is
-# written, so any kill in a run of journal writes rolls back to the same file.
+# Chosen writes: every file operation; every commit frame of a write-ahead log (the log marks
+# each), so that the run is killed once with each number of its transactions committed; and of
+# each run of consecutive page writes to one file (a journal, a log, a data file's checkpoint)
+# its first, middle and last write and its first write after the first commit. With EVERY > 1
+# (the sanitized build) every EVERY-th of those. A kill at any other page of a log leaves the
+# same committed transactions as the kill at the next commit frame, with only frames after the
+# last commit, which recovery drops. A kill inside a checkpoint's pages replays the same log,
+# which is kept until the checkpoint ends; a data file's page is overwritten only after the
+# journal record of it is written, so any kill in a run of journal writes rolls back to the
+# same file.
 set -uo pipefail
 SIM="$1"
 EVERY="${2:-1}"
@@ -104,7 +102,7 @@ points() {
         # 1: the first commit frame header is written, 2: its page too.
         if (commit == 2 && !after) after = $1
         else if (commit == 1) commit = 2
-        if ($4 == "commit" && !commit) commit = 1
+        if ($4 == "commit") { print $1; if (!commit) commit = 1 }
       }
       prev = key
     }
