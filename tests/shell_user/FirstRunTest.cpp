@@ -171,6 +171,76 @@ TEST_F(FirstRunTest, AReinstallBacksTheOldFileUpAndInstallsTheBlankStore) {
   EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
 }
 
+// A step value that names no step ("store" in lower case, a stray text) is no first run under
+// way: the user's file without its store is a reinstall, backed up before the blank store
+// replaces it, never copied over as if it were the first run's own part copy.
+TEST_F(FirstRunTest, AStepThatNamesNoStepIsAReinstallThatBacksTheFileUp) {
+  for (const char* step : {"store", "Store ", "Installed"}) {
+    SCOPED_TRACE(step);
+    PlaceDataStoreFile();
+    MarkStoreFile();
+    SetUserValue(modStartup::InstallStepSetting, step);
+    WalkAssistant();
+    sim::Sandbox::QueueAnswer("No");
+    RunFirstStart();
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_TRUE(TranscriptLines(kUnfinished).empty());
+    EXPECT_TRUE(Marked(kBackupFile));
+    EXPECT_FALSE(Marked(kStoreFile));
+    EXPECT_TRUE(DataStoreOpen());
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+    // Back to a machine without the store for the next case.
+    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+    for (const auto& entry : win::FindFiles(std::string(kDataFolder) + "\\*.pst"))
+      win::DeleteFile(std::string(kDataFolder) + "\\" + entry.FileName);
+    SetUserValue("Startup", "");
+    SetUserValue("Version_Previous", "");
+    clearTranscript();
+  }
+}
+
+// A demo load that did not finish, whose blank store cannot be copied again after the store was
+// backed up (blank.pst missing): the step stays "Demo" and the store is back in the profile, so
+// that the next start finishes the first run instead of taking it for a reinstall.
+TEST_F(FirstRunTest, ADemoStepWhoseBlankStoreCannotBeCopiedStaysDemoWithItsStore) {
+  const std::string blank = std::string(kCommonFolder) + "\\blank.pst", moved = blank + ".away";
+  OpenDataStore();
+  MarkStore();
+  SetUserValue(modStartup::InstallStepSetting, "Demo");
+  SetUserValue("Default_Duration", "480");
+  ASSERT_TRUE(win::MoveFile(blank, moved));
+  sim::Sandbox::QueueAnswer("OK");
+  sim::Sandbox::QueueAnswer("OK");
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                            " could not be installed (File not found).\" [OK Exclamation]")
+                .size(),
+            1u);
+  EXPECT_TRUE(TranscriptLines(kSuccess).empty());
+  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "Demo");
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_TRUE(Marked(kBackupFile));
+  EXPECT_EQ(UserValue("Startup"), "");
+  // The next start, blank.pst back: the demo step is finished, the user's settings kept.
+  ASSERT_TRUE(win::MoveFile(moved, blank));
+  clearTranscript();
+  SetClock(2026, 12, 14, 9, 31);
+  sim::Sandbox::QueueAnswer("OK");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_EQ(TranscriptLines(kUnfinished).size(), 1u);
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_EQ(UserValue("Default_Duration"), "480");
+  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_FALSE(Marked(kStoreFile));
+  EXPECT_TRUE(Marked(kBackupFile));
+}
+
 // A first run that installed its store and did not finish (Outlook ended in the assistant, in
 // the demo load or before the version was recorded) is finished at the next start from the step
 // it had reached, never taken for an upgrade: the store stays, the user is told once, and a demo
