@@ -704,7 +704,9 @@ bool InstallFolder() {
     case Action::HeldElsewhere:
       // Found before any copy is made or any setting written: nothing changes.
       g([&] {
-        Message(NotInstalled(f.StoreFile(), "it is open in Outlook as \"" + f.openAs + "\""), win::vbExclamation);
+        Message(NotInstalled(f.StoreFile(), "it is open in Outlook as \"" + f.openAs + "\"") + " Rename that folder back to \"" +
+                    kStoreName + "\", or take that data file out of Outlook, and start Outlook again.",
+                win::vbExclamation);
       });
       return false;
     case Action::FinishUpgrade:

@@ -654,7 +654,9 @@ TEST_F(FirstRunTest, ADataFileOpenUnderAnotherNameIsSaidAndNothingElseChanges) {
   SetUserValue("Default_Duration", "480");
   SetUserValue("Path_Projects", "\\Time Tracking\\Projects");
   const std::string said = "msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
-                           " could not be installed (it is open in Outlook as \"\"Time Tracking\"\").\" [OK Exclamation]";
+                           " could not be installed (it is open in Outlook as \"\"Time Tracking\"\"). Rename that folder back "
+                           "to \"\"Quorvel\"\", or take that data file out of Outlook, and start Outlook again.\" "
+                           "[OK Exclamation]";
   for (int minute : {30, 31}) {
     SetClock(2026, 12, 14, 9, minute);
     RunFirstStart();
