@@ -7,10 +7,15 @@
 # Then: the Quorvel store of the data file is in the profile once, the first run is recorded as
 # done, every record stands once, and the user's data are in some file of the data folder.
 #
-# A point is each file operation and, of a run of consecutive page writes to one database file,
-# its first, middle and last page (a kill inside a database's run of pages is the database's own
-# atomicity, not another state of the first run). STRIDE (second argument, default 1) keeps
-# every STRIDE-th of them, for the sanitized build.
+# A point is each file operation, each page write of the registry's database, and, of a run of
+# consecutive page writes to one store's file, its first, middle and last page. The registry
+# writes one short transaction per value, and the log does not tell where one ends, so each of
+# its pages is a point: a kill between two values is another state of the first run. A store's
+# run of pages needs no more: a start decides from the registry, which does not change within
+# the run, and from whether the file is there, never from how much of a run the store holds
+# (a kill leaves it at its last commit, and a demo load cut anywhere is replaced whole), so every
+# kill within one run recovers alike. STRIDE (second argument, default 1) keeps every STRIDE-th
+# of the points, for the sanitized build.
 set -uo pipefail
 SIM="$1"
 STRIDE="${2:-1}"
@@ -172,8 +177,13 @@ kill_at() {
   cp -a "$WORK/state.$st" "$sb"
   printf '%s\n' "$START_LINES" >"$sb.start.script"
   QUORVEL_KILL_AT_WRITE=$at "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
-  local problems
-  problems=$(check "$st" "$sb" | paste -sd ";" -)
+  local status=$? problems
+  # A point that the start did not reach tests nothing: the run must have ended killed.
+  if (( status == 137 )); then
+    problems=$(check "$st" "$sb" | paste -sd ";" -)
+  else
+    problems="the start was not killed (status $status)"
+  fi
   [[ -z "$problems" ]] || printf '%s: killed at %s (%s): %s\n' "$st" "$at" \
     "$(awk -F'\t' -v n="$at" '$1 == n { sub(/.*\/run\.[^/]*\//, "", $3); print $2 " " $3 }' "$WORK/state.$st.log")" "$problems"
   rm -rf "$sb" "$sb".*
@@ -195,12 +205,14 @@ for st in "${STATES[@]}"; do
   problems=$(check "$st" "$sb" | paste -sd ";" -)
   [[ -z "$problems" ]] || echo "$st: without a kill: $problems" >>"$failures"
   [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] || rm -rf "$sb" "$sb".*
-  # The points: every file operation; of a run of page writes to one file, first, middle, last.
+  # The points: every file operation and registry page; of a run of page writes to one store's
+  # file, first, middle, last.
   awk -F'\t' -v stride="$STRIDE" '
     function flush() { if (n) { print first; if (n > 2) print first + int(n / 2); if (n > 1) print last } n = 0 }
     { key = $2 "\t" $3
-      if ($2 != "write" || key != prev) flush()
-      if ($2 == "write") { if (!n) first = $1; last = $1; n++ } else print $1
+      page = $2 == "write" && $3 !~ /\/machine\.db[^\/]*$/
+      if (!page || key != prev) flush()
+      if (page) { if (!n) first = $1; last = $1; n++ } else print $1
       prev = key }
     END { flush() }' "$WORK/state.$st.log" | sort -n -u | awk -v s="$STRIDE" '(NR - 1) % s == 0' >"$WORK/state.$st.points"
   count=$(wc -l <"$WORK/state.$st.points")
