@@ -176,14 +176,16 @@ bool StoreIdNamesFile(const std::string& storeId, const std::string& path) {
 }
 
 // Walks the top folders of the profile's stores, from 1 to their count: whether one is named
-// exactly "Quorvel", and the name of the one whose store's file is the data file.
-void WalkStores(Facts& f) {
+// exactly "Quorvel", and the name of the one whose store's file is the data file. A store whose
+// entry id cannot be read (logged) is not taken for the data file's.
+void WalkStores(Facts& f, Guard& g) {
   auto roots = Deref(modGlobals::MapiNameSpace)->Folders();
   for (int32_t i = 1; i <= roots->Count(); ++i) {
     auto root = roots->Item(i);
     const std::string name = root->Name();
     if (name == kStoreName) f.storeOpen = true;
-    if (f.openAs.empty() && StoreIdNamesFile(root->StoreID(), f.StoreFile())) f.openAs = name;
+    std::string id;
+    if (f.openAs.empty() && g([&] { id = root->StoreID(); }) && StoreIdNamesFile(id, f.StoreFile())) f.openAs = name;
   }
 }
 
@@ -207,7 +209,7 @@ bool GatherFacts(Facts& f, Guard& g) {
     f.olderLayout = !older.empty() && f.update.empty();
   });
   complete &= g([&] { f.filePresent = FileListed(f.StoreFile()); });
-  complete &= g([&] { WalkStores(f); });
+  complete &= g([&] { WalkStores(f, g); });
   complete &= g([&] { f.unfinished = f.update == "1" && !f.oldCopy.empty() && FileListed(f.oldCopy); });
   return complete;
 }
