@@ -33,18 +33,20 @@ constexpr const char* kStepSettings = "Settings";
 
 // The step that InstallStepSetting names, as the table below tells them apart.
 enum Step : unsigned {
-  NoStep = 1,         // empty: no first run under way
-  StoreStep = 2,      // "Store", or a text that names no step
+  NoStep = 1,         // empty, or a text that names no step: no first run under way
+  StoreStep = 2,      // "Store"
   DemoStep = 4,       // "Demo"
   SettingsStep = 8,   // "Settings"
   AnyStep = NoStep | StoreStep | DemoStep | SettingsStep,
 };
 
+// A text that names no step is no first run under way: taken for "Store", a reinstall would copy
+// blank.pst over the user's file without a backup.
 Step StepOf(const std::string& text) {
-  if (text.empty()) return NoStep;
+  if (text == kStepStore) return StoreStep;
   if (text == kStepDemo) return DemoStep;
   if (text == kStepSettings) return SettingsStep;
-  return StoreStep;
+  return NoStep;
 }
 
 // What InstallFolder gathers once before it decides.
@@ -174,14 +176,16 @@ bool StoreIdNamesFile(const std::string& storeId, const std::string& path) {
 }
 
 // Walks the top folders of the profile's stores, from 1 to their count: whether one is named
-// exactly "Quorvel", and the name of the one whose store's file is the data file.
-void WalkStores(Facts& f) {
+// exactly "Quorvel", and the name of the one whose store's file is the data file. A store whose
+// entry id cannot be read (logged) is not taken for the data file's.
+void WalkStores(Facts& f, Guard& g) {
   auto roots = Deref(modGlobals::MapiNameSpace)->Folders();
   for (int32_t i = 1; i <= roots->Count(); ++i) {
     auto root = roots->Item(i);
     const std::string name = root->Name();
     if (name == kStoreName) f.storeOpen = true;
-    if (f.openAs.empty() && StoreIdNamesFile(root->StoreID(), f.StoreFile())) f.openAs = name;
+    std::string id;
+    if (f.openAs.empty() && g([&] { id = root->StoreID(); }) && StoreIdNamesFile(id, f.StoreFile())) f.openAs = name;
   }
 }
 
@@ -205,7 +209,7 @@ bool GatherFacts(Facts& f, Guard& g) {
     f.olderLayout = !older.empty() && f.update.empty();
   });
   complete &= g([&] { f.filePresent = FileListed(f.StoreFile()); });
-  complete &= g([&] { WalkStores(f); });
+  complete &= g([&] { WalkStores(f, g); });
   complete &= g([&] { f.unfinished = f.update == "1" && !f.oldCopy.empty() && FileListed(f.oldCopy); });
   return complete;
 }
@@ -385,8 +389,9 @@ std::string PrepareUser() {
 
 // Where NewInstall begins, as the action of the table gives it.
 enum class From {
-  Blank,          // blank.pst copied over the data file (fresh install, reinstall, demo replaced)
+  Blank,          // blank.pst copied over the data file (fresh install, reinstall)
   BlankAgain,     // the same over the first run's own copy of blank.pst, which did not finish
+  BlankOverDemo,  // the same over a demo load that did not finish, its store out of the profile
   EmptyStore,     // the store is in place and empty: the assistant and the demo offer follow
   CompleteStore,  // the store is complete: the time-entry folders and the version follow
   KeptStore,      // a repeated first run: the store stays as it is
@@ -395,13 +400,14 @@ enum class From {
 // NewInstall from a given point, told the copy of the user's file that the blank store replaces
 // (if any) and why the report files are not in place (if they are not). Each step that cannot
 // be undone is recorded before it runs (see InstallStepSetting).
-bool Install(From from, const std::string& oldCopy, const std::string& filesFailure) {
+bool Install(From from, const std::string& oldCopy, const std::string& filesFailure, bool demoStoreWasOpen = false) {
   Guard g("modStartup.NewInstall");
   std::string common, data;
   g([&] { common = CommonDataFolder(); });
   g([&] { data = DataFolder(); });
   const auto record = [&](const char* step) { g([&] { Write(InstallStepSetting, step); }); };
-  if (from == From::Blank || from == From::BlankAgain) {
+  const bool blank = from == From::Blank || from == From::BlankAgain || from == From::BlankOverDemo;
+  if (blank) {
     record(kStepStore);
     // Without its store the first run has not happened: no assistant, no demo, no version.
     const Installed left = InstallStore(common, data, oldCopy, g);
@@ -409,12 +415,19 @@ bool Install(From from, const std::string& oldCopy, const std::string& filesFail
       // The step says what the data file holds: blank.pst copied by a first run stays "Store",
       // so that no start backs it up in place of the user's copy; a file as it was, or the
       // user's again, begins anew.
-      if (left != Installed::BlankLeft && from != From::BlankAgain) Empty(InstallStepSetting, g);
+      // A demo load's file as it was, or back from its copy, is still that demo load: "Demo" again,
+      // and its store in the profile as it was found, so that no start takes it for a reinstall.
+      if (left != Installed::BlankLeft && from == From::BlankOverDemo) {
+        record(kStepDemo);
+        if (demoStoreWasOpen) g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(data + kStoreFile); });
+      } else if (left != Installed::BlankLeft && from != From::BlankAgain) {
+        Empty(InstallStepSetting, g);
+      }
       return false;
     }
   }
   SetHomePage(g);
-  if (from == From::Blank || from == From::BlankAgain || from == From::EmptyStore) {
+  if (blank || from == From::EmptyStore) {
     g([&] {
       frmAssistant assistant;
       assistant.Show(platform::ui::vbModal);
@@ -474,7 +487,7 @@ bool FinishInstall(Action action, const Facts& f, Guard& g) {
       break;
     case Action::ReplaceDemo:
       if (!BackUpTheDemo(f, copy, g)) return false;
-      from = From::Blank;
+      from = From::BlankOverDemo;
       break;
     case Action::GoOnFromSettings:
       from = From::CompleteStore;
@@ -487,7 +500,7 @@ bool FinishInstall(Action action, const Facts& f, Guard& g) {
       break;
   }
   SetupUserSettings(true);
-  return Install(from, copy, SetupUserFiles());
+  return Install(from, copy, SetupUserFiles(), f.storeOpen);
 }
 
 // False when the export was not complete: the user has been told, nothing was recorded, the
@@ -693,7 +706,9 @@ bool InstallFolder() {
     case Action::HeldElsewhere:
       // Found before any copy is made or any setting written: nothing changes.
       g([&] {
-        Message(NotInstalled(f.StoreFile(), "it is open in Outlook as \"" + f.openAs + "\""), win::vbExclamation);
+        Message(NotInstalled(f.StoreFile(), "it is open in Outlook as \"" + f.openAs + "\"") + " Rename that folder back to \"" +
+                    kStoreName + "\", or take that data file out of Outlook, and start Outlook again.",
+                win::vbExclamation);
       });
       return false;
     case Action::FinishUpgrade:

@@ -7,10 +7,15 @@
 # Then: the Quorvel store of the data file is in the profile once, the first run is recorded as
 # done, every record stands once, and the user's data are in some file of the data folder.
 #
-# A point is each file operation and, of a run of consecutive page writes to one database file,
-# its first, middle and last page (a kill inside a database's run of pages is the database's own
-# atomicity, not another state of the first run). STRIDE (second argument, default 1) keeps
-# every STRIDE-th of them, for the sanitized build.
+# A point is each file operation, each page write of the registry's database, and, of a run of
+# consecutive page writes to one store's file, its first, middle and last page. The registry
+# writes one short transaction per value, and the log does not tell where one ends, so each of
+# its pages is a point: a kill between two values is another state of the first run. A store's
+# run of pages needs no more: a start decides from the registry, which does not change within
+# the run, and from whether the file is there, never from how much of a run the store holds
+# (a kill leaves it at its last commit, and a demo load cut anywhere is replaced whole), so every
+# kill within one run recovers alike. STRIDE (second argument, default 1) keeps every STRIDE-th
+# of the points, for the sanitized build.
 set -uo pipefail
 SIM="$1"
 STRIDE="${2:-1}"
@@ -94,6 +99,14 @@ state upgrade_unfinished state.second_half user \
   "registry $KEY Update_Backup $DATA_WIN\\quorvel_backup_20261214-0905.pst"
 cp "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel.pst" "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel_backup_20261214-0905.pst"
 cp "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel.pst"
+# The answers No: to the demo offer of an unfinished first run, and to the upgrade. A start
+# killed before its answer is answered Yes by the starts after it, so that either store is
+# sound.
+state store_no blank "demo blank" "$(set_step Store)" 'init N'
+state first_half_no user "user demo" "registry $KEY Version_Previous 3010" 'init N'
+printf '%s\n' 'answer OK' 'answer No' >"$WORK/state.store_no.answers"
+printf '%s\n' 'answer No' >"$WORK/state.first_half_no.answers"
+: >"$WORK/blank.records"
 # A "Quorvel" store kept elsewhere, no data file.
 state elsewhere base none
 cp "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" "$WORK/state.elsewhere/c/Users/user/Documents/elsewhere.pst"
@@ -106,7 +119,8 @@ rm "$WORK/state.held/$DATA_REL/quorvel.pst"
 run "$WORK/state.held" make "registry $KEY Startup 3015" 'start' "add-store $DATA_WIN\\quorvel.pst" 'quit' 'init N' \
   >/dev/null
 
-# The start that each state gets: answers by default (Yes, OK), the assistant passed.
+# The start that each state gets: its answers (state.NAME.answers), else by default (Yes, OK), the
+# assistant passed.
 START=('clock 2026-12-14T09:30:00' 'start' 'dump stores' 'quit')
 FINAL=('clock 2026-12-14T09:30:30' 'start' 'dump stores' "dump registry $KEY" 'dump folder "\Quorvel\Time Entries"'
   'dump folder "\Quorvel\Projects"' 'quit')
@@ -150,14 +164,16 @@ check() {
   grep -q '^  Install_Step = REG_SZ "[^"]' "$out" && echo "the first run's step is still recorded"
   grep -q '^  Update = REG_SZ "1"$' "$out" && echo "the upgrade is still recorded"
   records "$out" >"$sb.records"
-  cmp -s "$sb.records" "$WORK/$data.records" ||
-    echo "the store's records are not the ${data}'s, each once: $(wc -l <"$sb.records") of $(wc -l <"$WORK/$data.records"), $(uniq -d "$sb.records" | wc -l) doubled"
+  local d sound=
+  for d in $data; do cmp -s "$sb.records" "$WORK/$d.records" && sound=1; done
+  [[ -n $sound ]] ||
+    echo "the store's records are not the ${data// / or }'s, each once: $(wc -l <"$sb.records"), $(uniq -d "$sb.records" | wc -l) doubled"
   # The data file that the state began with (the user's, or a complete store), where the start
   # replaces it: in a file of the data folder, untouched. (The start's own part
   # copy of blank.pst is no one's data; the copy made before it is.)
   local kept="$WORK/state.$st/$DATA_REL/quorvel.pst"
   [[ $st == store_out ]] && kept="$WORK/state.$st/$DATA_REL/quorvel_backup_20261214-0905.pst"
-  if [[ " reinstall demo_in demo_out store_out " == *" $st "* ]]; then
+  if [[ " reinstall demo_in demo_out store_out first_half_no " == *" $st "* ]]; then
     local f sum found=
     sum=$(md5sum <"$kept")
     for f in "$sb/$DATA_REL"/*.pst; do [[ $(md5sum <"$f") == "$sum" ]] && found=1; done
@@ -170,10 +186,16 @@ export -f check records
 kill_at() {
   local st="$1" at="$2" sb="$WORK/run.$1.$2"
   cp -a "$WORK/state.$st" "$sb"
-  printf '%s\n' "$START_LINES" >"$sb.start.script"
+  cat "$WORK/state.$st.answers" 2>/dev/null >"$sb.start.script"
+  printf '%s\n' "$START_LINES" >>"$sb.start.script"
   QUORVEL_KILL_AT_WRITE=$at "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
-  local problems
-  problems=$(check "$st" "$sb" | paste -sd ";" -)
+  local status=$? problems
+  # A point that the start did not reach tests nothing: the run must have ended killed.
+  if (( status == 137 )); then
+    problems=$(check "$st" "$sb" | paste -sd ";" -)
+  else
+    problems="the start was not killed (status $status)"
+  fi
   [[ -z "$problems" ]] || printf '%s: killed at %s (%s): %s\n' "$st" "$at" \
     "$(awk -F'\t' -v n="$at" '$1 == n { sub(/.*\/run\.[^/]*\//, "", $3); print $2 " " $3 }' "$WORK/state.$st.log")" "$problems"
   rm -rf "$sb" "$sb".*
@@ -190,17 +212,20 @@ for st in "${STATES[@]}"; do
   # One start without a kill, its writes logged; it must leave a good state too.
   sb="$WORK/run.$st.log"
   cp -a "$WORK/state.$st" "$sb"
-  printf '%s\n' "$START_LINES" >"$sb.start.script"
+  cat "$WORK/state.$st.answers" 2>/dev/null >"$sb.start.script"
+  printf '%s\n' "$START_LINES" >>"$sb.start.script"
   QUORVEL_WRITE_LOG="$WORK/state.$st.log" "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
   problems=$(check "$st" "$sb" | paste -sd ";" -)
   [[ -z "$problems" ]] || echo "$st: without a kill: $problems" >>"$failures"
   [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] || rm -rf "$sb" "$sb".*
-  # The points: every file operation; of a run of page writes to one file, first, middle, last.
+  # The points: every file operation and registry page; of a run of page writes to one store's
+  # file, first, middle, last.
   awk -F'\t' -v stride="$STRIDE" '
     function flush() { if (n) { print first; if (n > 2) print first + int(n / 2); if (n > 1) print last } n = 0 }
     { key = $2 "\t" $3
-      if ($2 != "write" || key != prev) flush()
-      if ($2 == "write") { if (!n) first = $1; last = $1; n++ } else print $1
+      page = $2 == "write" && $3 !~ /\/machine\.db[^\/]*$/
+      if (!page || key != prev) flush()
+      if (page) { if (!n) first = $1; last = $1; n++ } else print $1
       prev = key }
     END { flush() }' "$WORK/state.$st.log" | sort -n -u | awk -v s="$STRIDE" '(NR - 1) % s == 0' >"$WORK/state.$st.points"
   count=$(wc -l <"$WORK/state.$st.points")

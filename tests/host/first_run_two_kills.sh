@@ -13,7 +13,7 @@ SIM="$1"
 WORK="$(mktemp -d)"
 SB="$WORK/sandbox"
 CHECK="$WORK/check"
-trap 'kill -9 "${pid:-}" 2>/dev/null; rm -rf "$WORK"' EXIT
+trap 'rm -rf "$WORK"' EXIT
 KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
 DATA="$SB/c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
 DEMO="$SB/c/ProgramData/Nordavex/Quorvel/sample_db.txt"
@@ -35,22 +35,23 @@ printf '%s\n' 'clock 2026-12-14T09:00:00' 'answer Yes' 'answer OK' 'start' 'clic
 # A demo database large enough to be killed part way through.
 { cat "$WORK/demo.txt"; entries "Demo entry" 8000; } >"$DEMO"
 
-# First start: the reinstall, killed part way through the demo load.
-printf '%s\n' 'clock 2026-12-14T09:30:00' 'answer Yes' 'start' 'click frmAssistant.cmdNav(1)' 'sleep 600' \
+# First start: the reinstall, killed part way through the demo load: at the middle one of the
+# writes to the data file after blank.pst was copied to it (the demo load makes nearly all of
+# them), found by a run of the same start on a copy of the machine.
+printf '%s\n' 'clock 2026-12-14T09:30:00' 'answer Yes' 'start' 'click frmAssistant.cmdNav(1)' 'quit' \
   >"$WORK/first.script"
-"$SIM" run --root "$SB" "$WORK/first.script" >"$WORK/first.out" 2>"$WORK/first.err" &
-pid=$!
-blank_size=$(stat -c %s "$SB/c/ProgramData/Nordavex/Quorvel/blank.pst")
-grown() { (( $(cat "$DATA/quorvel.pst" "$DATA/quorvel.pst-wal" 2>/dev/null | wc -c) > blank_size + 1024 * 1024 )); }
-waited=0
-until grep -q '^window open frmProgressPrint' "$WORK/first.out" && grown; do
-  sleep 0.05
-  kill -0 $pid 2>/dev/null || { cat "$WORK/first.out" "$WORK/first.err"; fail "Outlook ended before the kill"; }
-  (( ++waited < 6000 )) || { cat "$WORK/first.out"; fail "the demo load did not begin"; }
-done
-kill -9 $pid
-wait $pid 2>/dev/null
-pid=
+cp -a "$SB" "$WORK/dry"
+QUORVEL_WRITE_LOG="$WORK/dry.log" timeout 300 "$SIM" run --root "$WORK/dry" "$WORK/first.script" >/dev/null 2>&1
+at=$(awk -F'\t' '
+  $2 ~ /^copy/ && $3 ~ /\/data\/quorvel\.pst$/ { n = 0; next }
+  $2 == "write" && $3 ~ /\/data\/quorvel\.pst/ { w[++n] = $1 }
+  END { if (n >= 100) print w[int(n / 2)] }' "$WORK/dry.log")
+rm -rf "$WORK/dry" "$WORK/dry.log"
+[[ -n "$at" ]] || fail "the first start wrote no demo load to the data file"
+QUORVEL_KILL_AT_WRITE=$at "$SIM" run --root "$SB" "$WORK/first.script" >"$WORK/first.out" 2>"$WORK/first.err"
+status=$?
+(( status == 137 )) || { cat "$WORK/first.out" "$WORK/first.err"; fail "the first start was not killed ($status)"; }
+grep -q '^window open frmProgressPrint' "$WORK/first.out" || fail "the first start was not killed in the demo load"
 [[ -f "$DATA/quorvel_backup_20261214-0930.pst" ]] || fail "the reinstall made no copy of the user's file"
 echo "first start: killed part way through the demo load"
 

@@ -28,6 +28,83 @@ constexpr const char* kUnfinished =
     "msgbox \"Quorvel\" \"The installation of Quorvel did not finish at an earlier start of Outlook. It will be "
     "finished now.\" [OK Information]";
 
+namespace ol = platform::outlook;
+
+// Outlook's profile as the add-in sees it, except that the store of the first top folder cannot
+// tell its entry id (a store that is not reachable, as an Exchange store may be offline).
+class UnreadableStoreIdRoot : public ol::MAPIFolder {
+ public:
+  explicit UnreadableStoreIdRoot(std::shared_ptr<ol::MAPIFolder> f) : f_(std::move(f)) {}
+  std::string StoreID() const override {
+    throw platform::ComError(ol::olerr::Exception, "The store is not available.");
+  }
+  std::string Name() const override { return f_->Name(); }
+  void SetName(const std::string& v) override { f_->SetName(v); }
+  platform::ObjectRef Parent() const override { return f_->Parent(); }
+  std::string FolderPath() const override { return f_->FolderPath(); }
+  std::shared_ptr<ol::Folders> Folders() override { return f_->Folders(); }
+  std::shared_ptr<ol::Items> Items() override { return f_->Items(); }
+  ol::OlItemType DefaultItemType() const override { return f_->DefaultItemType(); }
+  std::string DefaultMessageClass() const override { return f_->DefaultMessageClass(); }
+  std::string EntryID() const override { return f_->EntryID(); }
+  std::string Description() const override { return f_->Description(); }
+  void SetDescription(const std::string& v) override { f_->SetDescription(v); }
+  std::shared_ptr<ol::Views> Views() override { return f_->Views(); }
+  std::shared_ptr<ol::View> CurrentView() const override { return f_->CurrentView(); }
+  std::string WebViewURL() const override { return f_->WebViewURL(); }
+  void SetWebViewURL(const std::string& v) override { f_->SetWebViewURL(v); }
+  bool WebViewOn() const override { return f_->WebViewOn(); }
+  void SetWebViewOn(bool v) override { f_->SetWebViewOn(v); }
+  void Display() override { f_->Display(); }
+  void Delete() override { f_->Delete(); }
+
+ private:
+  std::shared_ptr<ol::MAPIFolder> f_;
+};
+
+class RootsWithUnreadableStoreId : public ol::Folders {
+ public:
+  explicit RootsWithUnreadableStoreId(std::shared_ptr<ol::Folders> f) : f_(std::move(f)) {}
+  int32_t Count() const override { return f_->Count(); }
+  std::shared_ptr<ol::MAPIFolder> Item(int32_t index) const override {
+    auto folder = f_->Item(index);
+    return index == 1 ? std::make_shared<UnreadableStoreIdRoot>(folder) : folder;
+  }
+  std::shared_ptr<ol::MAPIFolder> Item(const std::string& name) const override { return f_->Item(name); }
+  std::shared_ptr<ol::MAPIFolder> Add(const std::string& name) override { return f_->Add(name); }
+  std::shared_ptr<ol::MAPIFolder> Add(const std::string& name, ol::OlDefaultFolders type) override {
+    return f_->Add(name, type);
+  }
+  void Remove(int32_t index) override { f_->Remove(index); }
+
+ private:
+  std::shared_ptr<ol::Folders> f_;
+};
+
+class NameSpaceWithUnreadableStoreId : public ol::NameSpace {
+ public:
+  explicit NameSpaceWithUnreadableStoreId(std::shared_ptr<ol::NameSpace> ns) : ns_(std::move(ns)) {}
+  std::string Type() const override { return ns_->Type(); }
+  std::shared_ptr<ol::Application> Application() const override { return ns_->Application(); }
+  std::shared_ptr<ol::Folders> Folders() override { return std::make_shared<RootsWithUnreadableStoreId>(ns_->Folders()); }
+  void AddStore(const std::string& path) override { ns_->AddStore(path); }
+  void RemoveStore(const std::shared_ptr<ol::MAPIFolder>& folder) override { ns_->RemoveStore(folder); }
+  std::shared_ptr<ol::MAPIFolder> GetDefaultFolder(ol::OlDefaultFolders folder) override {
+    return ns_->GetDefaultFolder(folder);
+  }
+  std::shared_ptr<ol::Item> GetItemFromID(const std::string& entryId, const std::string& storeId) override {
+    return ns_->GetItemFromID(entryId, storeId);
+  }
+  std::shared_ptr<ol::MAPIFolder> GetFolderFromID(const std::string& entryId, const std::string& storeId) override {
+    return ns_->GetFolderFromID(entryId, storeId);
+  }
+  std::shared_ptr<ol::MAPIFolder> PickFolder() override { return ns_->PickFolder(); }
+  std::string CurrentProfileName() const override { return ns_->CurrentProfileName(); }
+
+ private:
+  std::shared_ptr<ol::NameSpace> ns_;
+};
+
 class FirstRunTest : public ShellUserTest {
  protected:
   void SetUp() override {
@@ -169,6 +246,76 @@ TEST_F(FirstRunTest, AReinstallBacksTheOldFileUpAndInstallsTheBlankStore) {
   EXPECT_TRUE(DataStoreOpen());
   EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Personal Folders\\Calendar");
   EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+}
+
+// A step value that names no step ("store" in lower case, a stray text) is no first run under
+// way: the user's file without its store is a reinstall, backed up before the blank store
+// replaces it, never copied over as if it were the first run's own part copy.
+TEST_F(FirstRunTest, AStepThatNamesNoStepIsAReinstallThatBacksTheFileUp) {
+  for (const char* step : {"store", "Store ", "Installed"}) {
+    SCOPED_TRACE(step);
+    PlaceDataStoreFile();
+    MarkStoreFile();
+    SetUserValue(modStartup::InstallStepSetting, step);
+    WalkAssistant();
+    sim::Sandbox::QueueAnswer("No");
+    RunFirstStart();
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_TRUE(TranscriptLines(kUnfinished).empty());
+    EXPECT_TRUE(Marked(kBackupFile));
+    EXPECT_FALSE(Marked(kStoreFile));
+    EXPECT_TRUE(DataStoreOpen());
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+    // Back to a machine without the store for the next case.
+    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+    for (const auto& entry : win::FindFiles(std::string(kDataFolder) + "\\*.pst"))
+      win::DeleteFile(std::string(kDataFolder) + "\\" + entry.FileName);
+    SetUserValue("Startup", "");
+    SetUserValue("Version_Previous", "");
+    clearTranscript();
+  }
+}
+
+// A demo load that did not finish, whose blank store cannot be copied again after the store was
+// backed up (blank.pst missing): the step stays "Demo" and the store is back in the profile, so
+// that the next start finishes the first run instead of taking it for a reinstall.
+TEST_F(FirstRunTest, ADemoStepWhoseBlankStoreCannotBeCopiedStaysDemoWithItsStore) {
+  const std::string blank = std::string(kCommonFolder) + "\\blank.pst", moved = blank + ".away";
+  OpenDataStore();
+  MarkStore();
+  SetUserValue(modStartup::InstallStepSetting, "Demo");
+  SetUserValue("Default_Duration", "480");
+  ASSERT_TRUE(win::MoveFile(blank, moved));
+  sim::Sandbox::QueueAnswer("OK");
+  sim::Sandbox::QueueAnswer("OK");
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                            " could not be installed (File not found).\" [OK Exclamation]")
+                .size(),
+            1u);
+  EXPECT_TRUE(TranscriptLines(kSuccess).empty());
+  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "Demo");
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_TRUE(Marked(kBackupFile));
+  EXPECT_EQ(UserValue("Startup"), "");
+  // The next start, blank.pst back: the demo step is finished, the user's settings kept.
+  ASSERT_TRUE(win::MoveFile(moved, blank));
+  clearTranscript();
+  SetClock(2026, 12, 14, 9, 31);
+  sim::Sandbox::QueueAnswer("OK");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_EQ(TranscriptLines(kUnfinished).size(), 1u);
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_EQ(UserValue("Default_Duration"), "480");
+  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_FALSE(Marked(kStoreFile));
+  EXPECT_TRUE(Marked(kBackupFile));
 }
 
 // A first run that installed its store and did not finish (Outlook ended in the assistant, in
@@ -537,6 +684,21 @@ TEST_F(FirstRunTest, FactsThatCannotBeGatheredDecideNothingAndLeaveTheFirstRunDu
   EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
+// A store whose entry id cannot be read is not the data file's: logged, and the start decides
+// from the other stores (here a fresh install).
+TEST_F(FirstRunTest, AStoreWhoseIdCannotBeReadIsNotTheDataFile) {
+  modGlobals::MapiNameSpace = std::make_shared<NameSpaceWithUnreadableStoreId>(app->GetNamespace("MAPI"));
+  sim::Sandbox::QueueAnswer("OK");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_TRUE(DataStoreOpen());
+  EXPECT_EQ(UserValue("Startup"), "3015");
+  EXPECT_EQ(Logged("modStartup.InstallFolder"), 1);
+}
+
 TEST_F(FirstRunTest, NothingRunsOnceTheFirstRunIsComplete) {
   SetUserValue("Startup", "3015");
   EXPECT_FALSE(modStartup::IsFirstStart());
@@ -584,7 +746,9 @@ TEST_F(FirstRunTest, ADataFileOpenUnderAnotherNameIsSaidAndNothingElseChanges) {
   SetUserValue("Default_Duration", "480");
   SetUserValue("Path_Projects", "\\Time Tracking\\Projects");
   const std::string said = "msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
-                           " could not be installed (it is open in Outlook as \"\"Time Tracking\"\").\" [OK Exclamation]";
+                           " could not be installed (it is open in Outlook as \"\"Time Tracking\"\"). Rename that folder back "
+                           "to \"\"Quorvel\"\", or take that data file out of Outlook, and start Outlook again.\" "
+                           "[OK Exclamation]";
   for (int minute : {30, 31}) {
     SetClock(2026, 12, 14, 9, minute);
     RunFirstStart();
