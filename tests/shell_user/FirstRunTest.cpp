@@ -121,6 +121,13 @@ class FirstRunTest : public ShellUserTest {
   void RunFirstStart() {
     if (modStartup::IsFirstStart() && modStartup::InstallFolder()) modStartup::FinishStart();
   }
+  // Back to a machine without the store: the store out of the profile, no data file and no
+  // backup copy in the data folder.
+  void RemoveStoreAndDataFiles() {
+    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+    for (const auto& entry : win::FindFiles(std::string(kDataFolder) + "\\*.pst"))
+      win::DeleteFile(std::string(kDataFolder) + "\\" + entry.FileName);
+  }
   // Marks the file with an item, to tell it from a fresh copy of blank.pst.
   void MarkStore(const std::string& projects = "\\Quorvel\\Projects") {
     AddItem(projects, "IPM.Activity.Project", "Kept", "K1");
@@ -268,9 +275,7 @@ TEST_F(FirstRunTest, AStepThatNamesNoStepIsAReinstallThatBacksTheFileUp) {
     EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
     EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
     // Back to a machine without the store for the next case.
-    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
-    for (const auto& entry : win::FindFiles(std::string(kDataFolder) + "\\*.pst"))
-      win::DeleteFile(std::string(kDataFolder) + "\\" + entry.FileName);
+    RemoveStoreAndDataFiles();
     SetUserValue("Startup", "");
     SetUserValue("Version_Previous", "");
     clearTranscript();
@@ -502,9 +507,7 @@ TEST_F(FirstRunTest, ADemoOrSettingsStepWithoutItsStoreIsAFirstRunToFinish) {
     EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
     EXPECT_EQ(UserValue("Startup"), "3015");
     // Back to a machine without the store for the next case.
-    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
-    for (const auto& entry : win::FindFiles(std::string(kDataFolder) + "\\*.pst"))
-      win::DeleteFile(std::string(kDataFolder) + "\\" + entry.FileName);
+    RemoveStoreAndDataFiles();
     SetUserValue("Startup", "");
     SetUserValue("Version_Previous", "");
     clearTranscript();
@@ -615,9 +618,7 @@ TEST_F(FirstRunTest, AReadOnlyDataFileIsSaidAndFinishedOnceItIsWritable) {
     EXPECT_EQ(win::FindFiles(std::string(kDataFolder) + "\\quorvel_backup_*").size(), 1u);
     EXPECT_EQ(UserValue("Startup"), "3015");
     // Back to a machine without the store for the next case.
-    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
-    for (const auto& entry : win::FindFiles(std::string(kDataFolder) + "\\*.pst"))
-      win::DeleteFile(std::string(kDataFolder) + "\\" + entry.FileName);
+    RemoveStoreAndDataFiles();
     SetUserValue("Startup", "");
     clearTranscript();
   }
@@ -815,9 +816,7 @@ TEST_F(FirstRunTest, AStoreThatCannotBeAddedAfterItsCopyPutsTheOldFileBack) {
               "the user's data");
     EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), upgrade ? 1u : 0u);
     // Back to a machine without the store for the next case.
-    app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
-    for (const auto& entry : win::FindFiles(std::string(kDataFolder) + "\\*.pst"))
-      win::DeleteFile(std::string(kDataFolder) + "\\" + entry.FileName);
+    RemoveStoreAndDataFiles();
     SetClock(2026, 12, 14, 9, 30);
     SetUserValue("Startup", "");
     SetUserValue("Update", "");
