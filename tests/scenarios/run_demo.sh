@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's demo on a fresh sandbox: it must end without error, and every workbook that
-# Excel says it shows must exist as a file of the sandbox.
+# Excel says it shows must exist as a file of the sandbox; after Outlook quits, the data folder
+# holds the store alone.
 set -uo pipefail
 SIM="$1"; SCRIPT="$2"
 WORK="$(mktemp -d)"
@@ -9,6 +10,9 @@ trap 'rm -rf "$WORK"' EXIT
 if ! "$SIM" run --root "$WORK/sandbox" "$SCRIPT" >"$WORK/out" 2>"$WORK/err"; then
   echo "the demo failed"; cat "$WORK/err"; exit 1
 fi
+# After Outlook quits, the data folder holds the store as one file.
+listing=$(sed -n '/^\[dir C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\]$/,/^[^ ]/p' "$WORK/out" | sed -n 's/^  //p')
+[[ "$listing" == "quorvel.pst" ]] || { echo "the data folder after Outlook quit holds: $listing"; exit 1; }
 shown=0
 while IFS= read -r path; do
   file="$WORK/sandbox/c/$(printf '%s' "${path#C:\\}" | tr '\\' '/')"
