@@ -191,7 +191,9 @@ TEST_F(FormatTest, TheLargestAmountsReadBack) {
   for (const auto& c : leading) {
     const auto got = Read(Encoding::PointOrComma, Line({c.text}));
     ASSERT_EQ(got.has_value(), c.read.has_value()) << c.text;
-    if (got) EXPECT_EQ(got->CDbl(), *c.read) << c.text;
+    if (got) {
+      EXPECT_EQ(got->CDbl(), *c.read) << c.text;
+    }
   }
 }
 

@@ -255,7 +255,7 @@ TEST_F(ImportTest, AHugeKeywordIsQuotedCutAndUnreadFieldsAreNotKept) {
 // A keyword longer than every keyword is none of them, whatever its cut leaves: the line makes
 // nothing, and the next line of that very keyword opens its own folder.
 TEST_F(ImportTest, ACutKeywordIsNeverAKeyword) {
-  for (const std::string& longer : {"ExpenseTypeData\xE2\x82\xAC", "ExpenseTypeDataXY", "Activity\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"}) {
+  for (const std::string longer : {"ExpenseTypeData\xE2\x82\xAC", "ExpenseTypeDataXY", "Activity\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"}) {
     SCOPED_TRACE(longer);
     WriteDataFile("cut.txt", Record({"Activity", "A1", "C", "N"}) + Record({longer, "X1", "T1", "KM", "Mileage"}) +
                                  Record({"ExpenseTypeData", "X2", "T1", "KM", "Mileage", "", "", "", "", "", "0.5", "1",
