@@ -31,8 +31,8 @@ bool ValidName(const std::string& name, bool wildcards) {
 
 // The entry of a host folder whose name matches `name` without regard to case; the exact
 // spelling wins when the host holds both.
-bool FindEntry(const std::string& folder, const std::string& name, std::string& found) {
-  struct stat st;
+// `st` receives the entry's own status (lstat).
+bool FindEntry(const std::string& folder, const std::string& name, std::string& found, struct stat& st) {
   if (::lstat((folder + "/" + name).c_str(), &st) == 0) {
     found = name;
     return true;
@@ -45,7 +45,8 @@ bool FindEntry(const std::string& folder, const std::string& name, std::string& 
     if (n == "." || n == "..") continue;
     if (FoldCase(n) == want) {
       found = n;
-      return true;
+      // An entry gone since the listing is no entry.
+      return ::lstat((folder + "/" + n).c_str(), &st) == 0;
     }
   }
   return false;
@@ -140,10 +141,9 @@ bool Within(const std::string& host, const std::string& root) {
 
 // The error of an entry that the machine cannot use: a symbolic link that leads out of the
 // drive or nowhere (the path is not found), a link loop, or a FIFO, device or socket, which
-// are no files of a Windows drive. 0 for a plain file or folder.
-long EntryError(const std::string& drive, const std::string& host) {
-  struct stat st;
-  if (::lstat(host.c_str(), &st) != 0) return 0;
+// are no files of a Windows drive. 0 for a plain file or folder. `st` holds the entry's own
+// status and is left holding the status of what it leads to.
+long EntryError(const std::string& drive, const std::string& host, struct stat& st) {
   if (S_ISLNK(st.st_mode)) {
     char* target = ::realpath(host.c_str(), nullptr);
     if (!target) return errno == ELOOP ? kErrorCantResolveFilename : platform::win::ERROR_PATH_NOT_FOUND;
@@ -166,19 +166,21 @@ ResolvedPath ResolveParts(Machine& machine, const std::vector<std::string>& part
   std::string host = machine.DrivePath();
   std::vector<std::string> stored;
   bool existing = true;  // every part so far exists as a folder
+  // The status of the last part when it exists (one status call a part: path lookups are on
+  // the path of every file operation, the error log's line among them).
+  struct stat st;
+  bool lastFound = false;
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string found;
-    if (existing && FindEntry(host, parts[i], found)) {
+    if (existing && FindEntry(host, parts[i], found, st)) {
       stored.push_back(found);
       host += "/" + found;
-      if (long error = EntryError(machine.DrivePath(), host)) {
+      if (long error = EntryError(machine.DrivePath(), host, st)) {
         r.error = error;
         return r;
       }
-      if (i + 1 < parts.size()) {
-        struct stat st;
-        existing = ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-      }
+      if (i + 1 < parts.size()) existing = S_ISDIR(st.st_mode);
+      else lastFound = true;
     } else {
       if (i + 1 == parts.size()) r.parentExists = existing;
       existing = false;
@@ -193,8 +195,8 @@ ResolvedPath ResolveParts(Machine& machine, const std::vector<std::string>& part
   r.host = host;
   r.key = FoldCase(r.windows);
   r.name = stored.empty() ? std::string() : stored.back();
-  struct stat st;
-  if (r.device == Device::None && existing && ::stat(host.c_str(), &st) == 0) {
+  if (parts.empty()) lastFound = ::stat(host.c_str(), &st) == 0;
+  if (r.device == Device::None && existing && lastFound) {
     r.exists = true;
     r.parentExists = true;
     r.isDirectory = S_ISDIR(st.st_mode);
