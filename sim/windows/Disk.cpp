@@ -90,16 +90,16 @@ bool WithMachine(F&& f) {
 // ---- Attribute table ----
 
 std::optional<uint32_t> Stored(Machine& m, const std::string& key) {
-  auto s = m.Db().Prepare("SELECT attributes FROM file_attributes WHERE path = ?1");
-  s.BindAll(key);
-  if (!s.Step()) return std::nullopt;
-  return static_cast<uint32_t>(s.Int(0));
+  auto s = m.Db().Cached("SELECT attributes FROM file_attributes WHERE path = ?1");
+  s->BindAll(key);
+  if (!s->Step()) return std::nullopt;
+  return static_cast<uint32_t>(s->Int(0));
 }
 
 void Store(Machine& m, const std::string& key, uint32_t bits) {
-  m.Db().Prepare("INSERT INTO file_attributes(path, attributes) VALUES (?1, ?2) "
-                 "ON CONFLICT(path) DO UPDATE SET attributes = excluded.attributes")
-      .BindAll(key, bits)
+  m.Db().Cached("INSERT INTO file_attributes(path, attributes) VALUES (?1, ?2) "
+                "ON CONFLICT(path) DO UPDATE SET attributes = excluded.attributes")
+      ->BindAll(key, bits)
       .Run();
 }
 
@@ -130,9 +130,10 @@ bool IsReadOnly(Machine& m, const ResolvedPath& r) {
   return (Stored(m, r.key).value_or(0) & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-// A written file is marked for backup again.
+// A written file is marked for backup again (a file without a row has the mark already).
 void MarkArchive(Machine& m, const ResolvedPath& r) {
-  if (auto bits = Stored(m, r.key)) Store(m, r.key, *bits | FILE_ATTRIBUTE_ARCHIVE);
+  auto bits = Stored(m, r.key);
+  if (bits && !(*bits & FILE_ATTRIBUTE_ARCHIVE)) Store(m, r.key, *bits | FILE_ATTRIBUTE_ARCHIVE);
 }
 
 // Copies a file as copy_file does, in two halves with a write point between them, so that a

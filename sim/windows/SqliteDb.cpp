@@ -77,7 +77,17 @@ SqliteDb::SqliteDb(const std::string& path, bool create) {
   }
 }
 
-SqliteDb::~SqliteDb() { sqlite3_close_v2(db_); }
+SqliteDb::~SqliteDb() {
+  cached_.clear();  // finalized first, so that the connection closes now
+  sqlite3_close_v2(db_);
+}
+
+CachedStmt SqliteDb::Cached(const char* sql) {
+  for (auto& [text, stmt] : cached_)
+    if (text == sql) return CachedStmt(*stmt);
+  cached_.emplace_back(sql, std::make_unique<SqliteStmt>(db_, sql));
+  return CachedStmt(*cached_.back().second);
+}
 
 void SqliteDb::Exec(const std::string& sql) {
   char* err = nullptr;

@@ -5,9 +5,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -91,6 +93,23 @@ class NestedTransaction {
   bool done_ = false;
 };
 
+// A use of a statement that its connection keeps (SqliteDb::Cached): when the use ends the
+// statement is reset, which ends its read or write, and its bindings are cleared.
+class CachedStmt {
+ public:
+  explicit CachedStmt(SqliteStmt& stmt) : stmt_(stmt) {}
+  CachedStmt(const CachedStmt&) = delete;
+  CachedStmt& operator=(const CachedStmt&) = delete;
+  ~CachedStmt() {
+    sqlite3_reset(stmt_.Handle());
+    sqlite3_clear_bindings(stmt_.Handle());
+  }
+  SqliteStmt* operator->() const { return &stmt_; }
+
+ private:
+  SqliteStmt& stmt_;
+};
+
 class SqliteDb {
  public:
   // Opens (creating when asked) the database file with WAL journaling and a busy timeout,
@@ -102,6 +121,11 @@ class SqliteDb {
 
   void Exec(const std::string& sql);
   SqliteStmt Prepare(const char* sql) { return SqliteStmt(db_, sql); }
+  // The statement of `sql`, prepared at its first use and kept until the connection closes,
+  // for the queries of every file operation, whose preparing cost more than their running.
+  // `sql` is a string literal (looked up by its address); one use of a statement ends before
+  // the next use of the same statement begins.
+  CachedStmt Cached(const char* sql);
   int64_t Changes() const { return sqlite3_changes64(db_); }
   sqlite3* Handle() const { return db_; }
 
@@ -111,6 +135,7 @@ class SqliteDb {
   friend class NestedTransaction<SqliteDb>;
   sqlite3* db_ = nullptr;
   int transactionDepth_ = 0;
+  std::vector<std::pair<const char*, std::unique_ptr<SqliteStmt>>> cached_;
 };
 
 }  // namespace sim

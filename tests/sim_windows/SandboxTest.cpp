@@ -13,6 +13,7 @@
 #include "sim/windows/Machine.h"
 #include "sim/windows/RegistryValues.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/SqliteDb.h"
 #include "tests/support/TestSandbox.h"
 
 using namespace platform::win;
@@ -77,6 +78,25 @@ TEST_F(SandboxTest, WithoutAMachineCallsFailQuietly) {
   EXPECT_THROW(ReadFile("C:\\x.txt"), platform::ComError);
   EXPECT_EQ(platform::CurrentRegionalSettings().sShortDate, "M/d/yyyy");
   EXPECT_THROW(sim::Sandbox::Root(), std::runtime_error);
+  sim::Sandbox::Open(root());
+}
+
+// The attribute queries stay prepared from one file operation to the next: each use ends its
+// read, so that attributes another process sets count at this process's next operation, and
+// closing the machine closes its database (the last connection takes its log away).
+TEST_F(SandboxTest, KeptQueriesSeeAnotherProcesssAttributesAndCloseWithTheMachine) {
+  AppendFile("C:\\f.txt", "a");
+  ASSERT_TRUE(SetFileAttributes("C:\\f.txt", FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_EQ(GetFileAttributes("C:\\F.txt"), FILE_ATTRIBUTE_ARCHIVE);
+  {
+    sim::SqliteDb other((fs::path(root()) / "machine.db").string(), false);
+    other.Exec("UPDATE file_attributes SET attributes = 1 WHERE path LIKE '%f.txt'");
+  }
+  EXPECT_EQ(GetFileAttributes("C:\\f.txt"), FILE_ATTRIBUTE_READONLY);
+  EXPECT_THROW(AppendFile("C:\\f.txt", "b"), platform::ComError);
+  EXPECT_EQ(testsupport::SandboxTest::slurp(host("C:\\f.txt")), "a");
+  sim::Sandbox::Close();
+  EXPECT_FALSE(fs::exists(fs::path(root()) / "machine.db-wal"));
   sim::Sandbox::Open(root());
 }
 
