@@ -1,5 +1,7 @@
 #include "common/modLogs.h"
 
+#include <mutex>
+
 #include "common/modSystem.h"
 #include "platform/ComError.h"
 #include "platform/Vb.h"
@@ -13,8 +15,14 @@ std::string ComposeMessage(const std::string& procedureText) {
 }
 
 std::string LogFilePath() {
-  return modSystem::GetSpecialFolder(platform::win::CSIDL_APPDATA) +
-         "\\Nordavex\\Quorvel\\logs\\errors.log";
+  // The user's application-data folder stays where it is while the process runs: it is looked
+  // up (which checks the folder on the disk) at the first line, not at every line. A lookup
+  // that found nothing is made again at the next line.
+  static std::mutex mutex;
+  static std::string folder;
+  std::lock_guard lock(mutex);
+  if (folder.empty()) folder = modSystem::GetSpecialFolder(platform::win::CSIDL_APPDATA);
+  return folder + "\\Nordavex\\Quorvel\\logs\\errors.log";
 }
 
 void AppendLogLine(const std::string& message, const std::string& statement) noexcept {

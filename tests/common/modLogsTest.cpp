@@ -86,6 +86,18 @@ TEST_F(LogTest, MissingLogsFolderIsASilentNoOpUntilItExists) {
   EXPECT_EQ(Log(), "12/14/26 9:05:07 13 Type mismatch Quorvel modCommon.NewEntry 3.4.1 0\r\n");
 }
 
+// The user's folder is looked up once; a lookup that found none (no machine) is no answer
+// kept: the next line, on a machine, goes to the log.
+TEST_F(LogTest, AFolderNotFoundIsLookedUpAgainAtTheNextLine) {
+  sim::Sandbox::Close();
+  SetErr(13, "Type mismatch", "Quorvel");
+  EXPECT_NO_THROW(modLogs::LogError("modCommon.NewEntry"));
+  sim::Sandbox::Open(root());
+  MakeLogFolder();
+  modLogs::LogError("modCommon.GetFolderObject");
+  EXPECT_EQ(Log(), "12/14/26 9:05:07 13 Type mismatch Quorvel modCommon.GetFolderObject 3.4.1 0\r\n");
+}
+
 TEST_F(LogTest, LogFileThatIsAFolderIsSwallowed) {
   MakeLogFolder();
   ASSERT_TRUE(platform::win::CreateDirectory(kLogFile));
