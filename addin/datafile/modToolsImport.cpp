@@ -15,6 +15,7 @@
 #include "common/Guard.h"
 #include "common/frmProgressPrint.h"
 #include "common/modCommon.h"
+#include "common/modLogs.h"
 #include "platform/ComError.h"
 #include "platform/FileStream.h"
 #include "platform/OleDate.h"
@@ -55,8 +56,17 @@ std::string FirstPath(const std::string& list) {
   return list.substr(0, list.find(modCommon::PathListSeparator));
 }
 
-[[noreturn]] void Raise(int32_t number, const std::string& description) {
-  throw ComError(number, description, "Quorvel");
+// Logs a line that the import cannot use, as its guard logs a failed step (error 5, source
+// "Quorvel", the import's text), without raising it: a file of a great many such lines is not
+// held up by unwinding each one.
+void Report(const std::string& description) {
+  platform::ErrState& err = platform::Err();
+  err.Clear();
+  err.Number = platform::errnum::InvalidProcedureCall;
+  err.Description = description;
+  err.Source = "Quorvel";
+  modLogs::LogError(kProc);
+  err.Clear();
 }
 
 // The value's text: the text it holds, not a copy of it (a long value would stand twice), or
@@ -244,10 +254,7 @@ bool Import::ReadLines(DataFile::LineReader& reader) {
     if (!more) return true;
     ++lineNumber_;
     if (record.replaced)
-      g_([&] {
-        Raise(platform::errnum::InvalidProcedureCall,
-              "Line " + std::to_string(lineNumber_) + " holds bytes that are no text; they were replaced");
-      });
+      Report("Line " + std::to_string(lineNumber_) + " holds bytes that are no text; they were replaced");
     if (!HandleRecord(record) || Stopped()) return false;
   }
 }
@@ -269,10 +276,7 @@ bool Import::HandleRecord(DataFile::Record& record) {
   if (keyword != keyword_ && !ChangeKeyword(keyword)) return false;
   // A line without keyword before any keyword: no folder is opened, and the line makes nothing.
   if (keyword_.empty() && path_.empty()) {
-    g_([&] {
-      Raise(platform::errnum::InvalidProcedureCall,
-            "Line " + std::to_string(lineNumber_) + ": no record keyword, and no folder before it; the line makes nothing");
-    });
+    Report("Line " + std::to_string(lineNumber_) + ": no record keyword, and no folder before it; the line makes nothing");
     return true;
   }
   std::shared_ptr<ol::Items> items;
@@ -294,17 +298,13 @@ bool Import::ChangeKeyword(const std::string& keyword) {
       break;
     }
   if (!found) {
-    g_([&] { Raise(platform::errnum::InvalidProcedureCall, "Line " + std::to_string(lineNumber_) +
-                                                            ": no folder for the record keyword " + quoted); });
+    Report("Line " + std::to_string(lineNumber_) + ": no folder for the record keyword " + quoted);
     // That line, which names where the import ends, is the one said.
     if (path_.empty()) return false;
   }
   if (path_.empty()) {
-    g_([&] {
-      Raise(platform::errnum::InvalidProcedureCall,
-            "The import of \"" + fileName_ + "\" ends at line " + std::to_string(lineNumber_) +
-                ": no folder path for the records of " + quoted);
-    });
+    Report("The import of \"" + fileName_ + "\" ends at line " + std::to_string(lineNumber_) +
+           ": no folder path for the records of " + quoted);
     return false;
   }
   g_([&] { folder_ = modCommon::OpenMAPIFolder(path_); });
