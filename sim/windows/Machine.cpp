@@ -90,10 +90,11 @@ void Machine::CreateSchema() {
 }
 
 std::optional<std::string> Machine::Setting(const std::string& name) {
-  auto s = db_.Prepare("SELECT value FROM settings WHERE name = ?1");
-  s.BindAll(name);
-  if (!s.Step() || s.IsNull(0)) return std::nullopt;
-  return s.Text(0);
+  // Kept prepared: the clock is read here at every reading of the time (each log line).
+  auto s = db_.Cached("SELECT value FROM settings WHERE name = ?1");
+  s->BindAll(name);
+  if (!s->Step() || s->IsNull(0)) return std::nullopt;
+  return s->Text(0);
 }
 
 void Machine::SetSetting(const std::string& name, const std::optional<std::string>& value) {
