@@ -999,6 +999,7 @@ TEST_F(FirstRunTest, WhatAKilledCopyLeftIsRemovedAndTheNextStartFinishes) {
     std::vector<std::string> left;
   };
   const auto partCopy = [&](const std::string& of, uint32_t marks) {
+    win::SetFileAttributes(kTemporary, win::FILE_ATTRIBUTE_NORMAL);  // an earlier case's, if kept
     win::WriteFile(kTemporary, win::ReadFile(of).substr(0, 1000));
     ASSERT_TRUE(win::SetFileAttributes(kTemporary, marks));
   };
