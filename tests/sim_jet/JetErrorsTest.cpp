@@ -25,7 +25,17 @@ class JetErrors : public JetTest {
  protected:
   void TearDown() override {
     sim::SetElevated(true);
+    sim::Sandbox::SetDiskFull(false);
     JetTest::TearDown();
+  }
+  // Every kind of statement that writes raises Jet's error of that text.
+  void ExpectEveryWriteRefused(const std::string& text) {
+    for (const char* sql : {"INSERT INTO t (name) VALUES ('x')", "UPDATE t SET n = 2", "DELETE * FROM t",
+                            "CREATE TABLE u (a LONG)", "DROP TABLE t"}) {
+      const platform::ComError e = ErrorOf(sql);
+      EXPECT_EQ(e.Number(), kUnspecified) << sql;
+      EXPECT_EQ(e.Description(), text) << sql;
+    }
   }
   void SetUp() override {
     JetTest::SetUp();
@@ -145,12 +155,7 @@ TEST_F(JetErrors, AReadOnlyFileIsReadButNeverWritten) {
   cn = platform::CreateObjectAs<ado::Connection>("ADODB.Connection");
   cn->Open(kConnection, "", "", -1);
   EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
-  for (const char* sql : {"INSERT INTO t (name) VALUES ('x')", "UPDATE t SET n = 2", "DELETE * FROM t",
-                          "CREATE TABLE u (a LONG)", "DROP TABLE t"}) {
-    const platform::ComError e = ErrorOf(sql);
-    EXPECT_EQ(e.Number(), kUnspecified) << sql;
-    EXPECT_EQ(e.Description(), "Cannot update.  Database or object is read-only.") << sql;
-  }
+  ExpectEveryWriteRefused("Cannot update.  Database or object is read-only.");
   cn->Close();
   EXPECT_EQ(win::ReadFile(kPath), before);
   // Without the attribute the file is written again.
@@ -180,35 +185,11 @@ TEST_F(JetErrors, AProgramFolderIsTheUsersToReadOnly) {
   EXPECT_TRUE(win::ReadFile(folder + "\\shipped.mdb") == before) << "the file changed";
 }
 
-// A failed statement inside a longer run leaves the connection usable.
-TEST_F(JetErrors, ConnectionStaysUsable) {
-  EXPECT_THROW(Exec("SELECT nosuch FROM t"), platform::ComError);
-  Exec("INSERT INTO t (name) VALUES ('ok')");
-  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc;ok");
-}
-
-}  // namespace
-
-namespace {
-
-using namespace jettest;
-
-class JetFullDisk : public JetTest {
- protected:
-  void TearDown() override {
-    sim::Sandbox::SetDiskFull(false);
-    JetTest::TearDown();
-  }
-};
-
 // Reading a database needs no space: on a full disk it opens and answers queries, and every
 // statement that would write raises Jet's "Not enough space on disk." and leaves the file as it
 // was; none can be made. A file not yet in the log's mode is read as well.
-TEST_F(JetFullDisk, ADatabaseIsReadButNotWritten) {
+TEST_F(JetErrors, OnAFullDiskADatabaseIsReadButNotWritten) {
   namespace win = platform::win;
-  constexpr int32_t kUnspecified = -2147467259;
-  Exec("CREATE TABLE t (id COUNTER PRIMARY KEY, name TEXT(5), n LONG)");
-  Exec("INSERT INTO t (name, n) VALUES ('abc', 1)");
   cn->Close();
   for (const char* mode : {"WAL", "DELETE"}) {
     SCOPED_TRACE(mode);
@@ -221,15 +202,9 @@ TEST_F(JetFullDisk, ADatabaseIsReadButNotWritten) {
     }
     const std::string before = win::ReadFile(kPath);
     sim::Sandbox::SetDiskFull(true);
-    cn = platform::CreateObjectAs<ado::Connection>("ADODB.Connection");
     cn->Open(kConnection, "", "", -1);
     EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
-    for (const char* sql : {"INSERT INTO t (name) VALUES ('x')", "UPDATE t SET n = 2", "DELETE * FROM t",
-                            "CREATE TABLE u (a LONG)", "DROP TABLE t"}) {
-      const platform::ComError e = ErrorOf(sql);
-      EXPECT_EQ(e.Number(), kUnspecified) << sql;
-      EXPECT_EQ(e.Description(), "Not enough space on disk.") << sql;
-    }
+    ExpectEveryWriteRefused("Not enough space on disk.");
     EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
     cn->Close();
     EXPECT_EQ(win::ReadFile(kPath), before);
@@ -249,6 +224,13 @@ TEST_F(JetFullDisk, ADatabaseIsReadButNotWritten) {
   cn->Open(kConnection, "", "", -1);
   Exec("UPDATE t SET n = 2");
   EXPECT_EQ(Text("SELECT n FROM t"), "2");
+}
+
+// A failed statement inside a longer run leaves the connection usable.
+TEST_F(JetErrors, ConnectionStaysUsable) {
+  EXPECT_THROW(Exec("SELECT nosuch FROM t"), platform::ComError);
+  Exec("INSERT INTO t (name) VALUES ('ok')");
+  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc;ok");
 }
 
 }  // namespace
