@@ -18,6 +18,8 @@ constexpr long ERROR_FILE_NOT_FOUND = 2;
 constexpr long ERROR_PATH_NOT_FOUND = 3;
 constexpr long ERROR_ACCESS_DENIED = 5;
 constexpr long ERROR_INVALID_HANDLE = 6;
+constexpr long ERROR_SHARING_VIOLATION = 32;
+constexpr long ERROR_DISK_FULL = 112;
 constexpr long ERROR_INVALID_PARAMETER = 87;
 constexpr long ERROR_ALREADY_EXISTS = 183;
 constexpr long ERROR_MORE_DATA = 234;
@@ -102,6 +104,10 @@ bool RemoveDirectory(const std::string& path);  // an empty folder only
 bool DeleteFile(const std::string& path);
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 bool MoveFile(const std::string& from, const std::string& to);
+// MoveFileEx: without flags as MoveFile; with MOVEFILE_REPLACE_EXISTING a file takes the place
+// of an existing file in one step (never a folder's, nor a read-only file's: ERROR_ACCESS_DENIED).
+constexpr uint32_t MOVEFILE_REPLACE_EXISTING = 0x1;
+bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags);
 long GetLastError();
 
 struct FindData {

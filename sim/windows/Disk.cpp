@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "platform/FileStream.h"
 #include "platform/Windows.h"
 #include "sim/windows/Companions.h"
+#include "sim/windows/DiskSpace.h"
 #include "sim/windows/FileHold.h"
 #include "sim/windows/Machine.h"
 #include "sim/windows/TextFold.h"
@@ -35,7 +37,6 @@ using sim::ResolvedPath;
 constexpr uint32_t kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | 0x100 /*temporary*/ |
                                0x1000 /*offline*/ | 0x2000 /*not content indexed*/;
-constexpr long ERROR_SHARING_VIOLATION = 32;
 
 bool Fail(long code) {
   sim::SetLastErrorCode(code);
@@ -158,7 +159,8 @@ void CopyInHalves(const std::string& from, const std::string& to, std::error_cod
   out.flush();
   sim::WritePoint("copy-half", to);
   copy(UINT64_MAX);
-  if (in.bad() || !out.flush()) ec = std::make_error_code(std::errc::io_error);
+  if (in.bad() || !out.flush())
+    ec = std::make_error_code(errno == ENOSPC ? std::errc::no_space_on_device : std::errc::io_error);
 }
 
 uint64_t SizeOf(const std::string& host) {
@@ -168,6 +170,16 @@ uint64_t SizeOf(const std::string& host) {
 
 // VB's file errors for a path that cannot be opened for reading or writing.
 [[noreturn]] void RaiseFileError(int32_t number) { throw ComError::Vb(number); }
+
+// VB's error for bytes that could not be written: "Disk full" when the host ran out of space.
+[[noreturn]] void RaiseWriteError() {
+  RaiseFileError(errno == ENOSPC ? errnum::DiskFull : errnum::PathFileAccessError);
+}
+
+// Bytes to be written to the machine's drive need space on it.
+void RequireSpace(Machine& m, std::string_view bytes) {
+  if (!bytes.empty() && sim::DiskFull(m)) RaiseFileError(errnum::DiskFull);
+}
 
 // The path of a file to open for reading or writing. A device name in an existing folder is
 // returned as it is for NUL (the caller reads nothing and keeps nothing) and raises VB's error
@@ -343,9 +355,10 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
       return dst.device == Device::Null ? Succeed() : Fail(DeviceOpenError(dst.device));
     if (const long e = sim::ProgramFolderRefusal(dst)) return Fail(e);
     if (dst.exists) {
+      // Windows asks whether the target exists before it opens it.
+      if (failIfExists) return Fail(ERROR_FILE_EXISTS);
       if (dst.key == src.key || sim::IsHeld(m, dst.key) || sim::IsLoadedModule(dst.host))
         return Fail(ERROR_SHARING_VIOLATION);
-      if (failIfExists) return Fail(ERROR_FILE_EXISTS);
       // Windows refuses to replace a read-only or hidden file, and a folder.
       if (dst.isDirectory ||
           (AttributesOf(m, dst) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)))
@@ -361,10 +374,19 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
       return Fail(ERROR_SHARING_VIOLATION);
     sim::WritePoint("copy", dst.host);
     std::error_code ec;
-    if (sim::WritePointsActive())
+    if (SizeOf(src.host) > 0 && sim::DiskFull(m))
+      ec = std::make_error_code(std::errc::no_space_on_device);
+    else if (sim::WritePointsActive())
       CopyInHalves(src.host, dst.host, ec);
     else
       fs::copy_file(src.host, dst.host, fs::copy_options::overwrite_existing, ec);
+    if (ec == std::errc::no_space_on_device) {
+      // Windows' copy opens the target afresh and deletes it when the disk cannot take the
+      // bytes: no part of a copy is left, nor the file it replaced.
+      std::error_code ignored;
+      if (fs::remove(dst.host, ignored)) Forget(m, dst.key);
+      return Fail(ERROR_DISK_FULL);
+    }
     if (ec) return Fail(ERROR_ACCESS_DENIED);
     fs::last_write_time(dst.host, fs::last_write_time(src.host, ec), ec);
     // The copy takes the source's attributes.
@@ -376,7 +398,10 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   });
 }
 
-bool MoveFile(const std::string& from, const std::string& to) {
+bool MoveFile(const std::string& from, const std::string& to) { return MoveFileEx(from, to, 0); }
+
+bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) {
+  const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
   return WithMachine([&](Machine& m) {
     ResolvedPath src = sim::ResolvePath(m, from);
     if (const long e = DeviceInTheWay(src, ERROR_ACCESS_DENIED)) return Fail(e);
@@ -388,8 +413,15 @@ bool MoveFile(const std::string& from, const std::string& to) {
     if (dst.error) return Fail(dst.error);
     // A device name is taken: renaming a file to it is refused as renaming onto an existing file.
     if (dst.device != Device::None && dst.parentExists) return Fail(ERROR_ALREADY_EXISTS);
-    // Renaming to the same name in another case is allowed; any other existing target is not.
-    if (dst.exists && dst.key != src.key) return Fail(ERROR_ALREADY_EXISTS);
+    // Renaming to the same name in another case is allowed; any other existing target only
+    // when asked to replace it, and then only a file by a file that Windows may delete.
+    const bool replacing = dst.exists && dst.key != src.key;
+    if (replacing) {
+      if (!replace) return Fail(ERROR_ALREADY_EXISTS);
+      if (src.isDirectory || dst.isDirectory || IsReadOnly(m, dst) || sim::IsLoadedModule(dst.host))
+        return Fail(ERROR_ACCESS_DENIED);
+      if (sim::IsHeld(m, dst.key)) return Fail(ERROR_SHARING_VIOLATION);
+    }
     if (!dst.exists && !dst.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
     if (src.isDirectory && dst.key.rfind(src.key + "\\", 0) == 0) return Fail(ERROR_ACCESS_DENIED);
     if (const long e = sim::ProgramFolderRefusal(dst)) return Fail(e);
@@ -398,7 +430,7 @@ bool MoveFile(const std::string& from, const std::string& to) {
                              (dst.key != src.key && sim::SettleCompanions(dst.host) != Companions::None)))
       return Fail(ERROR_SHARING_VIOLATION);
     std::string target = dst.host;
-    if (dst.exists) {
+    if (dst.exists && !replacing) {
       // The case-only rename: the new name as given.
       auto full = sim::MakeFullPath(to, m.currentDirectory);
       target = (fs::path(dst.host).parent_path() / full.parts.back()).string();
@@ -501,6 +533,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   MachineRef m;
   ResolvedPath r = ResolveForFile(RequireMachine(m), path, true);
   if (r.device == Device::Null) return;
+  RequireSpace(*m, bytes);  // the file stays as it was
   // Written beside the file and renamed over it, so that a reader never sees half a file.
   std::string temp = r.host + ".~" + std::to_string(::getpid());
   sim::WritePoint("write-file", temp);
@@ -508,9 +541,11 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {
+      const int error = errno;
       std::error_code ec;
       fs::remove(temp, ec);
-      RaiseFileError(errnum::PathFileAccessError);
+      errno = error;
+      RaiseWriteError();
     }
   }
   sim::WritePoint("rename", r.host);
@@ -527,10 +562,11 @@ void AppendFile(const std::string& path, const std::string& bytes) {
   MachineRef m;
   ResolvedPath r = ResolveForFile(RequireMachine(m), path, true);
   if (r.device == Device::Null) return;
+  RequireSpace(*m, bytes);
   sim::WritePoint("append-file", r.host);
   std::ofstream out(r.host, std::ios::binary | std::ios::app);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) RaiseFileError(errnum::PathFileAccessError);
+  if (!out.flush()) RaiseWriteError();
   if (!r.exists) Forget(*m, r.key);
   MarkArchive(*m, r);
 }
@@ -556,15 +592,21 @@ class HostFileStream final : public FileStream {
   }
   void Write(std::string_view bytes) override {
     if (mode_ == FileMode::Input || !stream_.is_open()) RaiseFileError(errnum::BadFileNameOrNumber);
+    {
+      MachineRef m;
+      if (m) RequireSpace(*m, bytes);
+    }
     sim::WritePoint("stream-write", host_);
     stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!stream_) RaiseFileError(errnum::PathFileAccessError);
+    if (!stream_) RaiseWriteError();
   }
   void Close() override {
     if (!stream_.is_open()) return;
     bool ok = mode_ == FileMode::Input || static_cast<bool>(stream_.flush());
+    const int error = errno;
     stream_.close();
-    if (!ok) RaiseFileError(errnum::PathFileAccessError);
+    errno = error;
+    if (!ok) RaiseWriteError();
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/WritePoints.h"
 
 namespace sim {
 
@@ -57,6 +58,8 @@ Machine::Machine(const std::string& root, bool create)
       drive_((std::filesystem::path(root) / "c").string()),
       db_((std::filesystem::path(root) / "machine.db").string(), create),
       serial_(NextSerial()) {
+  // The databases of its drive go through the wrapper that refuses a full drive's writes.
+  InstallSqliteWrapper();
   if (create) {
     CreateSchema();
   } else if (!Setting("machine")) {

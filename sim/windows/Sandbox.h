@@ -58,6 +58,11 @@ class Sandbox {
   static void ClearClock();
   static std::optional<platform::SystemTime> FixedClock();
 
+  // A full drive C: (kept in the machine, so that its programs share it): every write that needs
+  // space there is refused as Windows refuses it, until the disk is freed again.
+  static void SetDiskFull(bool full);
+  static bool DiskFull();
+
   // Administrator rights of the user (writing HKLM/HKCR): on by default.
   static void SetAdministrator(bool on);
   static bool IsAdministrator();

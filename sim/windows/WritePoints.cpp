@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "sim/windows/DiskSpace.h"
+
 namespace sim {
 
 namespace {
@@ -21,7 +23,8 @@ std::atomic<int64_t> counted{0};
 int64_t killAtPoint = 0;
 int logFd = -1;
 
-// ---- The SQLite wrapper: every call goes to the default VFS; writes are points first ----
+// ---- The SQLite wrapper: every call goes to the default VFS; writes are points first, and a
+// write that needs space on a full drive is refused as SQLite's disk-full error ----
 
 sqlite3_vfs* baseVfs = nullptr;
 
@@ -56,10 +59,15 @@ bool IsCommitFrameHeader(const char* path, const void* buffer, int amount, sqlit
 }
 
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+  if (DiskRefusesWrite(PathOf(f))) return SQLITE_FULL;
   WritePoint("write", PathOf(f), IsCommitFrameHeader(PathOf(f), buffer, amount, offset) ? "commit" : "");
   return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+  // Cutting a file frees space; only growing one needs it.
+  sqlite3_int64 now = 0;
+  if (DiskRefusesWrite(PathOf(f)) && (Real(f)->pMethods->xFileSize(Real(f), &now) != SQLITE_OK || size > now))
+    return SQLITE_FULL;
   WritePoint("truncate", PathOf(f));
   return Real(f)->pMethods->xTruncate(Real(f), size);
 }
@@ -126,8 +134,10 @@ int CurrentTime(sqlite3_vfs*, double* out) { return baseVfs->xCurrentTime(baseVf
 int GetLastError(sqlite3_vfs*, int size, char* out) { return baseVfs->xGetLastError(baseVfs, size, out); }
 int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return baseVfs->xCurrentTimeInt64(baseVfs, out); }
 
+}  // namespace
+
 // Makes the wrapper the default VFS (once).
-void WrapSqlite() {
+void InstallSqliteWrapper() {
   static std::once_flag once;
   std::call_once(once, [] {
     baseVfs = sqlite3_vfs_find(nullptr);
@@ -153,6 +163,8 @@ void WrapSqlite() {
   });
 }
 
+namespace {
+
 // Reads the environment when the library loads, before anything it holds opens a database.
 const bool fromEnvironment = [] {
   const char* log = std::getenv("QUORVEL_WRITE_LOG");
@@ -172,7 +184,7 @@ void StartWritePoints(const std::string& logPath, int64_t killAt) {
   logFd = logPath.empty() ? -1 : ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   killAtPoint = killAt;
   counted = 0;
-  WrapSqlite();
+  InstallSqliteWrapper();
   active = true;
 }
 

@@ -14,7 +14,8 @@
 //                               written after it is written too)
 //   QUORVEL_KILL_AT_WRITE=N     the process kills itself (SIGKILL) just before the N-th point:
 //                               points 1..N-1 were written, N was not
-// Without either, nothing is wrapped and a point costs one test of a flag.
+// Without either a point costs one test of a flag. The SQLite wrapper is also what refuses a
+// database's writes on a full drive (DiskSpace.h): it is installed as soon as a machine opens.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ namespace sim {
 // Starts counting (as the environment would): `logPath` empty logs nothing, `killAt` 0 kills
 // never. The SQLite wrapper becomes the default VFS for databases opened after this call.
 void StartWritePoints(const std::string& logPath, int64_t killAt);
+
+// Makes the SQLite wrapper the default VFS for databases opened after this call (once).
+void InstallSqliteWrapper();
 
 // Whether points are being counted.
 bool WritePointsActive();

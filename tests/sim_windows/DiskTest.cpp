@@ -12,6 +12,7 @@
 #include "platform/ComError.h"
 #include "platform/FileStream.h"
 #include "platform/Windows.h"
+#include "sim/windows/FileHold.h"
 #include "sim/windows/Sandbox.h"
 #include "tests/sim_windows/ErrorOf.h"
 #include "tests/support/TestSandbox.h"
@@ -322,6 +323,78 @@ TEST_F(DiskTest, AFifoIsNoFile) {
   EXPECT_EQ(ErrorOf([] { ReadFile("C:\\pipe"); }), 70);
   EXPECT_EQ(ErrorOf([] { WriteFile("C:\\pipe", "x"); }), 70);
   EXPECT_FALSE(FileExists("C:\\pipe"));
+}
+
+}  // namespace
+
+namespace {
+
+class MoveReplacingTest : public testsupport::SandboxTest {};
+
+// MoveFileEx with MOVEFILE_REPLACE_EXISTING puts a file in another's place in one step, as a
+// rename does; without the flag it is MoveFile.
+TEST_F(MoveReplacingTest, AFileTakesTheTargetsPlaceAsWindowsAllows) {
+  WriteFile("C:\\new.txt", "new");
+  WriteFile("C:\\old.txt", "old");
+  ASSERT_TRUE(SetFileAttributes("C:\\new.txt", FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_FALSE(MoveFileEx("C:\\new.txt", "C:\\old.txt", 0));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  ASSERT_TRUE(MoveFileEx("C:\\new.txt", "C:\\OLD.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(FileExists("C:\\new.txt"));
+  EXPECT_EQ(ReadFile("C:\\old.txt"), "new");
+  // The file keeps its own attributes and name; the replaced one's are gone with it.
+  EXPECT_EQ(GetFileAttributes("C:\\old.txt"), FILE_ATTRIBUTE_HIDDEN);
+  ASSERT_EQ(FindFiles("C:\\*.txt").size(), 1u);
+  EXPECT_EQ(FindFiles("C:\\*.txt")[0].FileName, "old.txt");
+  // A missing target is no obstacle; a hidden one is replaced too.
+  ASSERT_TRUE(MoveFileEx("C:\\old.txt", "C:\\moved.txt", MOVEFILE_REPLACE_EXISTING));
+  WriteFile("C:\\next.txt", "next");
+  ASSERT_TRUE(MoveFileEx("C:\\next.txt", "C:\\moved.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadFile("C:\\moved.txt"), "next");
+
+  // What Windows refuses to replace, and the source stays where it was.
+  ASSERT_TRUE(CreateDirectory("C:\\Folder"));
+  WriteFile("C:\\ro.txt", "ro");
+  ASSERT_TRUE(SetFileAttributes("C:\\ro.txt", FILE_ATTRIBUTE_READONLY));
+  WriteFile("C:\\src.txt", "src");
+  struct Case {
+    const char* from;
+    const char* to;
+    long error;
+  };
+  const Case refused[] = {
+      {"C:\\src.txt", "C:\\ro.txt", ERROR_ACCESS_DENIED},      // a read-only file
+      {"C:\\src.txt", "C:\\Folder", ERROR_ACCESS_DENIED},      // a folder
+      {"C:\\Folder", "C:\\moved.txt", ERROR_ACCESS_DENIED},    // by a folder
+      {"C:\\src.txt", "C:\\none\\x.txt", ERROR_PATH_NOT_FOUND},
+      {"C:\\none.txt", "C:\\moved.txt", ERROR_FILE_NOT_FOUND},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    EXPECT_FALSE(MoveFileEx(c.from, c.to, MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  EXPECT_EQ(ReadFile("C:\\src.txt"), "src");
+  EXPECT_EQ(ReadFile("C:\\ro.txt"), "ro");
+  EXPECT_EQ(ReadFile("C:\\moved.txt"), "next");
+}
+
+// Windows' CopyFile asks whether the target exists before it opens it: with bFailIfExists an
+// existing target is reported as such even when it could not be opened.
+TEST_F(MoveReplacingTest, CopyReportsAnExistingTargetBeforeItsSharingViolation) {
+  WriteFile("C:\\a.txt", "a");
+  EXPECT_FALSE(CopyFile("C:\\a.txt", "C:\\A.TXT", true));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_FALSE(CopyFile("C:\\a.txt", "C:\\A.TXT", false));
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  // A file held open without sharing, as Outlook holds a data file of its profile.
+  WriteFile("C:\\held.txt", "held");
+  sim::FileHold hold("C:\\held.txt");
+  EXPECT_FALSE(CopyFile("C:\\a.txt", "C:\\held.txt", true));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_FALSE(CopyFile("C:\\a.txt", "C:\\held.txt", false));
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(ReadFile("C:\\held.txt"), "held");
 }
 
 }  // namespace

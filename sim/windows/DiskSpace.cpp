@@ -1,0 +1,96 @@
+#include "sim/windows/DiskSpace.h"
+
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "sim/windows/Machine.h"
+#include "sim/windows/Sandbox.h"
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kSetting = "disk.full";
+
+// What the process saw last: the machine, its drive's host folder (as given and with its links
+// resolved, as SQLite may name a file), and whether the drive was full. Read without the
+// machine's lock by a thread that cannot take it.
+struct Seen {
+  std::mutex mutex;
+  uint64_t serial = 0;
+  std::string drive, resolvedDrive;
+  bool full = false;
+};
+Seen& LastSeen() {
+  static auto* seen = new Seen;  // outlives static objects that close databases at exit
+  return *seen;
+}
+
+bool Below(std::string_view host, const std::string& folder) {
+  return !folder.empty() && host.size() > folder.size() + 1 && host.compare(0, folder.size(), folder) == 0 &&
+         host[folder.size()] == '/';
+}
+
+// Under the Seen mutex.
+bool OnDrive(const Seen& seen, std::string_view host) {
+  return Below(host, seen.drive) || Below(host, seen.resolvedDrive);
+}
+
+// Notes the machine's drive (under the machine's lock).
+void NoteMachine(Seen& seen, const Machine& machine) {
+  if (seen.serial == machine.Serial()) return;
+  std::error_code ec;
+  seen.serial = machine.Serial();
+  seen.drive = machine.DrivePath();
+  seen.resolvedDrive = std::filesystem::weakly_canonical(machine.DrivePath(), ec).string();
+  seen.full = false;
+}
+
+bool IsIndex(std::string_view host) {
+  constexpr std::string_view kIndex = "-shm";
+  return host.size() >= kIndex.size() && host.compare(host.size() - kIndex.size(), kIndex.size(), kIndex) == 0;
+}
+
+}  // namespace
+
+bool DiskFull(Machine& machine) {
+  static MachineCache<bool> cache;  // under the machine's lock, as its caller is
+  const bool full = cache.Get(machine, [&] { return machine.IntSetting(kSetting, 0) != 0; });
+  Seen& seen = LastSeen();
+  std::lock_guard lock(seen.mutex);
+  NoteMachine(seen, machine);
+  seen.full = full;
+  return full;
+}
+
+bool DiskRefusesWrite(std::string_view hostPath) {
+  if (IsIndex(hostPath)) return false;
+  Seen& seen = LastSeen();
+  std::unique_lock machineLock(MachineMutex(), std::try_to_lock);
+  Machine* m = machineLock.owns_lock() ? CurrentMachineUnlocked() : nullptr;
+  if (machineLock.owns_lock() && !m) return false;
+  {
+    std::lock_guard lock(seen.mutex);
+    if (m) NoteMachine(seen, *m);
+    // The drive's files only: the machine's own database lies beside the drive, and is asked
+    // nothing while it writes.
+    if (!OnDrive(seen, hostPath)) return false;
+    if (!m) return seen.full;
+  }
+  return DiskFull(*m);
+}
+
+void Sandbox::SetDiskFull(bool full) {
+  MachineRef m;
+  if (!m) throw std::runtime_error("no sandbox machine is open");
+  m->SetSetting(kSetting, full ? "1" : "0");
+}
+
+bool Sandbox::DiskFull() {
+  MachineRef m;
+  return m && sim::DiskFull(*m);
+}
+
+}  // namespace sim
