@@ -1,4 +1,4 @@
-// Commands on the sandbox machine itself: clock, queued answers, registry and file dumps.
+// Commands on the sandbox machine itself: clock, disk space, queued answers, registry and file dumps.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -137,6 +137,12 @@ void DumpDir(const std::string& path, const std::string& indent,
 void AddMachineCommands(CommandTable& t) {
   t.Add({"clock", 1, 1, "clock 2026-12-14T09:30:00",
          [](Runner&, const std::vector<std::string>& a) { sim::Sandbox::SetClock(ParseClock(a[0])); }});
+  t.Add({"disk", 1, 1, "disk full|free              (drive C: refuses every write that needs space / takes them again)",
+         [](Runner&, const std::vector<std::string>& a) {
+           if (platform::vb::EqualsText(a[0], "full")) return sim::Sandbox::SetDiskFull(true);
+           if (platform::vb::EqualsText(a[0], "free")) return sim::Sandbox::SetDiskFull(false);
+           throw std::invalid_argument("disk takes full or free, not \"" + a[0] + "\"");
+         }});
   t.Add({"answer", 1, 1, "answer Yes|No|OK|Cancel|Abort|Retry|Ignore",
          [](Runner&, const std::vector<std::string>& a) {
            for (const char* w : AnswerWords)

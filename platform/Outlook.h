@@ -128,6 +128,9 @@ constexpr int32_t NotFound = -2147221233;
 // E_INVALIDARG / E_FAIL: a rejected argument or a failed operation.
 constexpr int32_t InvalidArg = -2147024809;
 constexpr int32_t Failed = -2147467259;
+// MAPI_E_NOT_ENOUGH_DISK: a write the disk has no space for ("There is not enough space on the
+// disk.").
+constexpr int32_t NotEnoughDisk = static_cast<int32_t>(0x8004010D);
 }  // namespace olerr
 
 class Application;

@@ -13,6 +13,7 @@
 #include "sim/jet/JetLexer.h"
 #include "sim/jet/JetParser.h"
 #include "sim/jet/JetWriteDelay.h"
+#include "sim/windows/Sandbox.h"
 
 namespace sim::jet {
 
@@ -108,9 +109,16 @@ std::unique_ptr<JetDatabase> JetDatabase::Create(const std::string& hostPath,
     throw error::Make(error::kUnspecified, "Could not create '" + shownPath + "'.");
   }
   std::unique_ptr<JetDatabase> jd(new JetDatabase(db, shownPath));
-  jd->Configure();
-  jd->Exec(JetCatalog::CreateCatalogSql());
-  jd->ReloadCatalog();
+  try {
+    jd->Configure();
+    jd->Exec(JetCatalog::CreateCatalogSql());
+    jd->ReloadCatalog();
+  } catch (...) {
+    // A database that could not be made (the disk is full) leaves no file behind.
+    jd.reset();
+    fs::remove(hostPath, ec);
+    throw;
+  }
   writedelay::Register(jd.get(), fs::weakly_canonical(hostPath, ec).string());
   return jd;
 }
@@ -191,6 +199,7 @@ void JetDatabase::RaiseSqlite(int rc, const std::string& message) {
     case SQLITE_READONLY:
       throw error::Make(error::kUnspecified, "Cannot update.  Database or object is read-only.");
     case SQLITE_FULL:
+      throw error::Make(error::kUnspecified, "Not enough space on disk.");
     case SQLITE_IOERR:
       throw error::Make(error::kUnspecified, "Disk or network error.");
     case SQLITE_NOTADB:
@@ -312,7 +321,9 @@ Result JetDatabase::Execute(std::string_view sql) {
 }
 
 void JetDatabase::DeferCommits() {
-  if (inTransaction_ || deferred_) return;
+  // On a full disk each statement commits at once, so that it fails itself when the disk has
+  // no space for it, rather than a later commit in the background.
+  if (inTransaction_ || deferred_ || sim::Sandbox::DiskFull()) return;
   Exec("BEGIN");
   deferred_ = true;
   deferredSince_ = std::chrono::steady_clock::now();
@@ -569,12 +580,14 @@ void JetDatabase::RunSchema(const Plan& plan) {
   Exec("SAVEPOINT jet_schema");
   try {
     for (const auto& sql : plan.schemaSql) Exec(sql);
+    // Outside a transaction the release commits, and may fail (a full disk): the change is
+    // then undone, not left open.
+    Exec("RELEASE jet_schema");
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK TO jet_schema; RELEASE jet_schema", nullptr, nullptr, nullptr);
     ReloadCatalog();
     throw;
   }
-  Exec("RELEASE jet_schema");
   ReloadCatalog();
 }
 

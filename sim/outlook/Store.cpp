@@ -264,10 +264,16 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
       haveStats = stats.Step() && stats.Int(0) > 0;
     }
     if (!haveStats) {
-      StoreDb::Transaction tx(*s->db_);
-      s->WritePlannerStats();
-      tx.Commit();
-      s->db_->Exec("ANALYZE sqlite_schema");
+      // Written once, when the disk has space for them: a store on a full disk is read and
+      // planned without them, as a read-only one is.
+      try {
+        StoreDb::Transaction tx(*s->db_);
+        s->WritePlannerStats();
+        tx.Commit();
+        s->db_->Exec("ANALYZE sqlite_schema");
+      } catch (const platform::ComError& e) {
+        if (e.Number() != olerr::NotEnoughDisk) throw;
+      }
     }
   } catch (const platform::ComError&) {
     Raise(olerr::Exception,

@@ -84,7 +84,11 @@ StoreDb::StoreDb(const std::string& hostPath, bool create, bool readOnly) {
   sqlite3_busy_timeout(db_, 10000);
   sqlite3_extended_result_codes(db_, 1);
   try {
-    if (!readOnly) Exec("PRAGMA journal_mode=WAL");
+    // A file that is not in WAL mode yet stays as it is when the disk has no space for the
+    // change: it is read all the same.
+    if (!readOnly && sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK &&
+        (sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_FULL)
+      Fail("journal mode");
     // WAL with NORMAL sync: a committed save survives the process being killed.
     Exec("PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
@@ -122,14 +126,16 @@ void StoreDb::Exec(const std::string& sql) {
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "unknown error";
     sqlite3_free(err);
-    RefuseReadOnly();
+    RefuseWrite();
     Raise(olerr::Failed, "The operation failed: " + msg);
   }
 }
 
-void StoreDb::RefuseReadOnly() const {
-  if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_READONLY)
+void StoreDb::RefuseWrite() const {
+  const int rc = sqlite3_extended_errcode(db_) & 0xFF;
+  if (rc == SQLITE_READONLY)
     Raise(olerr::Exception, "You don't have appropriate permission to perform this operation.");
+  if (rc == SQLITE_FULL) Raise(olerr::NotEnoughDisk, "There is not enough space on the disk.");
 }
 
 bool StoreDb::ChangedElsewhere() {
@@ -142,7 +148,7 @@ bool StoreDb::ChangedElsewhere() {
 }
 
 void StoreDb::Fail(const std::string& what) const {
-  RefuseReadOnly();
+  RefuseWrite();
   Raise(olerr::Failed,
                            "The operation failed: " + what + ": " + sqlite3_errmsg(db_));
 }

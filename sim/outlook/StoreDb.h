@@ -96,8 +96,9 @@ class StoreDb {
   friend class NestedTransaction<StoreDb>;
   sqlite3_stmt* Take(const std::string& sql);
   void Give(const std::string& sql, sqlite3_stmt* stmt);
-  // Raises Outlook's permission error when the last call failed writing a read-only file.
-  void RefuseReadOnly() const;
+  // Raises Outlook's error for a write the file refused: a read-only file's permission error,
+  // a full disk's "not enough space".
+  void RefuseWrite() const;
 
   sqlite3* db_ = nullptr;
   std::string hostPath_;

@@ -1,10 +1,12 @@
 // The errors Jet raises, with its numbers and texts: the report writers rely on statements
 // failing where Jet's fail.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/Com.h"
 #include "platform/Windows.h"
 #include "sim/jet/JetConnection.h"
+#include "sim/windows/Sandbox.h"
 #include "sim/windows/WriteAccess.h"
 #include "tests/sim_jet/JetTestSupport.h"
 
@@ -23,7 +25,17 @@ class JetErrors : public JetTest {
  protected:
   void TearDown() override {
     sim::SetElevated(true);
+    sim::Sandbox::SetDiskFull(false);
     JetTest::TearDown();
+  }
+  // Every kind of statement that writes raises Jet's error of that text.
+  void ExpectEveryWriteRefused(const std::string& text) {
+    for (const char* sql : {"INSERT INTO t (name) VALUES ('x')", "UPDATE t SET n = 2", "DELETE * FROM t",
+                            "CREATE TABLE u (a LONG)", "DROP TABLE t"}) {
+      const platform::ComError e = ErrorOf(sql);
+      EXPECT_EQ(e.Number(), kUnspecified) << sql;
+      EXPECT_EQ(e.Description(), text) << sql;
+    }
   }
   void SetUp() override {
     JetTest::SetUp();
@@ -143,12 +155,7 @@ TEST_F(JetErrors, AReadOnlyFileIsReadButNeverWritten) {
   cn = platform::CreateObjectAs<ado::Connection>("ADODB.Connection");
   cn->Open(kConnection, "", "", -1);
   EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
-  for (const char* sql : {"INSERT INTO t (name) VALUES ('x')", "UPDATE t SET n = 2", "DELETE * FROM t",
-                          "CREATE TABLE u (a LONG)", "DROP TABLE t"}) {
-    const platform::ComError e = ErrorOf(sql);
-    EXPECT_EQ(e.Number(), kUnspecified) << sql;
-    EXPECT_EQ(e.Description(), "Cannot update.  Database or object is read-only.") << sql;
-  }
+  ExpectEveryWriteRefused("Cannot update.  Database or object is read-only.");
   cn->Close();
   EXPECT_EQ(win::ReadFile(kPath), before);
   // Without the attribute the file is written again.
@@ -176,6 +183,47 @@ TEST_F(JetErrors, AProgramFolderIsTheUsersToReadOnly) {
   EXPECT_FALSE(win::FileExists(folder + "\\new.mdb"));
   sim::SetElevated(true);
   EXPECT_TRUE(win::ReadFile(folder + "\\shipped.mdb") == before) << "the file changed";
+}
+
+// Reading a database needs no space: on a full disk it opens and answers queries, and every
+// statement that would write raises Jet's "Not enough space on disk." and leaves the file as it
+// was; none can be made. A file not yet in the log's mode is read as well.
+TEST_F(JetErrors, OnAFullDiskADatabaseIsReadButNotWritten) {
+  namespace win = platform::win;
+  cn->Close();
+  for (const char* mode : {"WAL", "DELETE"}) {
+    SCOPED_TRACE(mode);
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(sim::Sandbox::HostPath(kPath).c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, (std::string("PRAGMA journal_mode=") + mode).c_str(), nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(db);
+    }
+    const std::string before = win::ReadFile(kPath);
+    sim::Sandbox::SetDiskFull(true);
+    cn->Open(kConnection, "", "", -1);
+    EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
+    ExpectEveryWriteRefused("Not enough space on disk.");
+    EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
+    cn->Close();
+    EXPECT_EQ(win::ReadFile(kPath), before);
+    sim::Sandbox::SetDiskFull(false);
+  }
+  const std::string other = "C:\\Users\\user\\AppData\\Roaming\\other.mdb";
+  sim::Sandbox::SetDiskFull(true);
+  try {
+    sim::jet::CreateDatabase(other);
+    ADD_FAILURE() << "a database was made on a full disk";
+  } catch (const platform::ComError& e) {
+    EXPECT_EQ(e.Description(), "Not enough space on disk.");
+  }
+  EXPECT_FALSE(win::FileExists(other));
+  // Freed, the disk takes the writes again.
+  sim::Sandbox::SetDiskFull(false);
+  cn->Open(kConnection, "", "", -1);
+  Exec("UPDATE t SET n = 2");
+  EXPECT_EQ(Text("SELECT n FROM t"), "2");
 }
 
 // A failed statement inside a longer run leaves the connection usable.
