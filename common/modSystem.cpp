@@ -2,7 +2,11 @@
 
 #include "common/Guard.h"
 #include "platform/Vb.h"
+#include "platform/FileStream.h"
 #include "platform/Windows.h"
+
+#include <cstring>
+#include <vector>
 
 namespace win = platform::win;
 
@@ -37,16 +41,57 @@ bool IsWebAddress(const std::string& address) {
 
 namespace {
 
-// FileCopy's error for the copy that failed last.
-[[noreturn]] void RaiseCopyError() {
-  switch (win::GetLastError()) {
+// Windows' ERROR_HANDLE_DISK_FULL, which an older file system gives for a full disk.
+constexpr long kHandleDiskFull = 39;
+
+// FileCopy's error for a file operation that failed with that code.
+[[noreturn]] void RaiseCopyError(long code) {
+  switch (code) {
     case win::ERROR_FILE_NOT_FOUND:
       throw platform::ComError::Vb(platform::errnum::FileNotFound);
     case win::ERROR_PATH_NOT_FOUND:
       throw platform::ComError::Vb(platform::errnum::PathNotFound);
+    case win::ERROR_DISK_FULL:
+    case kHandleDiskFull:
+      throw platform::ComError::Vb(platform::errnum::DiskFull);
     default:
       throw platform::ComError::Vb(platform::errnum::PermissionDenied);
   }
+}
+[[noreturn]] void RaiseCopyError() { RaiseCopyError(win::GetLastError()); }
+
+// The marks that keep a file from being written, replaced or deleted, or from being seen.
+constexpr uint32_t kMarks = win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM;
+
+// Removes the temporary whatever its marks; false when one is there and stays.
+bool DeleteTemporary(const std::string& temporary) {
+  const uint32_t attributes = win::GetFileAttributes(temporary);
+  if (attributes == win::INVALID_FILE_ATTRIBUTES) return true;
+  if (attributes & win::FILE_ATTRIBUTE_DIRECTORY) return false;  // not a copy's
+  if (attributes & kMarks) win::SetFileAttributes(temporary, win::FILE_ATTRIBUTE_NORMAL);
+  return win::DeleteFile(temporary);
+}
+
+// The temporary beside a target: in its folder, or the current one for a bare name.
+std::string TemporaryBeside(const std::string& target) {
+  return target.substr(0, target.rfind('\\') + 1) + CopyTemporary;
+}
+
+// Copies `from` to the temporary (any leftover removed first); raises as FileCopy, leaving no
+// temporary.
+void CopyToTemporary(const std::string& from, const std::string& temporary) {
+  if (!DeleteTemporary(temporary)) throw platform::ComError::Vb(platform::errnum::PermissionDenied);
+  if (win::CopyFile(from, temporary, true)) return;
+  const long code = win::GetLastError();
+  DeleteTemporary(temporary);
+  RaiseCopyError(code);
+}
+
+// Raises the error of the step that failed last, once the temporary is gone.
+[[noreturn]] void DropTemporaryAndRaise(const std::string& temporary) {
+  const long code = win::GetLastError();
+  DeleteTemporary(temporary);
+  RaiseCopyError(code);
 }
 
 }  // namespace
@@ -55,11 +100,55 @@ void FileCopy(const std::string& from, const std::string& to) {
   if (!win::CopyFile(from, to, false)) RaiseCopyError();
 }
 
+void RemoveCopyTemporary(const std::string& folder) {
+  if (!DeleteTemporary(folder + "\\" + CopyTemporary)) throw platform::ComError::Vb(platform::errnum::PermissionDenied);
+}
+
+void FileCopyOver(const std::string& from, const std::string& to) {
+  const std::string temporary = TemporaryBeside(to);
+  CopyToTemporary(from, temporary);
+  // The copy has the source's marks; the file it becomes must be one that can be written and
+  // replaced.
+  const uint32_t attributes = win::GetFileAttributes(temporary);
+  if (attributes == win::INVALID_FILE_ATTRIBUTES) DropTemporaryAndRaise(temporary);
+  if (attributes & kMarks) {
+    const uint32_t rest = attributes & ~kMarks;
+    if (!win::SetFileAttributes(temporary, rest ? rest : win::FILE_ATTRIBUTE_NORMAL)) DropTemporaryAndRaise(temporary);
+  }
+  if (!win::MoveFileEx(temporary, to, win::MOVEFILE_REPLACE_EXISTING)) DropTemporaryAndRaise(temporary);
+}
+
 std::string FileCopyToFreeName(const std::string& from, const std::string& base, const std::string& extension) {
+  const std::string temporary = TemporaryBeside(base);
+  CopyToTemporary(from, temporary);
   for (int n = 1;; ++n) {
     const std::string to = base + (n == 1 ? "" : "-" + std::to_string(n)) + extension;
-    if (win::CopyFile(from, to, true)) return to;
-    if (win::GetLastError() != win::ERROR_FILE_EXISTS) RaiseCopyError();
+    if (win::MoveFile(temporary, to)) return to;
+    const long code = win::GetLastError();
+    if (code != win::ERROR_ALREADY_EXISTS && code != win::ERROR_FILE_EXISTS) DropTemporaryAndRaise(temporary);
+  }
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  const auto sizeOf = [](const std::string& path) -> uint64_t {
+    for (const auto& entry : win::FindFiles(path))
+      if (!(entry.Attributes & win::FILE_ATTRIBUTE_DIRECTORY)) return entry.Size;
+    throw platform::ComError::Vb(platform::errnum::FileNotFound);
+  };
+  if (sizeOf(a) != sizeOf(b)) return false;
+  auto first = win::OpenFileStream(a, win::FileMode::Input), second = win::OpenFileStream(b, win::FileMode::Input);
+  std::vector<char> x(1 << 16), y(1 << 16);
+  for (;;) {
+    const size_t n = first->Read(x.data(), x.size());
+    // A file read in full pieces until its end; the other must give the same piece.
+    size_t m = 0;
+    while (m < n) {
+      const size_t got = second->Read(y.data() + m, n - m);
+      if (got == 0) return false;
+      m += got;
+    }
+    if (n == 0) return second->Read(y.data(), 1) == 0;
+    if (std::memcmp(x.data(), y.data(), n) != 0) return false;
   }
 }
 

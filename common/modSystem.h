@@ -17,15 +17,37 @@ std::string GetSpecialFolder(int code);
 void ShellOpen(const std::string& target);
 
 // VB's FileCopy: copies a file, replacing an existing one. Raises 53 (File not found) for a
-// missing source, 76 (Path not found) for a missing folder, 70 (Permission denied) otherwise,
-// as for a target that is in use. Not guarded.
+// missing source, 76 (Path not found) for a missing folder, 61 (Disk full) for a full disk, 70
+// (Permission denied) otherwise, as for a target that is in use. Not guarded.
 void FileCopy(const std::string& from, const std::string& to);
 
-// A copy that never replaces a file: `from` is copied to base & extension or, when a file or
-// folder of that name is there, to the first free name of base & "-2" & extension, "-3", ...;
-// the copy itself refuses an existing target, so no name taken meanwhile is replaced. Returns
-// the name copied to; raises as FileCopy for any other failure. Not guarded.
+// The name, in the folder of a copy's target, of the temporary file that the two copies below
+// are made at before they take their name: a file of that name is a copy of this program's that
+// did not finish.
+inline constexpr const char* CopyTemporary = "~quorvel_copy.tmp";
+
+// Removes the temporary of a copy that did not finish from the folder (its read-only, hidden and
+// system marks cleared first); nothing when there is none. Raises 70 when one is there and
+// cannot be removed. Not guarded.
+void RemoveCopyTemporary(const std::string& folder);
+
+// A copy that is whole or absent at its name: `from` is copied to the temporary in `to`'s
+// folder, made a plain file (neither read-only nor hidden nor system) and moved onto `to` in one
+// step, replacing a file there unless it is read-only. A copy that fails leaves `to` as it was
+// and no temporary. Raises as FileCopy. Not guarded.
+void FileCopyOver(const std::string& from, const std::string& to);
+
+// A copy that never replaces a file: `from` is copied to the temporary in base's folder, keeping
+// its attributes, then moved to base & extension or, when a file or folder of that name is
+// there, to the first free name of base & "-2" & extension, "-3", ...; the move itself refuses
+// an existing name, so no name taken meanwhile is replaced and no name ever holds part of a copy.
+// Returns the name copied to; raises as FileCopy for any other failure, leaving no temporary.
+// Not guarded.
 std::string FileCopyToFreeName(const std::string& from, const std::string& base, const std::string& extension);
+
+// Whether two files hold the same bytes: their sizes first, then their bytes, read piece by
+// piece. Raises as opening them for reading raises. Not guarded.
+bool SameBytes(const std::string& a, const std::string& b);
 
 // Whether the text is an http or https address with a host and nothing the shell could take
 // for a command (no blank, control character or quote): what may be given to ShellOpen.

@@ -10,6 +10,7 @@
 #include "common/modLogs.h"
 #include "common/modRegistry.h"
 #include "common/modSystem.h"
+#include "platform/FileStream.h"
 #include "platform/Outlook.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
@@ -76,11 +77,11 @@ struct Facts {
 
 // What a start does (see the table).
 enum class Action {
-  Nothing,             // a "Quorvel" store kept elsewhere
+  Nothing,             // a "Quorvel" store kept elsewhere: a step left is emptied
   HeldElsewhere,       // told that the data file is open in Outlook as another store; nothing else
   FinishUpgrade,       // the old file back from its copy, then the second half again
   GoOnFromStore,       // the store is in place and empty: home page, assistant, demo offer, version
-  InstallAgain,        // the first run's own copy of blank.pst did not finish: copied again, no backup
+  InstallAgain,        // blank.pst copied again, after a copy of a data file that is not blank.pst
   ReplaceDemo,         // a demo load did not finish: the file backed up, blank.pst again, as GoOnFromStore
   GoOnFromSettings,    // the store is complete: home page, time-entry folders, version
   AddAgain,            // the complete store left the profile: added again, then as GoOnFromSettings
@@ -214,16 +215,31 @@ bool GatherFacts(Facts& f, Guard& g) {
   return complete;
 }
 
-// The automatic copy of the data file before it is replaced: to this minute's backup name or,
-// when a file of that name is there, to the first free one after it, so that no copy replaces
-// another (an earlier one may hold the user's only data). "" when it failed: the user is told,
-// the file is not replaced and the first run stays due, so that the next start tries again.
+// A backup copy in the data folder that holds the data file's bytes (an earlier start copied the
+// file and then failed, and the file has not changed since); "" when there is none.
+std::string EarlierCopy(const Facts& f) {
+  for (const auto& entry : win::FindFiles(f.data + "\\quorvel_backup_*.pst")) {
+    const std::string path = f.data + "\\" + entry.FileName;
+    if (!(entry.Attributes & win::FILE_ATTRIBUTE_DIRECTORY) && modSystem::SameBytes(f.StoreFile(), path)) return path;
+  }
+  return "";
+}
+
+// The automatic copy of the data file before it is replaced: a whole copy that an earlier start
+// made of the same bytes, or a new one to this minute's backup name or, when a file of that name
+// is there, to the first free one after it, so that no copy replaces another (an earlier one may
+// hold the user's only data) and starts that fail make no pile of copies. "" when it failed: the
+// user is told why, the file is not replaced and the first run stays due, so that the next start
+// tries again.
 std::string BackupStore(const Facts& f, Guard& g) {
   std::string copy;
+  g([&] { copy = EarlierCopy(f); });
+  if (!copy.empty()) return copy;
   if (g([&] { copy = modSystem::FileCopyToFreeName(f.StoreFile(), f.data + "\\" + f.backup, ".pst"); })) return copy;
+  const std::string clause = quorvel::AsClause(g.LastError());
   g([&] {
-    Message("The data file " + f.StoreFile() +
-                " could not be backed up, so it was not replaced. The next start of Outlook will try again.",
+    Message("The data file " + f.StoreFile() + " could not be backed up" + (clause.empty() ? "" : " (" + clause + ")") +
+                ", so it was not replaced. The next start of Outlook will try again.",
             win::vbExclamation);
   });
   return "";
@@ -235,8 +251,7 @@ bool ReadOnly(const std::string& path) {
   return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_READONLY);
 }
 
-// Clears the read-only attribute of a data file that a copy gave it: a store opened from it
-// would refuse every write, and no later start could replace it.
+// Clears the read-only attribute of a file that is to be replaced.
 void MakeWritable(const std::string& file) {
   const uint32_t attributes = win::GetFileAttributes(file);
   if (attributes == win::INVALID_FILE_ATTRIBUTES || !(attributes & win::FILE_ATTRIBUTE_READONLY)) return;
@@ -245,12 +260,13 @@ void MakeWritable(const std::string& file) {
     throw platform::ComError::Vb(platform::errnum::PermissionDenied);
 }
 
-// Puts the old file back from its copy, writable whatever the copy's attributes. False when the
-// copy failed (its error is the guard's last).
+// Puts the old file back from its copy, writable and visible whatever the copy's attributes.
+// The file it replaces is the new store, which the copy makes up for: one that a start of an
+// earlier version left read-only is replaced all the same. False when the copy failed (its
+// error is the guard's last).
 bool PutBack(const std::string& copy, const std::string& file, Guard& g) {
-  if (!g([&] { modSystem::FileCopy(copy, file); })) return false;
   g([&] { MakeWritable(file); });
-  return true;
+  return g([&] { modSystem::FileCopyOver(copy, file); });
 }
 
 // The message that the data file could not be installed, and why (no parentheses without a
@@ -260,9 +276,10 @@ std::string NotInstalled(const std::string& file, const std::string& reason) {
   return "The data file " + file + " could not be installed" + (clause.empty() ? "" : " (" + clause + ")") + ".";
 }
 
-// A data file marked read-only cannot be replaced by the blank store: said before its backup
-// copy is made, so that a start that fails the same way adds no copy of the same old file; once
-// the user has made it writable, the next start installs.
+// A data file marked read-only can neither be replaced by the blank store nor take the first
+// run's writes: said before its backup copy is made or its store used, so that a start that
+// fails the same way adds no copy of the same old file and never says success over a store that
+// refuses writes; once the user has made it writable, the next start goes on.
 bool Replaceable(const Facts& f, Guard& g) {
   bool readOnly = false;
   g([&] { readOnly = ReadOnly(f.StoreFile()); });
@@ -279,21 +296,34 @@ enum class Installed {
   BlankLeft,     // the blank store could not be added and stays in the file
 };
 
-// Steps 2 to 4 of a new install: the blank store copied to the data path, the copy logged, the
-// file made writable (the copy keeps blank.pst's attributes) and added to the profile. Otherwise
+// blank.pst, which every start that installs the store copies: found readable before anything is
+// copied or written, so that a start that cannot install makes no copy of the user's file. False,
+// after telling the user which file cannot be read, when it cannot.
+bool BlankReadable(const Facts& f, Guard& g) {
+  const std::string blank = f.common + "\\" + BlankStoreFile;
+  char byte;
+  if (g([&] { win::OpenFileStream(blank, win::FileMode::Input)->Read(&byte, 1); })) return true;
+  const std::string reason = "the file " + blank + " cannot be read: " + quorvel::AsClause(g.LastError());
+  g([&] { Message(NotInstalled(f.StoreFile(), reason), win::vbExclamation); });
+  return false;
+}
+
+// Steps 2 to 4 of a new install: the blank store copied to the data path (through a temporary,
+// made writable and visible, then moved into place, so that the data file is never part of a
+// copy nor marked read-only), the copy logged and the file added to the profile. Otherwise
 // the user is told why. A failed copy adds nothing, so that no empty store of another name is
 // left in the profile. When the blank store replaced a user's file (`oldCopy` names its copy)
 // and cannot be added, the user's file is put back, so that no blank file is left in its place.
 Installed InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g) {
   const std::string blank = common + "\\" + BlankStoreFile, file = data + kStoreFile;
-  const bool copied = g([&] { modSystem::FileCopy(blank, file); });
+  const bool copied = g([&] { modSystem::FileCopyOver(blank, file); });
   // Why it failed; the error of a copy onto a read-only file does not say what to change.
   std::string reason = copied ? "" : g.LastError();
   if (!copied) g([&] { reason = ReadOnly(file) ? "it is read-only" : reason; });
   // An informational line, with no error pending: number 0, empty description and source.
   platform::Err().Clear();
   modLogs::LogError("Copy the new file from " + blank + " to " + file);
-  if (copied && g([&] { MakeWritable(file); }) && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); }))
+  if (copied && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); }))
     return Installed::Yes;
   if (copied) reason = g.LastError();
   std::string text = NotInstalled(file, reason);
@@ -466,6 +496,21 @@ bool BackUpTheDemo(const Facts& f, std::string& copy, Guard& g) {
   return false;
 }
 
+// The data file of a "Store" step without its store: none, the first run's own whole copy of
+// blank.pst (a copy is only ever whole at that name), or a file of the user's, which an earlier
+// start of this first run copied before it began (that copy is found again) or which the user
+// put back later. Anything but blank.pst's bytes is copied before it is replaced; blank.pst's
+// own bytes left read-only by an earlier version are made writable, since they hold nothing.
+bool BackUpUnlessBlank(const Facts& f, std::string& copy, Guard& g) {
+  if (!f.filePresent) return true;
+  bool blank = false;
+  g([&] { blank = modSystem::SameBytes(f.StoreFile(), f.common + "\\" + BlankStoreFile); });
+  if (blank) return g([&] { MakeWritable(f.StoreFile()); });
+  if (!Replaceable(f, g)) return false;
+  copy = BackupStore(f, g);
+  return !copy.empty();
+}
+
 // The complete store of a first run that did not finish, out of the profile: added again as it is.
 bool AddAgain(const Facts& f, Guard& g) {
   if (g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(f.StoreFile()); })) return true;
@@ -482,21 +527,24 @@ bool FinishInstall(Action action, const Facts& f, Guard& g) {
   From from = From::EmptyStore;
   switch (action) {
     case Action::InstallAgain:
-      // The user's file that the copy replaced was backed up before it began.
+      if (!BlankReadable(f, g) || !BackUpUnlessBlank(f, copy, g)) return false;
       from = From::BlankAgain;
       break;
     case Action::ReplaceDemo:
-      if (!BackUpTheDemo(f, copy, g)) return false;
+      if (!BlankReadable(f, g) || !BackUpTheDemo(f, copy, g)) return false;
       from = From::BlankOverDemo;
       break;
     case Action::GoOnFromSettings:
+      if (!Replaceable(f, g)) return false;
       from = From::CompleteStore;
       break;
     case Action::AddAgain:
-      if (!AddAgain(f, g)) return false;
+      // A read-only file would be added as a store that refuses the first run's writes.
+      if (!Replaceable(f, g) || !AddAgain(f, g)) return false;
       from = From::CompleteStore;
       break;
-    default:
+    default:  // GoOnFromStore: the home page, the assistant and the demo write to the store
+      if (!Replaceable(f, g)) return false;
       break;
   }
   SetupUserSettings(true);
@@ -621,7 +669,7 @@ void OfferBackup(const Facts& f, const std::string& copy, Guard& g) {
 bool UpgradeSecondHalf(const Facts& f, Guard& g) {
   std::string copy = f.unfinished ? f.oldCopy : "";
   if (!f.unfinished) {
-    if (!Replaceable(f, g)) return false;
+    if (!Replaceable(f, g) || !BlankReadable(f, g)) return false;
     copy = BackupStore(f, g);
     if (copy.empty()) return false;
   }
@@ -668,6 +716,7 @@ bool FinishUnfinishedUpgrade(const Facts& f, Guard& g) {
             "data file " + f.oldCopy + ".",
             win::vbInformation);
   });
+  if (!BlankReadable(f, g)) return false;
   RemoveStores(g);
   if (!PutBack(f.oldCopy, f.StoreFile(), g)) {
     g([&] {
@@ -699,9 +748,13 @@ bool InstallFolder() {
   Facts f;
   // Nothing is decided on a guess; the next start looks again.
   if (!GatherFacts(f, g)) return false;
+  // What a copy that did not finish left goes before anything else is copied.
+  g([&] { modSystem::RemoveCopyTemporary(f.data); });
   const Action action = Decide(f);
   switch (action) {
     case Action::Nothing:
+      // A step left here would later be taken up over a data file put back meanwhile.
+      Empty(InstallStepSetting, g);
       return true;
     case Action::HeldElsewhere:
       // Found before any copy is made or any setting written: nothing changes.
@@ -720,18 +773,21 @@ bool InstallFolder() {
     case Action::AddAgain:
       return FinishInstall(action, f, g);
     case Action::FreshInstall: {
+      if (!BlankReadable(f, g)) return false;
       const std::string filesFailure = PrepareUser();
       return Install(From::Blank, "", filesFailure);
     }
     case Action::Reinstall: {
       // The defaults stay as they are until the old file is safe.
-      if (!Replaceable(f, g)) return false;
+      if (!Replaceable(f, g) || !BlankReadable(f, g)) return false;
       const std::string copy = BackupStore(f, g);
       if (copy.empty()) return false;
       const std::string filesFailure = PrepareUser();
       return Install(From::Blank, copy, filesFailure);
     }
     case Action::RepeatedFirstRun:
+      // The home page is written to the store.
+      if (!Replaceable(f, g)) return false;
       SetupUserSettings(true);
       return Install(From::KeptStore, "", SetupUserFiles());
     case Action::UpgradeFirstHalf:

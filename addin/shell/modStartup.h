@@ -40,10 +40,12 @@ bool IsFirstStart();
 
 // Tells the five situations apart (fresh install, reinstall without the store, repeated first
 // run, the two halves of an upgrade) and carries out the first that holds. False when they
-// could not be told apart (logged), or the old file could not be backed up, the store could
-// not be installed, the upgrade's export or import failed or the report files could not be
-// copied (the user has been told): the first run is then not complete and the next start tries
-// again.
+// could not be told apart (logged), or blank.pst could not be read, the data file is read-only,
+// the old file could not be backed up, the store could not be installed, the upgrade's export
+// or import failed or the report files could not be copied (the user has been told): the first
+// run is then not complete and the next start tries again. Every copy it makes is whole at its
+// name or not there (see modSystem::FileCopyOver); what one that did not finish left is removed
+// first.
 bool InstallFolder();
 
 // Marks the first run complete: Startup = "3015".

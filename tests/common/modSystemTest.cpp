@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/modCommon.h"
 #include "platform/ComError.h"
 #include "platform/Windows.h"
@@ -70,6 +72,128 @@ TEST_F(SystemTest, ACopyToAFreeNameReplacesNothing) {
     EXPECT_EQ(e.Number(), 53);
   }
   EXPECT_FALSE(win::FileExists(base + "-5.pst"));
+  // A copy keeps its source's marks, and no temporary is left beside it.
+  ASSERT_TRUE(win::SetFileAttributes(folder + "data.pst", win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(modSystem::FileCopyToFreeName(folder + "data.pst", base, ".pst"), base + "-5.pst");
+  EXPECT_EQ(win::GetFileAttributes(base + "-5.pst"), win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_FALSE(win::FileExists(folder + modSystem::CopyTemporary));
+}
+
+// A copy that replaces a file is whole or absent at its name: made at the temporary beside it,
+// made a plain file whatever the source's marks, then moved onto the target; a failure leaves
+// the target as it was and no temporary. A temporary that an earlier copy left (read-only) is
+// no obstacle.
+TEST_F(SystemTest, ACopyOverIsPlainAndLeavesNoTemporary) {
+  namespace win = platform::win;
+  const std::string folder = "C:\\Users\\user\\Documents\\", from = folder + "blank.pst", to = folder + "data.pst",
+                    temporary = folder + modSystem::CopyTemporary;
+  constexpr uint32_t kMarks = win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM;
+  win::WriteFile(from, "blank");
+  for (const uint32_t marks : {0u, win::FILE_ATTRIBUTE_READONLY, win::FILE_ATTRIBUTE_HIDDEN, kMarks}) {
+    SCOPED_TRACE(marks);
+    win::WriteFile(to, "old");
+    win::WriteFile(temporary, "part of an earlier copy");
+    ASSERT_TRUE(win::SetFileAttributes(temporary, win::FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(win::SetFileAttributes(from, marks ? marks : win::FILE_ATTRIBUTE_NORMAL));
+    modSystem::FileCopyOver(from, to);
+    EXPECT_EQ(win::ReadFile(to), "blank");
+    EXPECT_EQ(win::GetFileAttributes(to) & kMarks, 0u);
+    EXPECT_FALSE(win::FileExists(temporary));
+  }
+  struct Failure {
+    const char* what;
+    std::string from;
+    uint32_t targetMarks;
+    int32_t error;
+  } failures[] = {
+      {"a missing source", folder + "missing.pst", 0, 53},
+      {"a read-only target", from, win::FILE_ATTRIBUTE_READONLY, 70},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.what);
+    ASSERT_TRUE(win::SetFileAttributes(to, win::FILE_ATTRIBUTE_NORMAL));
+    win::WriteFile(to, "old");
+    if (f.targetMarks) { ASSERT_TRUE(win::SetFileAttributes(to, f.targetMarks)); }
+    try {
+      modSystem::FileCopyOver(f.from, to);
+      ADD_FAILURE() << "copied";
+    } catch (const platform::ComError& e) {
+      EXPECT_EQ(e.Number(), f.error);
+    }
+    EXPECT_EQ(win::ReadFile(to), "old");
+    EXPECT_FALSE(win::FileExists(temporary));
+  }
+}
+
+// A temporary left by a copy that did not finish is removed whatever its marks; a folder of that
+// name is no copy's and stays (the removal says so).
+TEST_F(SystemTest, ALeftoverTemporaryIsRemoved) {
+  namespace win = platform::win;
+  const std::string folder = "C:\\Users\\user\\Documents", temporary = folder + "\\" + modSystem::CopyTemporary;
+  EXPECT_NO_THROW(modSystem::RemoveCopyTemporary(folder));
+  win::WriteFile(temporary, "part");
+  ASSERT_TRUE(win::SetFileAttributes(temporary, win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN));
+  modSystem::RemoveCopyTemporary(folder);
+  EXPECT_EQ(win::GetFileAttributes(temporary), win::INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(win::CreateDirectory(temporary));
+  EXPECT_THROW(modSystem::RemoveCopyTemporary(folder), platform::ComError);
+  EXPECT_TRUE(win::DirectoryExists(temporary));
+}
+
+// Two files hold the same bytes: the sizes first, then every byte, across the pieces they are
+// read in.
+TEST_F(SystemTest, SameBytes) {
+  namespace win = platform::win;
+  const std::string a = "C:\\Users\\user\\Documents\\a.pst", b = "C:\\Users\\user\\Documents\\b.pst";
+  const std::string big(200000, 'x');
+  struct Case {
+    const char* what;
+    std::string first, second;
+    bool same;
+  } cases[] = {
+      {"equal", "store", "store", true},
+      {"both empty", "", "", true},
+      {"longer", "store", "store!", false},
+      {"the last byte", big + "a", big + "b", false},
+      {"the first byte", "a" + big, "b" + big, false},
+      {"large and equal", big + big, big + big, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::WriteFile(a, c.first);
+    win::WriteFile(b, c.second);
+    EXPECT_EQ(modSystem::SameBytes(a, b), c.same);
+  }
+  try {
+    modSystem::SameBytes(a, "C:\\Users\\user\\Documents\\missing.pst");
+    ADD_FAILURE() << "a missing file compared";
+  } catch (const platform::ComError& e) {
+    EXPECT_EQ(e.Number(), 53);
+  }
+}
+
+// On a full disk a copy says so (Disk full, not Permission denied), and leaves no part of itself.
+TEST_F(SystemTest, ACopyOnAFullDiskSaysDiskFull) {
+  namespace win = platform::win;
+  const std::string folder = "C:\\Users\\user\\Documents\\";
+  win::WriteFile(folder + "data.pst", "data");
+  sim::Sandbox::SetDiskFull(true);
+  const std::function<void()> copies[] = {
+      [&] { modSystem::FileCopy(folder + "data.pst", folder + "copy.pst"); },
+      [&] { modSystem::FileCopyOver(folder + "data.pst", folder + "copy.pst"); },
+      [&] { modSystem::FileCopyToFreeName(folder + "data.pst", folder + "copy", ".pst"); },
+  };
+  for (const auto& copy : copies) {
+    try {
+      copy();
+      ADD_FAILURE() << "copied on a full disk";
+    } catch (const platform::ComError& e) {
+      EXPECT_EQ(e.Number(), 61);
+      EXPECT_EQ(e.Description(), "Disk full");
+    }
+    EXPECT_EQ(win::FindFiles(folder + "*").size(), 1u);
+  }
+  sim::Sandbox::SetDiskFull(false);
 }
 
 TEST_F(SystemTest, DeviceNames) {

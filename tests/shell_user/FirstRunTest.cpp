@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
+#include <utility>
 
 #include "addin/datafile/modTools.h"
 #include "addin/shell/modStartup.h"
@@ -11,6 +13,7 @@
 #include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/WritePoints.h"
 #include "tests/shell_user/ShellUserFixture.h"
 
 namespace shelltest {
@@ -21,6 +24,7 @@ namespace win = platform::win;
 constexpr const char* kStoreFile = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst";
 constexpr const char* kBackupFile =
     "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930.pst";
+constexpr const char* kTemporary = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\~quorvel_copy.tmp";
 constexpr const char* kSuccess = "msgbox \"Quorvel\" \"Quorvel is successfully installed!\" [OK Information]";
 constexpr const char* kDemoQuestion = "msgbox \"Quorvel\" \"Do you want to install the demo database?\" [YesNo Question]";
 constexpr const char* kUpgradeQuestion = "msgbox \"Quorvel\" \"To upgrade the previous database of Quorvel";
@@ -138,27 +142,63 @@ class FirstRunTest : public ShellUserTest {
     MarkStore();
     app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
   }
-  // What a first run killed while it copied blank.pst over the user's file leaves: the part
-  // copied data file, the copy of the user's file and the step.
+  // What a reinstall killed while it copied blank.pst over the user's file leaves: the user's
+  // file, its whole copy, part of blank.pst at the temporary (marked read-only, as blank.pst may
+  // be) and the step.
   void LeaveAPartCopiedStore() {
     PlaceDataStoreFile();
-    win::WriteFile(kStoreFile, win::ReadFile(kStoreFile).substr(0, 4096));  // part of blank.pst
-    win::WriteFile(kBackupFile, "the user's old data");
+    MarkStoreFile();
+    ASSERT_TRUE(win::CopyFile(kStoreFile, kBackupFile, true));
+    win::WriteFile(kTemporary, win::ReadFile(std::string(kCommonFolder) + "\\blank.pst").substr(0, 4096));
+    ASSERT_TRUE(win::SetFileAttributes(kTemporary, win::FILE_ATTRIBUTE_READONLY));
     SetUserValue(modStartup::InstallStepSetting, "Store");
   }
   // Starts Outlook over a part copied store, walks the assistant, declines the demo and checks
-  // that the store is installed, the user's copy kept and the first run recorded as done.
+  // that the store is installed, the user's copy kept as the only one, the part copy gone and the
+  // first run recorded as done.
   void ExpectTheStoreInstalledOverThePartCopy() {
-    sim::Sandbox::QueueAnswer("OK");
+    FinishDecliningTheDemo(true);
+    EXPECT_FALSE(Marked(kStoreFile));
+    EXPECT_TRUE(Marked(kBackupFile));
+    EXPECT_EQ(DataFolderNames(), (std::vector<std::string>{"quorvel.pst", "quorvel_backup_20261214-0930.pst"}));
+    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+    EXPECT_EQ(UserValue("Startup"), "3015");
+  }
+  // A start that installs the store (told first that a first run did not finish, when
+  // `unfinished`): the assistant walked, the demo declined, the store in the profile and success
+  // said.
+  void FinishDecliningTheDemo(bool unfinished) {
+    if (unfinished) sim::Sandbox::QueueAnswer("OK");
     WalkAssistant();
     sim::Sandbox::QueueAnswer("No");
     RunFirstStart();
     EXPECT_EQ(Pending(), 0u);
+    EXPECT_EQ(TranscriptLines(kUnfinished).size(), unfinished ? 1u : 0u);
     EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
     EXPECT_TRUE(DataStoreOpen());
-    EXPECT_TRUE(win::ReadFile(kBackupFile) == "the user's old data");
-    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
-    EXPECT_EQ(UserValue("Startup"), "3015");
+  }
+  // Back to a machine without the store, for a table's next case.
+  void StartOver() {
+    RemoveStoreAndDataFiles();
+    SetUserValue("Startup", "");
+    SetUserValue("Version_Previous", "");
+    clearTranscript();
+  }
+  // The names in the data folder, in the listing's order, but for the log and index of a store
+  // that is open (one file with it to every file operation).
+  static std::vector<std::string> DataFolderNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : win::FindFiles(std::string(kDataFolder) + "\\*")) {
+      const std::string& name = entry.FileName;
+      if (name.size() < 4 || (name.compare(name.size() - 4, 4, "-wal") != 0 && name.compare(name.size() - 4, 4, "-shm") != 0))
+        names.push_back(name);
+    }
+    return names;
+  }
+  // The message that blank.pst cannot be read.
+  static std::string NoBlankStore() {
+    return "msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) + " could not be installed (the file " +
+           kCommonFolder + "\\blank.pst cannot be read: File not found).\" [OK Exclamation]";
   }
   bool Marked(const std::string& path) const {
     return slurp(host(path)).find("Kept") != std::string::npos;
@@ -282,9 +322,10 @@ TEST_F(FirstRunTest, AStepThatNamesNoStepIsAReinstallThatBacksTheFileUp) {
   }
 }
 
-// A demo load that did not finish, whose blank store cannot be copied again after the store was
-// backed up (blank.pst missing): the step stays "Demo" and the store is back in the profile, so
-// that the next start finishes the first run instead of taking it for a reinstall.
+// A demo load that did not finish, whose blank store cannot be copied again (blank.pst missing):
+// found before the store is backed up, so that no copy is made; the step stays "Demo" and the
+// store in the profile, so that the next start finishes the first run instead of taking it for
+// a reinstall.
 TEST_F(FirstRunTest, ADemoStepWhoseBlankStoreCannotBeCopiedStaysDemoWithItsStore) {
   const std::string blank = std::string(kCommonFolder) + "\\blank.pst", moved = blank + ".away";
   OpenDataStore();
@@ -296,14 +337,11 @@ TEST_F(FirstRunTest, ADemoStepWhoseBlankStoreCannotBeCopiedStaysDemoWithItsStore
   sim::Sandbox::QueueAnswer("OK");
   RunFirstStart();
   EXPECT_EQ(Pending(), 0u);
-  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
-                            " could not be installed (File not found).\" [OK Exclamation]")
-                .size(),
-            1u);
+  EXPECT_EQ(TranscriptLines(NoBlankStore()).size(), 1u);
   EXPECT_TRUE(TranscriptLines(kSuccess).empty());
   EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "Demo");
   EXPECT_TRUE(DataStoreOpen());
-  EXPECT_TRUE(Marked(kBackupFile));
+  EXPECT_FALSE(win::FileExists(kBackupFile));
   EXPECT_EQ(UserValue("Startup"), "");
   // The next start, blank.pst back: the demo step is finished, the user's settings kept.
   ASSERT_TRUE(win::MoveFile(moved, blank));
@@ -320,7 +358,7 @@ TEST_F(FirstRunTest, ADemoStepWhoseBlankStoreCannotBeCopiedStaysDemoWithItsStore
   EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
   EXPECT_TRUE(DataStoreOpen());
   EXPECT_FALSE(Marked(kStoreFile));
-  EXPECT_TRUE(Marked(kBackupFile));
+  EXPECT_TRUE(Marked(std::string(kDataFolder) + "\\quorvel_backup_20261214-0931.pst"));
 }
 
 // A first run that installed its store and did not finish (Outlook ended in the assistant, in
@@ -401,7 +439,14 @@ TEST_F(FirstRunTest, ALeftoverDemoStepBacksTheStoreUpBeforeItIsReplaced) {
     OpenDataStore();
     MarkStore();
     SetUserValue(modStartup::InstallStepSetting, "Demo");
-    if (c == Case::CopyFails) Hold(kBackupFile);  // no copy can be made to the backup name
+    if (c == Case::CopyFails) {
+      // No copy can be made. (The store is opened again first, so that its file holds all its
+      // saves: the sandbox cannot fold a store's log into it on a full disk.)
+      auto ns = app->GetNamespace("MAPI");
+      ns->RemoveStore(ns->Folders()->Item("Quorvel"));
+      ns->AddStore(kStoreFile);
+      sim::Sandbox::SetDiskFull(true);
+    }
     if (c == Case::ReadOnly) win::SetFileAttributes(kStoreFile, win::FILE_ATTRIBUTE_READONLY);
     sim::Sandbox::QueueAnswer("OK");
     if (c == Case::Made) {
@@ -413,7 +458,7 @@ TEST_F(FirstRunTest, ALeftoverDemoStepBacksTheStoreUpBeforeItIsReplaced) {
     if (c != Case::Made) {
       const std::string said =
           c == Case::CopyFails
-              ? " could not be backed up, so it was not replaced. The next start of Outlook will try again."
+              ? " could not be backed up (Disk full), so it was not replaced. The next start of Outlook will try again."
               : " could not be installed (it is read-only).";
       EXPECT_TRUE(DataStoreOpen());
       EXPECT_EQ(
@@ -422,8 +467,8 @@ TEST_F(FirstRunTest, ALeftoverDemoStepBacksTheStoreUpBeforeItIsReplaced) {
           1u);
       EXPECT_EQ(UserValue("Startup"), "");
       if (c == Case::CopyFails) {
-        Release();
-        win::DeleteFile(kBackupFile);
+        EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"quorvel.pst"});
+        sim::Sandbox::SetDiskFull(false);
       }
       if (c == Case::ReadOnly) {
         EXPECT_FALSE(win::FileExists(kBackupFile));
@@ -529,24 +574,40 @@ TEST_F(FirstRunTest, AReinstallsCopyNeverReplacesAnExistingFile) {
   EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
 }
 
-// A blank.pst marked read-only (the copy keeps the attribute): the data file installed from it is
-// writable all the same, so that the demo loads and later saves are kept.
-TEST_F(FirstRunTest, AReadOnlyBlankStoreGivesAWritableDataFile) {
-  ASSERT_TRUE(win::SetFileAttributes(std::string(kCommonFolder) + "\\blank.pst", win::FILE_ATTRIBUTE_READONLY));
-  Then(Click("frmAssistant.cmdNav(1)"));
-  sim::Sandbox::QueueAnswer("Yes");
-  RunFirstStart();
-  EXPECT_EQ(TranscriptLines("msgbox").size(), 2u);  // the demo question and the success
-  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
-  EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 4u);
-  EXPECT_FALSE(win::GetFileAttributes(kStoreFile) & win::FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(UserValue("Startup"), "3015");
+// A blank.pst marked read-only or hidden (a copy keeps the marks): the data file installed from
+// it is neither, so that the demo loads, later saves are kept, and a later start that replaces
+// it (a demo step left over) can: one copy of it, and the blank store again.
+TEST_F(FirstRunTest, AMarkedBlankStoreGivesAPlainDataFileThatCanBeReplaced) {
+  const std::string blank = std::string(kCommonFolder) + "\\blank.pst";
+  for (const uint32_t marks : {win::FILE_ATTRIBUTE_READONLY, win::FILE_ATTRIBUTE_HIDDEN,
+                               win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM}) {
+    SCOPED_TRACE(marks);
+    ASSERT_TRUE(win::SetFileAttributes(blank, marks));
+    Then(Click("frmAssistant.cmdNav(1)"));
+    sim::Sandbox::QueueAnswer("Yes");
+    RunFirstStart();
+    EXPECT_EQ(TranscriptLines("msgbox").size(), 2u);  // the demo question and the success
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 4u);
+    EXPECT_FALSE(win::GetFileAttributes(kStoreFile) &
+                 (win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM));
+    EXPECT_EQ(UserValue("Startup"), "3015");
+    // A step "Demo" left next to it: the store is backed up once and replaced.
+    SetUserValue(modStartup::InstallStepSetting, "Demo");
+    SetUserValue("Startup", "");
+    clearTranscript();
+    FinishDecliningTheDemo(true);
+    EXPECT_TRUE(sim::outlook::DumpFolder("\\Quorvel\\Projects").empty());
+    EXPECT_EQ(DataFolderNames(), (std::vector<std::string>{"quorvel.pst", "quorvel_backup_20261214-0930.pst"}));
+    EXPECT_EQ(UserValue("Startup"), "3015");
+    StartOver();
+  }
 }
 
-// A first run killed while it copied blank.pst over the data file (or before it added the
-// store) left the data file part copied, and the user's old file, if any, in the copy made
-// before: the next start installs the store again without another copy, which within the same
-// minute would replace the user's with the part copied file.
+// A reinstall killed while it copied blank.pst (or before it added the store) left part of the
+// copy at the temporary, the user's file at its name and its whole copy: the next start removes
+// the part copy, finds the user's file copied already and installs the store, without another
+// copy.
 TEST_F(FirstRunTest, AFirstRunKilledWhileItCopiedItsStoreInstallsItAgainAndKeepsTheUsersCopy) {
   LeaveAPartCopiedStore();
   ExpectTheStoreInstalledOverThePartCopy();
@@ -554,8 +615,8 @@ TEST_F(FirstRunTest, AFirstRunKilledWhileItCopiedItsStoreInstallsItAgainAndKeeps
   EXPECT_EQ(win::FindFiles(std::string(kDataFolder) + "\\quorvel_backup_*").size(), 1u);
 }
 
-// The same, when the copy of blank.pst fails again: the data file is still no file of the
-// user's, so the step stays and the start after that installs the store without a copy of it.
+// The same, when blank.pst cannot be read: said before anything is copied, the step stays and
+// the start after that installs the store without another copy.
 TEST_F(FirstRunTest, AFirstRunWhoseRetriedCopyFailsKeepsItsStepAndTheUsersCopy) {
   const std::string blank = std::string(kCommonFolder) + "\\blank.pst", shipped = win::ReadFile(blank);
   LeaveAPartCopiedStore();
@@ -565,10 +626,7 @@ TEST_F(FirstRunTest, AFirstRunWhoseRetriedCopyFailsKeepsItsStepAndTheUsersCopy) 
   // Told that it will be finished, never that it is, then why it is not.
   EXPECT_EQ(TranscriptLines(kUnfinished).size(), 1u);
   EXPECT_EQ(TranscriptLines("msgbox").size(), 2u);
-  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
-                            " could not be installed (File not found).\" [OK Exclamation]")
-                .size(),
-            1u);
+  EXPECT_EQ(TranscriptLines(NoBlankStore()).size(), 1u);
   EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "Store");
   EXPECT_EQ(UserValue("Startup"), "");
   win::WriteFile(blank, shipped);
@@ -629,14 +687,14 @@ TEST_F(FirstRunTest, AFailedBackupKeepsTheOldFileAndTheDefaultsAndLeavesTheFirst
   MarkStore();
   app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
   SetUserValue("Default_Duration", "480");
-  Hold(kBackupFile);  // no copy can be made to the backup name
+  sim::Sandbox::SetDiskFull(true);  // no copy can be made
   RunFirstStart();
   EXPECT_TRUE(Marked(kStoreFile));
   EXPECT_FALSE(DataStoreOpen());
-  EXPECT_EQ(Logged("modStartup.InstallFolder"), 1);
+  EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"quorvel.pst"});  // no part of a copy
   EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
-                            " could not be backed up, so it was not replaced. The next start of Outlook will try "
-                            "again.\" [OK Exclamation]")
+                            " could not be backed up (Disk full), so it was not replaced. The next start of Outlook "
+                            "will try again.\" [OK Exclamation]")
                 .size(),
             1u);
   EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
@@ -644,8 +702,7 @@ TEST_F(FirstRunTest, AFailedBackupKeepsTheOldFileAndTheDefaultsAndLeavesTheFirst
   EXPECT_FALSE(UserValueExists("Version_Previous"));
   EXPECT_EQ(UserValue("Startup"), "");
   // The next start tries again, and once the copy can be made the reinstall happens.
-  Release();
-  win::DeleteFile(kBackupFile);
+  sim::Sandbox::SetDiskFull(false);
   WalkAssistant();
   sim::Sandbox::QueueAnswer("No");
   RunFirstStart();
@@ -713,11 +770,13 @@ TEST_F(FirstRunTest, AStoreThatCannotBeInstalledIsReportedAndNothingElseHappens)
     const char* what;
     std::function<void()> breakIt;
     std::string reason;
+    const char* logged;  // the procedure that logs the failure
   };
   const Case cases[] = {
-      {"missing", [&] { win::DeleteFile(blank); }, "File not found"},
+      {"missing", [&] { win::DeleteFile(blank); }, "the file " + blank + " cannot be read: File not found",
+       "modStartup.InstallFolder"},
       {"no store", [&] { win::WriteFile(blank, "not a data file"); },
-       "The file " + std::string(kStoreFile) + " is not a personal folders file"},
+       "The file " + std::string(kStoreFile) + " is not a personal folders file", "modStartup.NewInstall"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -732,7 +791,7 @@ TEST_F(FirstRunTest, AStoreThatCannotBeInstalledIsReportedAndNothingElseHappens)
     EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Count(), 1);  // no stray store
     EXPECT_FALSE(UserValueExists("Version_Previous"));
     EXPECT_EQ(UserValue("Startup"), "");
-    EXPECT_GE(Logged("modStartup.NewInstall"), 1);
+    EXPECT_GE(Logged(c.logged), 1);
     win::DeleteFile(kStoreFile);
     clearTranscript();
   }
@@ -771,7 +830,7 @@ TEST_F(FirstRunTest, ADataFileOpenUnderAnotherNameIsSaidAndNothingElseChanges) {
 
 // A blank store that replaced the user's file but cannot be added (a damaged blank.pst) leaves
 // the user's file in place, in the reinstall and in the upgrade's second half, and the message
-// says where the old data are.
+// says where the old data are. The starts after it make no second copy of the unchanged file.
 TEST_F(FirstRunTest, AStoreThatCannotBeAddedAfterItsCopyPutsTheOldFileBack) {
   const std::string blank = std::string(kCommonFolder) + "\\blank.pst";
   const std::string shipped = win::ReadFile(blank);
@@ -788,6 +847,11 @@ TEST_F(FirstRunTest, AStoreThatCannotBeAddedAfterItsCopyPutsTheOldFileBack) {
     }
     win::WriteFile(blank, "not a data file");
     RunFirstStart();
+    if (!upgrade) {  // a reinstall fails the same way ten minutes later
+      SetClock(2026, 12, 14, 9, 40);
+      clearTranscript();
+      RunFirstStart();
+    }
     EXPECT_EQ(win::ReadFile(kStoreFile), "the user's data");
     EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
                               " could not be installed (The file " + kStoreFile +
@@ -811,9 +875,9 @@ TEST_F(FirstRunTest, AStoreThatCannotBeAddedAfterItsCopyPutsTheOldFileBack) {
     RunFirstStart();
     EXPECT_TRUE(DataStoreOpen());
     EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
-    // The copy of the old file holds the user's data, never the blank file.
-    EXPECT_EQ(win::ReadFile(upgrade ? std::string(kBackupFile) : std::string(kDataFolder) + "\\quorvel_backup_20261214-0945.pst"),
-              "the user's data");
+    // The one copy of the old file holds the user's data, never the blank file.
+    EXPECT_EQ(win::ReadFile(kBackupFile), "the user's data");
+    EXPECT_EQ(DataFolderNames(), (std::vector<std::string>{"quorvel.pst", "quorvel_backup_20261214-0930.pst"}));
     EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), upgrade ? 1u : 0u);
     // Back to a machine without the store for the next case.
     RemoveStoreAndDataFiles();
@@ -879,6 +943,242 @@ TEST_F(FirstRunTest, UserTemplatesOfOtherNamesSurviveAndShippedOnesAreReplaced) 
   EXPECT_EQ(win::ReadFile(templates + "mine.xlt"), "user's own");
   EXPECT_EQ(win::ReadFile(templates + "blank.xlt"), win::ReadFile(std::string(kCommonFolder) + "\\reports\\templates\\blank.xlt"));
   EXPECT_EQ(Logged("modStartup.SetupUserFiles"), 0);
+}
+
+// Each copy a reinstall makes (the user's file to its backup name, blank.pst to the data file) is
+// written at the temporary only and reaches its name by one move, so that a kill at any write
+// leaves part of a copy at no name that a start reads. The run's writes are logged in a child
+// process, as a kill sweep logs them; blank.pst is marked read-only and hidden.
+TEST_F(FirstRunTest, AReinstallWritesItsCopiesAtTheTemporaryAndMovesThemIntoPlace) {
+  PlaceDataStoreFile();
+  MarkStoreFile();
+  ASSERT_TRUE(win::SetFileAttributes(std::string(kCommonFolder) + "\\blank.pst",
+                                     win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN));
+  const std::string log = root() + "/points.log";
+  const auto run = [&] {
+    sim::StartWritePoints(log, 0);
+    WalkAssistant();
+    sim::Sandbox::QueueAnswer("No");
+    RunFirstStart();
+    std::_Exit(UserValue("Startup") == "3015" && !Marked(kStoreFile) && Marked(kBackupFile) ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+  // The points at the three names, in order: "op name".
+  const std::pair<std::string, const char*> names[] = {
+      {host(kTemporary), "temporary"}, {host(kBackupFile), "backup"}, {host(kStoreFile), "data file"}};
+  std::vector<std::string> points;
+  std::istringstream lines(slurp(log));
+  for (std::string line; std::getline(lines, line);) {
+    const auto op = line.find('\t') + 1, path = line.find('\t', op) + 1;
+    const std::string hostPath = line.substr(path, line.find('\t', path) - path);
+    for (const auto& [name, text] : names)
+      if (hostPath == name) points.push_back(line.substr(op, path - op - 1) + " " + text);
+  }
+  ASSERT_GE(points.size(), 6u) << ::testing::PrintToString(points);
+  EXPECT_EQ(std::vector<std::string>(points.begin(), points.begin() + 6),
+            (std::vector<std::string>{"copy temporary", "copy-half temporary", "move backup", "copy temporary",
+                                      "copy-half temporary", "move data file"}));
+  // No name but the temporary is ever copied to; after the data file is in place, only its
+  // store writes to it.
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (points[i].rfind("copy", 0) == 0) { EXPECT_EQ(points[i].substr(points[i].find(' ')), " temporary") << i; }
+    if (i >= 6) { EXPECT_EQ(points[i].rfind("write ", 0), 0u) << points[i]; }
+  }
+}
+
+// What a kill in a copy leaves (part of a copy at the temporary, marked as its source was), or
+// what an earlier version's kill left (a data file of blank.pst's bytes still read-only), is
+// never kept: the next start removes the part copy before it copies anything, makes no second
+// copy of a file copied whole already, and finishes.
+TEST_F(FirstRunTest, WhatAKilledCopyLeftIsRemovedAndTheNextStartFinishes) {
+  const std::string blank = std::string(kCommonFolder) + "\\blank.pst";
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+    bool finishing;  // an unfinished first run: told so first
+    std::vector<std::string> left;
+  };
+  const auto partCopy = [&](const std::string& of, uint32_t marks) {
+    win::SetFileAttributes(kTemporary, win::FILE_ATTRIBUTE_NORMAL);  // an earlier case's, if kept
+    win::WriteFile(kTemporary, win::ReadFile(of).substr(0, 1000));
+    ASSERT_TRUE(win::SetFileAttributes(kTemporary, marks));
+  };
+  const Case cases[] = {
+      {"a reinstall killed in its backup copy",
+       [&] {
+         PlaceDataStoreFile();
+         MarkStoreFile();
+         partCopy(kStoreFile, win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN);
+       },
+       false, {"quorvel.pst", "quorvel_backup_20261214-0930.pst"}},
+      {"a fresh install killed in its copy of blank.pst",
+       [&] {
+         win::CreateDirectoryTree(kDataFolder);
+         partCopy(blank, win::FILE_ATTRIBUTE_READONLY);
+         SetUserValue(modStartup::InstallStepSetting, "Store");
+       },
+       true, {"quorvel.pst"}},
+      {"an earlier version killed before it made blank.pst's copy writable",
+       [&] {
+         PlaceDataStoreFile();
+         ASSERT_TRUE(win::SetFileAttributes(kStoreFile, win::FILE_ATTRIBUTE_READONLY));
+         SetUserValue(modStartup::InstallStepSetting, "Store");
+       },
+       true, {"quorvel.pst"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.leave();
+    FinishDecliningTheDemo(c.finishing);
+    EXPECT_EQ(DataFolderNames(), c.left);
+    if (c.left.size() > 1) { EXPECT_TRUE(Marked(kBackupFile)); }
+    EXPECT_FALSE(win::GetFileAttributes(kStoreFile) & win::FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(UserValue("Startup"), "3015");
+    StartOver();
+  }
+}
+
+// Without blank.pst a start cannot install the store: it says which file it lacks before it
+// copies the user's file, so that starts at 09:10, 09:20 and 09:30 make no copy at all.
+TEST_F(FirstRunTest, WithoutTheBlankStoreNoStartCopiesTheUsersFile) {
+  PlaceDataStoreFile();
+  MarkStoreFile();
+  ASSERT_TRUE(win::DeleteFile(std::string(kCommonFolder) + "\\blank.pst"));
+  for (int minute : {10, 20, 30}) {
+    SetClock(2026, 12, 14, 9, minute);
+    RunFirstStart();
+    EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
+    EXPECT_EQ(TranscriptLines(NoBlankStore()).size(), 1u);
+    EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"quorvel.pst"});
+    EXPECT_TRUE(Marked(kStoreFile));
+    EXPECT_EQ(UserValue("Startup"), "");
+    clearTranscript();
+  }
+}
+
+// A "Store" step without its store replaces the data file only once a whole copy of it exists,
+// unless the file is blank.pst's bytes (the first run's own copy) or missing: a user's file put
+// back there is copied first, or found copied already.
+TEST_F(FirstRunTest, AStoreStepCopiesAnyDataFileButBlankStoresBeforeItIsReplaced) {
+  struct Case {
+    const char* what;
+    bool file, usersFile, copiedBefore;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"no data file", false, false, false, {"quorvel.pst"}},
+      {"blank.pst's copy", true, false, false, {"quorvel.pst"}},
+      {"the user's file", true, true, false, {"quorvel.pst", "quorvel_backup_20261214-0930.pst"}},
+      {"the user's file, copied before", true, true, true, {"quorvel.pst", "quorvel_backup_20261214-0915.pst"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::CreateDirectoryTree(kDataFolder);
+    if (c.file) PlaceDataStoreFile();
+    if (c.usersFile) MarkStoreFile();
+    const std::string copy = std::string(kDataFolder) + "\\quorvel_backup_20261214-0915.pst";
+    if (c.copiedBefore) { ASSERT_TRUE(win::CopyFile(kStoreFile, copy, true)); }
+    SetUserValue(modStartup::InstallStepSetting, "Store");
+    FinishDecliningTheDemo(true);
+    EXPECT_FALSE(Marked(kStoreFile));
+    EXPECT_EQ(DataFolderNames(), c.left);
+    if (c.usersFile) { EXPECT_TRUE(Marked(std::string(kDataFolder) + "\\" + c.left[1])); }
+    StartOver();
+  }
+}
+
+// A start that does nothing (a "Quorvel" store of another file open, no data file) leaves no step
+// behind: when the user later puts the data file back and the add-in is registered again, the
+// next start backs it up before it replaces it, and no item is lost.
+TEST_F(FirstRunTest, AStartThatDoesNothingLeavesNoStepBehind) {
+  auto ns = app->GetNamespace("MAPI");
+  ns->AddStore("C:\\Users\\user\\Documents\\elsewhere.pst");
+  ns->Folders()->Item(2)->SetName("Quorvel");
+  SetUserValue(modStartup::InstallStepSetting, "Store");
+  RunFirstStart();
+  EXPECT_TRUE(transcript().empty());
+  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+  EXPECT_EQ(UserValue("Startup"), "3015");
+  // The other store leaves, the user's file comes back, and the setup program registers again.
+  ns->RemoveStore(ns->Folders()->Item(2));
+  PlaceDataStoreFile();
+  MarkStoreFile();
+  SetUserValue("Startup", "");
+  WalkAssistant();
+  sim::Sandbox::QueueAnswer("No");
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_TRUE(Marked(kBackupFile));
+  EXPECT_FALSE(Marked(kStoreFile));
+}
+
+// A data file marked read-only is said, and the first run not marked done, in every row that
+// would add its store or write to it (the home page, the assistant, the demo, the time-entry
+// folders): the store is not added, the step stays, and once the file is writable the next start
+// finishes.
+TEST_F(FirstRunTest, AReadOnlyDataFileIsSaidInEveryRowThatWouldUseIt) {
+  struct Case {
+    const char* step;  // "" for none
+    bool storeOpen;
+    bool offered;      // the assistant and the demo offer follow once it is writable
+  };
+  const Case cases[] = {
+      {"Settings", true, false},  // the store is complete
+      {"Settings", false, false}, // the complete store left the profile
+      {"Store", true, true},      // the store is in place and empty
+      {"", true, false},          // a repeated first run
+  };
+  const std::string said = "msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                           " could not be installed (it is read-only).\" [OK Exclamation]";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + (c.storeOpen ? " with its store" : " without its store"));
+    PlaceDataStoreFile();
+    SetUserValue("Version_Previous", *c.step ? "" : "3015");
+    if (*c.step) SetUserValue(modStartup::InstallStepSetting, c.step);
+    ASSERT_TRUE(win::SetFileAttributes(kStoreFile, win::FILE_ATTRIBUTE_READONLY));
+    if (c.storeOpen) app->GetNamespace("MAPI")->AddStore(kStoreFile);
+    if (*c.step) sim::Sandbox::QueueAnswer("OK");
+    RunFirstStart();
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_EQ(TranscriptLines(said).size(), 1u);
+    EXPECT_TRUE(TranscriptLines(kSuccess).empty());
+    EXPECT_EQ(DataStoreOpen(), c.storeOpen);
+    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), c.step);
+    EXPECT_EQ(UserValue("Startup"), "");
+    // Made writable (the store out of the profile while it changes), the next start finishes.
+    if (c.storeOpen) app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+    ASSERT_TRUE(win::SetFileAttributes(kStoreFile, win::FILE_ATTRIBUTE_NORMAL));
+    if (c.storeOpen) app->GetNamespace("MAPI")->AddStore(kStoreFile);
+    clearTranscript();
+    if (*c.step) sim::Sandbox::QueueAnswer("OK");
+    if (c.offered) {
+      WalkAssistant();
+      sim::Sandbox::QueueAnswer("No");
+    }
+    RunFirstStart();
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    EXPECT_TRUE(DataStoreOpen());
+    EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Item("Quorvel")->WebViewURL(),
+              "C:\\Program Files\\Nordavex\\Quorvel\\quorvel.html");
+    EXPECT_EQ(UserValue("Startup"), "3015");
+    StartOver();
+  }
+}
+
+// On a full disk the copy of blank.pst says so, and leaves no part of it.
+TEST_F(FirstRunTest, AFullDiskIsSaidAsAFullDisk) {
+  sim::Sandbox::SetDiskFull(true);
+  RunFirstStart();
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                            " could not be installed (Disk full).\" [OK Exclamation]")
+                .size(),
+            1u);
+  EXPECT_TRUE(DataFolderNames().empty());
+  EXPECT_FALSE(DataStoreOpen());
+  EXPECT_EQ(UserValue("Startup"), "");
+  sim::Sandbox::SetDiskFull(false);
 }
 
 }  // namespace

@@ -216,10 +216,16 @@ TEST_F(UpgradeTest, AFailedBackupLeavesTheUpgradeWaitingWithTheOldFileAndSetting
   SetUserValue("Update", "1");
   SetUserValue(modStartup::UpdateFileSetting, kExport);
   SetUserValue("Path_TimeEntries", "\\Quorvel\\Time Entries||\\Somewhere\\Else");
-  Hold(kBackupFile);  // no copy can be made to the backup name
+  sim::Sandbox::SetDiskFull(true);  // no copy can be made
   RunFirstStart();
+  sim::Sandbox::SetDiskFull(false);
   EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
-  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) + " could not be backed up").size(), 1u);
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                            " could not be backed up (Disk full), so it was not replaced. The next start of Outlook will "
+                            "try again.\" [OK Exclamation]")
+                .size(),
+            1u);
+  EXPECT_EQ(win::FindFiles(std::string(kDataFolder) + "\\*").size(), 1u);  // no part of a copy
   EXPECT_EQ(win::ReadFile(kStoreFile), "the old store");
   EXPECT_FALSE(DataStoreOpen());
   EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Somewhere\\Else");
@@ -305,6 +311,29 @@ TEST_F(UpgradeTest, AReadOnlyCopyOfTheOldFileIsPutBackWritable) {
     SetUserValue("Startup", "");
     clearTranscript();
   }
+}
+
+// An unfinished second half whose new store an earlier version left read-only (killed between
+// its copy of a read-only blank.pst and making it writable): the old file is put back over it all
+// the same, from its copy, and the upgrade finishes, instead of failing the same way at every
+// start.
+TEST_F(UpgradeTest, AReadOnlyNewStoreOfAnUnfinishedSecondHalfIsReplaced) {
+  PlaceDataStoreFile();
+  ASSERT_TRUE(win::SetFileAttributes(kStoreFile, win::FILE_ATTRIBUTE_READONLY));
+  SetUserValue("Update", "1");
+  SetUserValue(modStartup::UpdateFileSetting, kExport);
+  win::WriteFile(kExport, "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n");
+  win::WriteFile(kBackupFile, "the old store");
+  SetUserValue(modStartup::UpdateBackupSetting, kBackupFile);
+  sim::Sandbox::QueueAnswer("OK");  // did not finish
+  RunFirstStart();
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_TRUE(TranscriptLines("msgbox \"Quorvel\" \"The old data file could not be put back").empty());
+  EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+  EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), 1u);
+  EXPECT_EQ(win::ReadFile(kBackupFile), "the old store");
+  EXPECT_EQ(UserValue("Update"), "");
+  EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
 // The second half's automatic copy in the same minute as an earlier copy of that minute's name:
