@@ -12,7 +12,7 @@
 set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+[[ -n "${QUORVEL_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
 KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
 DATA_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
 REPORTS='C:\Users\user\AppData\Roaming\Nordavex\Quorvel\reports\reports.mdb'
@@ -28,6 +28,8 @@ failures=0
 bad() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # A transcript line of a message box, the only one that matches PATTERN.
 message() { grep '^msgbox ' "$1" | grep -E "$2"; }
+# Space again on the machine (a script that failed left its disk full).
+free() { run "$1" free 'disk free' || fail "disk free"; }
 # The data folder's files with their checksums.
 folder() { (cd "$1/$DATA_REL" && md5sum -- * 2>/dev/null | sort -k2); }
 
@@ -35,7 +37,8 @@ folder() { (cd "$1/$DATA_REL" && md5sum -- * 2>/dev/null | sort -k2); }
 cp -a "$WORK/user" "$WORK/a"
 run "$WORK/a" make 'clock 2026-12-14T09:10:00' 'answer No' 'init R' 'init N' || fail "the reinstall's machine"
 folder "$WORK/a" >"$WORK/a.before"
-run "$WORK/a" full 'clock 2026-12-14T09:30:00' 'disk full' 'start' "${DUMP[@]}" 'quit' 'disk free'
+run "$WORK/a" full 'clock 2026-12-14T09:30:00' 'disk full' 'start' 'dump stores' "dump registry $KEY" 'quit'
+free "$WORK/a"
 out="$WORK/a.full.out"
 line=$(message "$out" 'could not be backed up')
 [[ -n $line ]] || bad "(a) no message that the data file could not be backed up: $(grep '^msgbox\|^outlook-sim' "$out" | head -3)"
@@ -54,7 +57,8 @@ copy="$WORK/a/$DATA_REL/quorvel_backup_20261214-0940.pst"
 
 # (b) The user's store in the profile, the disk full: the store opens and is read.
 cp -a "$WORK/user" "$WORK/b"
-run "$WORK/b" full 'clock 2026-12-14T09:30:00' 'disk full' 'start' "${DUMP[@]}" 'quit' 'disk free'
+run "$WORK/b" full 'clock 2026-12-14T09:30:00' 'disk full' 'start' "${DUMP[@]}" 'quit'
+free "$WORK/b"
 out="$WORK/b.full.out"
 [[ $(grep -c '^  \\\\Quorvel file "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"' "$out") == 1 ]] ||
   bad "(b) the store is not open in the profile: $(grep '^msgbox\|^outlook-sim' "$out" | head -3)"
@@ -67,7 +71,8 @@ grep -q '^  Startup = REG_SZ "3015"$' "$out" || bad "(b) the first run is no lon
 # (c) A report run of the demo data: the shipped plain report, the disk full.
 cp -a "$WORK/demo" "$WORK/c"
 run "$WORK/c" full 'clock 2026-12-14T09:30:00' 'disk full' 'start' 'ribbon mso_Quorvel_View_Reports' \
-  'click frmReports.cmdOk' 'quit' 'disk free'
+  'click frmReports.cmdOk' 'quit'
+free "$WORK/c"
 out="$WORK/c.full.out"
 line=$(message "$out" 'could not be made')
 [[ -n $line ]] || bad "(c) no message that the report could not be made: $(grep '^msgbox\|^excel\|^outlook-sim' "$out" | head -3)"
@@ -82,7 +87,8 @@ run "$WORK/d" before "$STORED" || fail "(d) the stored reports"
 run "$WORK/d" full 'clock 2026-12-14T09:30:00' 'disk full' 'start' 'ribbon mso_Quorvel_View_Reports' \
   'dump window frmReports' 'click frmReports.cmbWizard' 'dump window frmWizardReport' \
   'select frmWizardReport.lstReports "Timesheet"' 'click frmWizardReport.cmbMoveUp' 'dump window frmWizardReport' \
-  'click frmWizardReport.cmdNav(1)' 'click frmReports.cmdCancel' 'quit' 'disk free'
+  'click frmWizardReport.cmdNav(1)' 'click frmReports.cmdCancel' 'quit'
+free "$WORK/d"
 out="$WORK/d.full.out"
 line=$(message "$out" 'Unrecognized|could not be read|cannot be read')
 [[ -z $line ]] || bad "(d) the definitions were not read: $line"
