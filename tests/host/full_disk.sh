@@ -26,12 +26,12 @@ DUMP=('dump stores' "dump registry $KEY" 'dump folder "\Quorvel\Time Entries"' '
 machines
 failures=0
 bad() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# A transcript line of a message box, the only one that matches PATTERN.
+# The message boxes of a transcript that match PATTERN.
 message() { grep '^msgbox ' "$1" | grep -E "$2"; }
 # Space again on the machine (a script that failed left its disk full).
 free() { run "$1" free 'disk free' || fail "disk free"; }
-# The data folder's files with their checksums.
-folder() { (cd "$1/$DATA_REL" && md5sum -- * 2>/dev/null | sort -k2); }
+# The data folder's files, hidden ones too, with their checksums.
+folder() { (shopt -s dotglob; cd "$1/$DATA_REL" && md5sum -- * 2>/dev/null | sort -k2); }
 
 # (a) A reinstall: the user's data file without its store, and the disk full.
 cp -a "$WORK/user" "$WORK/a"
