@@ -15,6 +15,8 @@
 #include "platform/Vb.h"
 #include "platform/Windows.h"
 
+#include <vector>
+
 namespace modStartup {
 
 namespace ol = platform::outlook;
@@ -216,11 +218,16 @@ bool GatherFacts(Facts& f, Guard& g) {
 }
 
 // A backup copy in the data folder that holds the data file's bytes (an earlier start copied the
-// file and then failed, and the file has not changed since); "" when there is none.
-std::string EarlierCopy(const Facts& f) {
-  for (const auto& entry : win::FindFiles(f.data + "\\quorvel_backup_*.pst")) {
+// file and then failed, and the file has not changed since); "" when there is none. A copy that
+// cannot be read (logged) is not taken.
+std::string EarlierCopy(const Facts& f, Guard& g) {
+  std::vector<win::FindData> found;
+  g([&] { found = win::FindFiles(f.data + "\\quorvel_backup_*.pst"); });
+  for (const auto& entry : found) {
     const std::string path = f.data + "\\" + entry.FileName;
-    if (!(entry.Attributes & win::FILE_ATTRIBUTE_DIRECTORY) && modSystem::SameBytes(f.StoreFile(), path)) return path;
+    bool same = false;
+    if (!(entry.Attributes & win::FILE_ATTRIBUTE_DIRECTORY)) g([&] { same = modSystem::SameBytes(f.StoreFile(), path); });
+    if (same) return path;
   }
   return "";
 }
@@ -232,8 +239,7 @@ std::string EarlierCopy(const Facts& f) {
 // user is told why, the file is not replaced and the first run stays due, so that the next start
 // tries again.
 std::string BackupStore(const Facts& f, Guard& g) {
-  std::string copy;
-  g([&] { copy = EarlierCopy(f); });
+  std::string copy = EarlierCopy(f, g);
   if (!copy.empty()) return copy;
   if (g([&] { copy = modSystem::FileCopyToFreeName(f.StoreFile(), f.data + "\\" + f.backup, ".pst"); })) return copy;
   const std::string clause = quorvel::AsClause(g.LastError());

@@ -1039,20 +1039,50 @@ TEST_F(FirstRunTest, WhatAKilledCopyLeftIsRemovedAndTheNextStartFinishes) {
 }
 
 // Without blank.pst a start cannot install the store: it says which file it lacks before it
-// copies the user's file, so that starts at 09:10, 09:20 and 09:30 make no copy at all.
+// copies the user's file, so that starts at 09:10, 09:20 and 09:30 make no copy at all, in each
+// row that would back the file up first.
 TEST_F(FirstRunTest, WithoutTheBlankStoreNoStartCopiesTheUsersFile) {
-  PlaceDataStoreFile();
-  MarkStoreFile();
-  ASSERT_TRUE(win::DeleteFile(std::string(kCommonFolder) + "\\blank.pst"));
-  for (int minute : {10, 20, 30}) {
-    SetClock(2026, 12, 14, 9, minute);
-    RunFirstStart();
-    EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
-    EXPECT_EQ(TranscriptLines(NoBlankStore()).size(), 1u);
-    EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"quorvel.pst"});
-    EXPECT_TRUE(Marked(kStoreFile));
-    EXPECT_EQ(UserValue("Startup"), "");
-    clearTranscript();
+  const std::string exported = std::string(kCommonFolder) + "\\quorvel_backup_20261214-0900.txt";
+  struct Case {
+    const char* what;
+    std::function<void()> state;
+    bool unfinished;  // told first that an earlier start did not finish
+  };
+  const Case cases[] = {
+      {"a reinstall", [] {}, false},
+      {"an upgrade's second half",
+       [&] {
+         SetUserValue("Update", "1");
+         SetUserValue(modStartup::UpdateFileSetting, exported);
+         win::WriteFile(exported, "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n");
+       },
+       false},
+      {"a store step", [] { SetUserValue(modStartup::InstallStepSetting, "Store"); }, true},
+      {"a demo step", [] { SetUserValue(modStartup::InstallStepSetting, "Demo"); }, true},
+  };
+  const std::string blank = std::string(kCommonFolder) + "\\blank.pst", away = blank + ".away";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaceDataStoreFile();
+    MarkStoreFile();
+    c.state();
+    ASSERT_TRUE(win::MoveFile(blank, away));
+    for (int minute : {10, 20, 30}) {
+      SetClock(2026, 12, 14, 9, minute);
+      if (c.unfinished) sim::Sandbox::QueueAnswer("OK");
+      RunFirstStart();
+      EXPECT_EQ(Pending(), 0u);
+      EXPECT_EQ(TranscriptLines("msgbox").size(), c.unfinished ? 2u : 1u);
+      EXPECT_EQ(TranscriptLines(NoBlankStore()).size(), 1u);
+      EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"quorvel.pst"});
+      EXPECT_TRUE(Marked(kStoreFile));
+      EXPECT_EQ(UserValue("Startup"), "");
+      clearTranscript();
+    }
+    ASSERT_TRUE(win::MoveFile(away, blank));
+    win::DeleteFile(kStoreFile);
+    SetUserValue("Update", "");
+    SetUserValue(modStartup::InstallStepSetting, "");
   }
 }
 
