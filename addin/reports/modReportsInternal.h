@@ -77,6 +77,10 @@ inline constexpr const char* kStageDefinition = "its definition in reports.mdb c
 inline constexpr const char* kStageQuery = "its query cannot be run";
 inline constexpr const char* kStageWorkbook = "the workbook cannot be written";
 
+// Where a run failed, and the platform's description of why in parentheses, as "the scratch
+// table in temp.mdb cannot be emptied (Not enough space on disk)"; the stage alone without one.
+std::string WithReason(const std::string& stage, const std::string& description);
+
 // A failure that ends a run with its own reason for the user (a clause, as "the template
 // \"x.xlt\" cannot be opened"); `logged` when its cause has been logged where it happened.
 class RunFailure : public platform::ComError {

@@ -62,7 +62,9 @@ bool LoadData(double dateFrom, double dateTo, int32_t sourceCode, int32_t select
   });
   ShowProgress(20);
   if (!emptied) {
-    if (failure) *failure = why;
+    // With Jet's reason (a read-only or full disk, a damaged file), so that the user knows
+    // what to change.
+    if (failure) *failure = detail::WithReason(why, g.LastError());
     return false;
   }
   if (sourceCode % 8 >= 4) {

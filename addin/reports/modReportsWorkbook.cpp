@@ -210,6 +210,11 @@ ReportRun OpenReportWorkbook(const std::string& procedureText, const std::string
   return run;
 }
 
+std::string WithReason(const std::string& stage, const std::string& description) {
+  const std::string cause = quorvel::AsClause(description);
+  return cause.empty() ? stage : stage + " (" + cause + ")";
+}
+
 void LoadReportData(const ReportRun& run, double dateFrom, double dateTo, int32_t sourceCode,
                     int32_t selectedFieldCode, const std::string& selectionId, int32_t billableIndicator) {
   // A table that could not be emptied would add older rows to the totals; LoadData logged why.
@@ -257,8 +262,7 @@ std::string ReasonOf(const std::exception_ptr& failed, const std::string& stage,
     // stopped the run, wherever it was met.
     if (e.Number() == platform::ado::errors::DataOverflow || e.Number() == platform::errnum::Overflow)
       return "a number in it is too large (Overflow)";
-    const std::string cause = quorvel::AsClause(e.Description());
-    return cause.empty() ? stage : stage + " (" + cause + ")";
+    return WithReason(stage, e.Description());
   } catch (...) {
     return stage;
   }

@@ -19,7 +19,6 @@
 set -uo pipefail
 SIM="$1"
 STRIDE="${2:-1}"
-JOBS="${QUORVEL_SWEEP_JOBS:-2}"
 WORK="$(mktemp -d)"
 [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
 KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
@@ -28,36 +27,11 @@ DATA_WIN='C:\Users\user\AppData\Roaming\Nordavex\Quorvel\data'
 fail() { echo "FAIL: $*"; exit 1; }
 export SIM KEY DATA_REL DATA_WIN WORK
 
-run() { # run SANDBOX NAME LINE...: a script of those lines, transcript in SANDBOX.NAME.out
-  local sb="$1" name="$2"; shift 2
-  printf '%s\n' "$@" >"$sb.$name.script"
-  "$SIM" run --root "$sb" "$sb.$name.script" >"$sb.$name.out" 2>&1
-}
+. "$(dirname "$0")/sweep_common.sh"
 
-# The machine: the shipped demo database cut to two records of each kind, and the user's data,
-# five time entries of their own with the demo's reference lists, loaded at a first run of
-# 09:00 that is complete.
+# The machines: the installed product, the user's data and the demo's (sweep_common.sh).
+machines
 BASE="$WORK/base"
-"$SIM" install --root "$BASE" >/dev/null || fail "install"
-DEMO="$BASE/c/ProgramData/Nordavex/Quorvel/sample_db.txt"
-awk -F';' '{ if (++n[$1] <= 2) print }' "$DEMO" >"$WORK/demo.txt"
-{ grep -v '^Time;\|^Expense;' "$WORK/demo.txt"
-  for i in 1 2 3 4 5; do
-    printf 'Time;P-CAS;CASCADE;Cascade support contract;E-CLA;Clara Nunes;A-SUP;SUP;Support;<By Project>;<By Project>;'
-    printf '<By Project>;;True;Hotline;User entry %d;60;0;8;1;11;2026;;;;\r\n' $i
-  done; } >"$DEMO"
-cp -a "$BASE" "$WORK/user"
-run "$WORK/user" setup 'clock 2026-12-14T09:00:00' 'answer Yes' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' \
-  'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"' 'quit' || fail "the user's data"
-cp "$WORK/demo.txt" "$DEMO"
-cp "$WORK/demo.txt" "$WORK/user/c/ProgramData/Nordavex/Quorvel/sample_db.txt"
-records() { sed -n 's/^  \(IPM\.[A-Za-z.]* "[^"]*"\).*/\1/p' "$1" | sort; }
-records "$WORK/user.setup.out" >"$WORK/user.records"
-# The demo's records as a first run that takes the demo loads them.
-cp -a "$BASE" "$WORK/demo"
-run "$WORK/demo" load 'clock 2026-12-14T09:00:00' 'answer Yes' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' \
-  'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"' 'quit' || fail "the demo's records"
-records "$WORK/demo.load.out" >"$WORK/demo.records"
 # A first run that declined the demo: its store is in place and empty.
 cp -a "$BASE" "$WORK/blank"
 run "$WORK/blank" load 'clock 2026-12-14T09:00:00' 'answer No' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' 'quit' ||
@@ -180,60 +154,24 @@ check() {
     [[ -n $found ]] || echo "no file of the data folder holds the data file the state began with"
   fi
 }
-export -f check records
+export -f check
 
-# kill_at STATE POINT: one start of the state killed before that point, then the check.
-kill_at() {
-  local st="$1" at="$2" sb="$WORK/run.$1.$2"
-  cp -a "$WORK/state.$st" "$sb"
-  cat "$WORK/state.$st.answers" 2>/dev/null >"$sb.start.script"
-  printf '%s\n' "$START_LINES" >>"$sb.start.script"
-  QUORVEL_KILL_AT_WRITE=$at "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
-  local status=$? problems
-  # A point that the start did not reach tests nothing: the run must have ended killed.
-  if (( status == 137 )); then
-    problems=$(check "$st" "$sb" | paste -sd ";" -)
-  else
-    problems="the start was not killed (status $status)"
-  fi
-  [[ -z "$problems" ]] || printf '%s: killed at %s (%s): %s\n' "$st" "$at" \
-    "$(awk -F'\t' -v n="$at" '$1 == n { sub(/.*\/run\.[^/]*\//, "", $3); print $2 " " $3 }' "$WORK/state.$st.log")" "$problems"
-  rm -rf "$sb" "$sb".*
-}
-export -f kill_at
-
-started=$SECONDS
-total=0
-failures="$WORK/failures"
-: >"$failures"
-for st in "${STATES[@]}"; do
-  # QUORVEL_SWEEP_STATES="a b" sweeps only those states (for a look at one).
-  [[ -z "${QUORVEL_SWEEP_STATES:-}" || " $QUORVEL_SWEEP_STATES " == *" $st "* ]] || continue
-  # One start without a kill, its writes logged; it must leave a good state too.
-  sb="$WORK/run.$st.log"
-  cp -a "$WORK/state.$st" "$sb"
-  cat "$WORK/state.$st.answers" 2>/dev/null >"$sb.start.script"
-  printf '%s\n' "$START_LINES" >>"$sb.start.script"
-  QUORVEL_WRITE_LOG="$WORK/state.$st.log" "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
-  problems=$(check "$st" "$sb" | paste -sd ";" -)
-  [[ -z "$problems" ]] || echo "$st: without a kill: $problems" >>"$failures"
-  [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] || rm -rf "$sb" "$sb".*
-  # The points: every file operation and registry page; of a run of page writes to one store's
-  # file, first, middle, last.
-  awk -F'\t' -v stride="$STRIDE" '
+# The points: every file operation and registry page; of a run of page writes to one store's
+# file, first, middle, last.
+points() {
+  awk -F'\t' '
     function flush() { if (n) { print first; if (n > 2) print first + int(n / 2); if (n > 1) print last } n = 0 }
     { key = $2 "\t" $3
       page = $2 == "write" && $3 !~ /\/machine\.db[^\/]*$/
       if (!page || key != prev) flush()
       if (page) { if (!n) first = $1; last = $1; n++ } else print $1
       prev = key }
-    END { flush() }' "$WORK/state.$st.log" | sort -n -u | awk -v s="$STRIDE" '(NR - 1) % s == 0' >"$WORK/state.$st.points"
-  count=$(wc -l <"$WORK/state.$st.points")
-  total=$((total + count))
-  # (The shell's notice of each killed start is left out.)
-  xargs -P "$JOBS" -I{} bash -c 'kill_at "$0" {}' "$st" <"$WORK/state.$st.points" >>"$failures" 2>/dev/null
-  echo "$st: $(wc -l <"$WORK/state.$st.log") writes, killed at $count points"
-done
+    END { flush() }' "$1"
+}
+
+started=$SECONDS
+sweep points
+failures="$WORK/failures"
 if [[ -s "$failures" ]]; then
   head -40 "$failures"
   fail "$(wc -l <"$failures") kills left a bad state"

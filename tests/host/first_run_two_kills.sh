@@ -4,10 +4,10 @@
 # reinstall: it copies the file to quorvel_backup_20261214-0930.pst and installs the blank
 # store. The user takes the demo and Outlook (`outlook-sim`) is killed with SIGKILL part way
 # through the demo load. Started again in the same minute, it takes the part-loaded store out of
-# the profile and copies it to the first free name, and is killed again (SIGKILL at the write
-# point halfway through that copy). A third start in the same minute finishes the first run:
-# the store is in the profile, the first run is recorded as done, and a file of the data folder
-# still holds every one of the user's time entries once.
+# the profile and copies it for the first free name, and is killed again (SIGKILL at the write
+# point halfway through that copy), which leaves no file at that name. A third start in the same
+# minute finishes the first run: the store is in the profile, the first run is recorded as done,
+# and a file of the data folder still holds every one of the user's time entries once.
 set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
@@ -60,13 +60,15 @@ echo "first start: killed part way through the demo load"
 printf '%s\n' 'clock 2026-12-14T09:30:20' 'answer OK' 'start' >"$WORK/second.script"
 cp -a "$SB" "$WORK/dry"
 QUORVEL_WRITE_LOG="$WORK/dry.log" timeout 120 "$SIM" run --root "$WORK/dry" "$WORK/second.script" >/dev/null 2>&1
-at=$(awk -F'\t' '$2 == "copy-half" && $3 ~ /quorvel_backup_20261214-0930-2\.pst$/ { print $1; exit }' "$WORK/dry.log")
+at=$(awk -F'\t' '$2 == "copy-half" { half = $1 }
+  $2 ~ /^(copy-half|move)$/ && $3 ~ /quorvel_backup_20261214-0930-2\.pst$/ { print half; exit }' "$WORK/dry.log")
 rm -rf "$WORK/dry"
 [[ -n "$at" ]] || fail "the second start made no copy to quorvel_backup_20261214-0930-2.pst"
 QUORVEL_KILL_AT_WRITE=$at "$SIM" run --root "$SB" "$WORK/second.script" >"$WORK/second.out" 2>"$WORK/second.err"
 status=$?
 (( status == 137 )) || { cat "$WORK/second.out" "$WORK/second.err"; fail "the second start was not killed ($status)"; }
-[[ -f "$DATA/quorvel_backup_20261214-0930-2.pst" ]] || fail "no part copy after the second kill"
+# A copy is whole at its name or not there.
+[[ ! -e "$DATA/quorvel_backup_20261214-0930-2.pst" ]] || fail "a part copy at a backup name after the second kill"
 echo "second start: killed halfway through its copy of the part-loaded store"
 
 # Third start, same minute.

@@ -163,9 +163,9 @@ TEST_F(WritersTest, ADefinitionNamingABadFieldWritesNoReport) {
   for (const auto& line : transcript()) EXPECT_EQ(line.find("excel shows"), std::string::npos) << line;
 }
 
-// A run that writes no workbook tells the user in one message why, and logs its cause once. A
-// scratch table that cannot be emptied would add the previous run's rows to the totals, so
-// such a run writes no workbook either.
+// A run that writes no workbook tells the user in one message why (where it failed, and Jet's
+// reason when Jet gave one), and logs its cause once. A scratch table that cannot be emptied
+// would add the previous run's rows to the totals, so such a run writes no workbook either.
 class FailedRunTest;
 
 struct FailedRun {
@@ -227,16 +227,18 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, FailedRunTest,
     ::testing::Values(
         FailedRun{"NoScratchDatabase", [](FailedRunTest& t, const std::string& r) { Remove(t, r + "temp.mdb"); }, false,
-                  "the scratch database temp.mdb cannot be opened."},
+                  "the scratch database temp.mdb cannot be opened (Could not find file 'C:\\"},
         FailedRun{"DamagedScratchDatabase", [](FailedRunTest& t, const std::string& r) { Damage(t, r + "temp.mdb"); }, true,
-                  "the scratch database temp.mdb cannot be opened."},
+                  "the scratch database temp.mdb cannot be opened (Unrecognized database format 'C:\\"},
         FailedRun{"NoScratchTable", [](FailedRunTest& t, const std::string&) { Exec(t, "temp.mdb", "DROP TABLE expenses"); },
-                  false, "the scratch table in temp.mdb cannot be emptied."},
+                  false,
+                  "the scratch table in temp.mdb cannot be emptied (The Microsoft Jet database engine cannot find the "
+                  "input table or query 'expenses'.  Make sure it exists and that its name is spelled correctly)."},
         FailedRun{"ReadOnlyScratchDatabase",
                   [](FailedRunTest&, const std::string& r) {
                     platform::win::SetFileAttributes(r + "temp.mdb", platform::win::FILE_ATTRIBUTE_READONLY);
                   },
-                  false, "the scratch table in temp.mdb cannot be emptied."},
+                  false, "the scratch table in temp.mdb cannot be emptied (Cannot update.  Database or object is read-only)."},
         FailedRun{"NoDefinitionDatabase", [](FailedRunTest& t, const std::string& r) { Remove(t, r + "reports.mdb"); }, true,
                   "its definition in reports.mdb cannot be read ("},
         FailedRun{"DamagedTemplate", [](FailedRunTest& t, const std::string& r) { Damage(t, r + "templates\\blank.xlt"); },
