@@ -204,6 +204,7 @@ ResolvedPath ResolveForFile(Machine& m, const std::string& path, bool forWrite) 
   if (forWrite && r.exists && IsReadOnly(m, r)) RaiseFileError(errnum::PathFileAccessError);
   if (forWrite && sim::ProgramFolderRefusal(r)) RaiseFileError(errnum::PathFileAccessError);
   if (forWrite && r.exists && sim::IsLoadedModule(r.host)) RaiseFileError(errnum::PermissionDenied);
+  if (sim::HeldByAnotherProcess(m, r)) RaiseFileError(errnum::PermissionDenied);  // not shared
   // A database's last changes are read with it, and a file written at a name never takes up
   // the log another file left there.
   if (!forWrite && sim::ProgramFolderRefusal(r)) {
@@ -331,7 +332,7 @@ bool DeleteFile(const std::string& path) {
     if (r.isDirectory || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
     if (const long e = sim::ProgramFolderRefusal(r)) return Fail(e);
     if (sim::IsLoadedModule(r.host)) return Fail(ERROR_ACCESS_DENIED);
-    if (sim::IsHeld(m, r.key)) return Fail(ERROR_SHARING_VIOLATION);
+    if (sim::IsHeld(m, r.key) || sim::HeldByAnotherProcess(m, r)) return Fail(ERROR_SHARING_VIOLATION);
     // The file goes with its companions; one that a connection elsewhere keeps open stays.
     if (sim::SettleCompanions(r.host) != Companions::None) return Fail(ERROR_SHARING_VIOLATION);
     sim::WritePoint("delete", r.host);
@@ -347,6 +348,8 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     if (const long e = DeviceInTheWay(src, ERROR_ACCESS_DENIED)) return Fail(e);
     if (!src.exists) return Fail(MissingError(src));
     if (src.isDirectory) return Fail(ERROR_ACCESS_DENIED);
+    // Windows opens the source first: one that another process holds is not read.
+    if (sim::HeldByAnotherProcess(m, src)) return Fail(ERROR_SHARING_VIOLATION);
     ResolvedPath dst = sim::ResolvePath(m, to);
     if (dst.error) return Fail(dst.error);
     if (!dst.exists && !dst.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
@@ -357,7 +360,8 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     if (dst.exists) {
       // Windows asks whether the target exists before it opens it.
       if (failIfExists) return Fail(ERROR_FILE_EXISTS);
-      if (dst.key == src.key || sim::IsHeld(m, dst.key) || sim::IsLoadedModule(dst.host))
+      if (dst.key == src.key || sim::IsHeld(m, dst.key) || sim::HeldByAnotherProcess(m, dst) ||
+          sim::IsLoadedModule(dst.host))
         return Fail(ERROR_SHARING_VIOLATION);
       // Windows refuses to replace a read-only or hidden file, and a folder.
       if (dst.isDirectory ||
@@ -408,7 +412,7 @@ bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) 
     if (!src.exists) return Fail(MissingError(src));
     if (src.name.empty()) return Fail(ERROR_ACCESS_DENIED);
     if (const long e = sim::ProgramFolderRefusal(src)) return Fail(e);
-    if (sim::IsHeld(m, src.key)) return Fail(ERROR_SHARING_VIOLATION);
+    if (sim::IsHeld(m, src.key) || sim::HeldByAnotherProcess(m, src)) return Fail(ERROR_SHARING_VIOLATION);
     ResolvedPath dst = sim::ResolvePath(m, to);
     if (dst.error) return Fail(dst.error);
     // A device name is taken: renaming a file to it is refused as renaming onto an existing file.
@@ -420,7 +424,7 @@ bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) 
       if (!replace) return Fail(ERROR_ALREADY_EXISTS);
       if (src.isDirectory || dst.isDirectory || IsReadOnly(m, dst) || sim::IsLoadedModule(dst.host))
         return Fail(ERROR_ACCESS_DENIED);
-      if (sim::IsHeld(m, dst.key)) return Fail(ERROR_SHARING_VIOLATION);
+      if (sim::IsHeld(m, dst.key) || sim::HeldByAnotherProcess(m, dst)) return Fail(ERROR_SHARING_VIOLATION);
     }
     if (!dst.exists && !dst.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
     if (src.isDirectory && dst.key.rfind(src.key + "\\", 0) == 0) return Fail(ERROR_ACCESS_DENIED);
