@@ -168,6 +168,10 @@ uint64_t SizeOf(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
+// The error of a file whose companions could not be moved into it: another connection keeps
+// them, or the disk has no room for them in the file.
+long UnsettledError(Companions c) { return c == Companions::NoSpace ? ERROR_DISK_FULL : ERROR_SHARING_VIOLATION; }
+
 // VB's file errors for a path that cannot be opened for reading or writing.
 [[noreturn]] void RaiseFileError(int32_t number) { throw ComError::Vb(number); }
 
@@ -210,7 +214,9 @@ ResolvedPath ResolveForFile(Machine& m, const std::string& path, bool forWrite) 
   if (!forWrite && sim::ProgramFolderRefusal(r)) {
     // A file this process may not write is read as it stands, and never without its last saves.
     if (sim::HasUnsettledChanges(r.host)) RaiseFileError(errnum::PermissionDenied);
-  } else if (sim::SettleCompanions(r.host) != Companions::None && forWrite) {
+  } else if (const Companions c = sim::SettleCompanions(r.host); c == Companions::NoSpace) {
+    RaiseFileError(errnum::DiskFull);
+  } else if (c != Companions::None && forWrite) {
     RaiseFileError(errnum::PermissionDenied);
   }
   return r;
@@ -334,7 +340,7 @@ bool DeleteFile(const std::string& path) {
     if (sim::IsLoadedModule(r.host)) return Fail(ERROR_ACCESS_DENIED);
     if (sim::IsHeld(m, r.key) || sim::HeldByAnotherProcess(m, r)) return Fail(ERROR_SHARING_VIOLATION);
     // The file goes with its companions; one that a connection elsewhere keeps open stays.
-    if (sim::SettleCompanions(r.host) != Companions::None) return Fail(ERROR_SHARING_VIOLATION);
+    if (const Companions c = sim::SettleCompanions(r.host); c != Companions::None) return Fail(UnsettledError(c));
     sim::WritePoint("delete", r.host);
     if (::unlink(r.host.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
     Forget(m, r.key);
@@ -373,9 +379,10 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     // A source this process may not write is copied as it stands, never without its last saves.
     const bool settleSource = !sim::ProgramFolderRefusal(src);
     if (!settleSource && sim::HasUnsettledChanges(src.host)) return Fail(ERROR_SHARING_VIOLATION);
-    if ((settleSource && sim::SettleCompanions(src.host) == Companions::InUse) ||
-        sim::SettleCompanions(dst.host) != Companions::None)
-      return Fail(ERROR_SHARING_VIOLATION);
+    if (const Companions c = settleSource ? sim::SettleCompanions(src.host) : Companions::None;
+        c == Companions::InUse || c == Companions::NoSpace)
+      return Fail(UnsettledError(c));
+    if (const Companions c = sim::SettleCompanions(dst.host); c != Companions::None) return Fail(UnsettledError(c));
     sim::WritePoint("copy", dst.host);
     std::error_code ec;
     if (SizeOf(src.host) > 0 && sim::DiskFull(m))
@@ -430,9 +437,12 @@ bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) 
     if (src.isDirectory && dst.key.rfind(src.key + "\\", 0) == 0) return Fail(ERROR_ACCESS_DENIED);
     if (const long e = sim::ProgramFolderRefusal(dst)) return Fail(e);
     // The file moves with every change committed to it, and takes up no log left at its new name.
-    if (!src.isDirectory && (sim::SettleCompanions(src.host) != Companions::None ||
-                             (dst.key != src.key && sim::SettleCompanions(dst.host) != Companions::None)))
-      return Fail(ERROR_SHARING_VIOLATION);
+    if (!src.isDirectory) {
+      if (const Companions c = sim::SettleCompanions(src.host); c != Companions::None) return Fail(UnsettledError(c));
+      if (const Companions c = dst.key != src.key ? sim::SettleCompanions(dst.host) : Companions::None;
+          c != Companions::None)
+        return Fail(UnsettledError(c));
+    }
     std::string target = dst.host;
     if (dst.exists && !replacing) {
       // The case-only rename: the new name as given.
@@ -510,8 +520,9 @@ int ShFileOperationDelete(const std::string& path) {
     // Each file's companions first go into it (a listing may put a log before its file), so that
     // no file is ever left without its log.
     for (const auto& r : targets)
-      if (!r.isDirectory && r.exists && sim::SettleCompanions(r.host) != Companions::None)
-        return Fail(result = ERROR_SHARING_VIOLATION);
+      if (const Companions c = !r.isDirectory && r.exists ? sim::SettleCompanions(r.host) : Companions::None;
+          c != Companions::None)
+        return Fail(result = static_cast<int>(UnsettledError(c)));
     for (const auto& r : targets) {
       sim::WritePoint("delete", r.host);
       std::error_code ec;
