@@ -140,11 +140,12 @@ class Store : public std::enable_shared_from_this<Store> {
   void Notify(F&& f);
 
   std::string path_;
+  // Before the connection, so that the file is let go only after the connection closed it.
+  std::unique_ptr<sim::FileHold> hold_;
   std::unique_ptr<StoreDb> db_;
   std::string uid_;
   int64_t rootId_ = 0;
   bool attached_ = true;
-  std::unique_ptr<sim::FileHold> hold_;
   std::unordered_map<int64_t, std::weak_ptr<ItemBase>> items_;
   std::vector<std::weak_ptr<StoreListener>> listeners_;
   uint64_t changes_ = 0;

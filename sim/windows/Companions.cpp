@@ -1,13 +1,14 @@
 #include "sim/windows/Companions.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
+#include "sim/windows/SqliteDb.h"
 #include "sim/windows/WritePoints.h"
 
 namespace sim {
@@ -98,44 +99,43 @@ void RemoveLeftovers(const std::string& host) {
 
 // Opens the database, which replays a journal left by a transaction that did not end and reads
 // the log into its index, moves the log into the file, and closes it: the last connection to
-// close removes the log and its index. False when another connection kept the log busy.
-enum class Fold { Done, Busy, NotADatabase };
-Fold FoldIn(const std::string& host) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return Fold::NotADatabase;
+// close removes the log and its index. Busy when another connection kept the log busy, NoSpace
+// when the disk had no room for what goes into the file (nothing is removed then).
+enum class Fold { Done, Busy, NoSpace, NotADatabase };
+
+Fold FoldOf(const SqliteError& e, Fold otherwise) {
+  switch (e.Code() & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Fold::Busy;
+    case SQLITE_FULL: return Fold::NoSpace;
+    default: return otherwise;
   }
-  // A file op waits a little for another writer's save to end, as it would not wait long for
-  // a file that a program keeps open.
-  sqlite3_busy_timeout(db, 500);
-  Fold result = Fold::Done;
-  const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-  if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
-    result = Fold::Busy;
-  } else if (rc != SQLITE_OK) {
-    result = Fold::NotADatabase;
-  } else if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    result = Fold::Busy;  // another connection is writing
-  } else {
+}
+
+Fold FoldIn(const std::string& host) {
+  std::optional<SqliteDb> db;
+  try {
+    // A file op waits a little for another writer's save to end, as it would not wait long for
+    // a file that a program keeps open.
+    db.emplace(host, SqliteDb::AsItIs{500});
+    db->Exec("SELECT count(*) FROM sqlite_schema");
+  } catch (const SqliteError& e) {
+    return FoldOf(e, Fold::NotADatabase);
+  }
+  try {
+    db->Exec("BEGIN IMMEDIATE");  // fails while another connection is writing
     // Our read rolled back a hot journal, and while the write lock is held no connection has a
     // transaction: a journal still there (an empty or zeroed one, or one beside a database in
     // WAL mode, which writes none) is no transaction's, and goes.
     if (Present(host, kJournal)) Remove(host + kJournal);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW) {
-      // busy, frames in the log, frames moved: a database not in WAL mode answers 0, -1, -1.
-      if (sqlite3_column_int(s, 0) != 0 || sqlite3_column_int(s, 1) != sqlite3_column_int(s, 2))
-        result = Fold::Busy;
-    } else {
-      result = Fold::Busy;
-    }
-    sqlite3_finalize(s);
+    db->Exec("ROLLBACK");
+    SqliteStmt checkpoint = db->Prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+    // busy, frames in the log, frames moved: a database not in WAL mode answers 0, -1, -1.
+    if (!checkpoint.Step() || checkpoint.Int(0) != 0 || checkpoint.Int(1) != checkpoint.Int(2)) return Fold::Busy;
+  } catch (const SqliteError& e) {
+    return FoldOf(e, Fold::Busy);
   }
-  sqlite3_close(db);
-  return result;
+  return Fold::Done;
 }
 
 }  // namespace
@@ -154,6 +154,8 @@ Companions SettleCompanions(const std::string& hostPath) {
     RemoveLeftovers(hostPath);
     return Companions::None;
   }
+  // What is beside the file stays until the disk has room for it in the file.
+  if (fold == Fold::NoSpace) return Companions::NoSpace;
   if (!Present(hostPath, kLog) && !Present(hostPath, kJournal)) {
     if (Present(hostPath, kIndex)) Remove(hostPath + kIndex);
     return Companions::None;
@@ -167,10 +169,12 @@ void RemoveUnusedLog(const std::string& hostPath) {
   if (!IsRegularFile(hostPath + kLog, &size) || size != 0 || !IsDatabase(hostPath)) return;
   // The last connection to close removes the log and its index; with nothing in the log it
   // moves nothing into the file.
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
-    sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  try {
+    SqliteDb db(hostPath, SqliteDb::AsItIs{0});
+    db.Exec("SELECT count(*) FROM sqlite_schema");
+  } catch (const SqliteError&) {
+    // in use, or no database: left as it is
+  }
 }
 
 bool HasUnsettledChanges(const std::string& hostPath) {

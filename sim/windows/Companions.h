@@ -17,6 +17,7 @@ enum class Companions {
   None,      // the file stands alone: every committed change is in it
   Complete,  // every committed change is in the file, but a connection elsewhere keeps a log open
   InUse,     // a connection elsewhere holds changes that are not in the file yet
+  NoSpace,   // changes beside the file could not go into it: the disk is full (all kept)
 };
 
 // Folds the companions of the host file into it and removes them. At a name where no file (or

@@ -169,6 +169,10 @@ uint64_t SizeOf(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
+// The error of a file whose companions could not be moved into it: another connection keeps
+// them, or the disk has no room for them in the file.
+long UnsettledError(Companions c) { return c == Companions::NoSpace ? ERROR_DISK_FULL : ERROR_SHARING_VIOLATION; }
+
 // VB's file errors for a path that cannot be opened for reading or writing.
 [[noreturn]] void RaiseFileError(int32_t number) { throw ComError::Vb(number); }
 
@@ -205,12 +209,15 @@ ResolvedPath ResolveForFile(Machine& m, const std::string& path, bool forWrite) 
   if (forWrite && r.exists && IsReadOnly(m, r)) RaiseFileError(errnum::PathFileAccessError);
   if (forWrite && sim::ProgramFolderRefusal(r)) RaiseFileError(errnum::PathFileAccessError);
   if (forWrite && r.exists && sim::IsLoadedModule(r.host)) RaiseFileError(errnum::PermissionDenied);
+  if (sim::HeldByAnotherProcess(m, r)) RaiseFileError(errnum::PermissionDenied);  // not shared
   // A database's last changes are read with it, and a file written at a name never takes up
   // the log another file left there.
   if (!forWrite && sim::ProgramFolderRefusal(r)) {
     // A file this process may not write is read as it stands, and never without its last saves.
     if (sim::HasUnsettledChanges(r.host)) RaiseFileError(errnum::PermissionDenied);
-  } else if (sim::SettleCompanions(r.host) != Companions::None && forWrite) {
+  } else if (const Companions c = sim::SettleCompanions(r.host); c == Companions::NoSpace) {
+    RaiseFileError(errnum::DiskFull);
+  } else if (c != Companions::None && forWrite) {
     RaiseFileError(errnum::PermissionDenied);
   }
   return r;
@@ -332,9 +339,9 @@ bool DeleteFile(const std::string& path) {
     if (r.isDirectory || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
     if (const long e = sim::ProgramFolderRefusal(r)) return Fail(e);
     if (sim::IsLoadedModule(r.host)) return Fail(ERROR_ACCESS_DENIED);
-    if (sim::IsHeld(m, r.key)) return Fail(ERROR_SHARING_VIOLATION);
+    if (sim::IsHeld(m, r.key) || sim::HeldByAnotherProcess(m, r)) return Fail(ERROR_SHARING_VIOLATION);
     // The file goes with its companions; one that a connection elsewhere keeps open stays.
-    if (sim::SettleCompanions(r.host) != Companions::None) return Fail(ERROR_SHARING_VIOLATION);
+    if (const Companions c = sim::SettleCompanions(r.host); c != Companions::None) return Fail(UnsettledError(c));
     sim::WritePoint("delete", r.host);
     if (::unlink(r.host.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
     Forget(m, r.key);
@@ -348,6 +355,8 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     if (const long e = DeviceInTheWay(src, ERROR_ACCESS_DENIED)) return Fail(e);
     if (!src.exists) return Fail(MissingError(src));
     if (src.isDirectory) return Fail(ERROR_ACCESS_DENIED);
+    // Windows opens the source first: one that another process holds is not read.
+    if (sim::HeldByAnotherProcess(m, src)) return Fail(ERROR_SHARING_VIOLATION);
     ResolvedPath dst = sim::ResolvePath(m, to);
     if (dst.error) return Fail(dst.error);
     if (!dst.exists && !dst.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
@@ -358,7 +367,8 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     if (dst.exists) {
       // Windows asks whether the target exists before it opens it.
       if (failIfExists) return Fail(ERROR_FILE_EXISTS);
-      if (dst.key == src.key || sim::IsHeld(m, dst.key) || sim::IsLoadedModule(dst.host))
+      if (dst.key == src.key || sim::IsHeld(m, dst.key) || sim::HeldByAnotherProcess(m, dst) ||
+          sim::IsLoadedModule(dst.host))
         return Fail(ERROR_SHARING_VIOLATION);
       // Windows refuses to replace a read-only or hidden file, and a folder.
       if (dst.isDirectory ||
@@ -370,9 +380,10 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     // A source this process may not write is copied as it stands, never without its last saves.
     const bool settleSource = !sim::ProgramFolderRefusal(src);
     if (!settleSource && sim::HasUnsettledChanges(src.host)) return Fail(ERROR_SHARING_VIOLATION);
-    if ((settleSource && sim::SettleCompanions(src.host) == Companions::InUse) ||
-        sim::SettleCompanions(dst.host) != Companions::None)
-      return Fail(ERROR_SHARING_VIOLATION);
+    if (const Companions c = settleSource ? sim::SettleCompanions(src.host) : Companions::None;
+        c == Companions::InUse || c == Companions::NoSpace)
+      return Fail(UnsettledError(c));
+    if (const Companions c = sim::SettleCompanions(dst.host); c != Companions::None) return Fail(UnsettledError(c));
     sim::WritePoint("copy", dst.host);
     std::error_code ec;
     if (SizeOf(src.host) > 0 && sim::DiskFull(m))
@@ -409,7 +420,7 @@ bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) 
     if (!src.exists) return Fail(MissingError(src));
     if (src.name.empty()) return Fail(ERROR_ACCESS_DENIED);
     if (const long e = sim::ProgramFolderRefusal(src)) return Fail(e);
-    if (sim::IsHeld(m, src.key)) return Fail(ERROR_SHARING_VIOLATION);
+    if (sim::IsHeld(m, src.key) || sim::HeldByAnotherProcess(m, src)) return Fail(ERROR_SHARING_VIOLATION);
     ResolvedPath dst = sim::ResolvePath(m, to);
     if (dst.error) return Fail(dst.error);
     // A device name is taken: renaming a file to it is refused as renaming onto an existing file.
@@ -421,15 +432,18 @@ bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) 
       if (!replace) return Fail(ERROR_ALREADY_EXISTS);
       if (src.isDirectory || dst.isDirectory || IsReadOnly(m, dst) || sim::IsLoadedModule(dst.host))
         return Fail(ERROR_ACCESS_DENIED);
-      if (sim::IsHeld(m, dst.key)) return Fail(ERROR_SHARING_VIOLATION);
+      if (sim::IsHeld(m, dst.key) || sim::HeldByAnotherProcess(m, dst)) return Fail(ERROR_SHARING_VIOLATION);
     }
     if (!dst.exists && !dst.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
     if (src.isDirectory && dst.key.rfind(src.key + "\\", 0) == 0) return Fail(ERROR_ACCESS_DENIED);
     if (const long e = sim::ProgramFolderRefusal(dst)) return Fail(e);
     // The file moves with every change committed to it, and takes up no log left at its new name.
-    if (!src.isDirectory && (sim::SettleCompanions(src.host) != Companions::None ||
-                             (dst.key != src.key && sim::SettleCompanions(dst.host) != Companions::None)))
-      return Fail(ERROR_SHARING_VIOLATION);
+    if (!src.isDirectory) {
+      if (const Companions c = sim::SettleCompanions(src.host); c != Companions::None) return Fail(UnsettledError(c));
+      if (const Companions c = dst.key != src.key ? sim::SettleCompanions(dst.host) : Companions::None;
+          c != Companions::None)
+        return Fail(UnsettledError(c));
+    }
     std::string target = dst.host;
     if (dst.exists && !replacing) {
       // The case-only rename: the new name as given.
@@ -507,8 +521,9 @@ int ShFileOperationDelete(const std::string& path) {
     // Each file's companions first go into it (a listing may put a log before its file), so that
     // no file is ever left without its log.
     for (const auto& r : targets)
-      if (!r.isDirectory && r.exists && sim::SettleCompanions(r.host) != Companions::None)
-        return Fail(result = ERROR_SHARING_VIOLATION);
+      if (const Companions c = !r.isDirectory && r.exists ? sim::SettleCompanions(r.host) : Companions::None;
+          c != Companions::None)
+        return Fail(result = static_cast<int>(UnsettledError(c)));
     for (const auto& r : targets) {
       sim::WritePoint("delete", r.host);
       std::error_code ec;

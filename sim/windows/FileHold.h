@@ -1,7 +1,13 @@
-// Files that a component of this process holds open without sharing them for writing or
-// deletion, as Outlook holds the data files of its profile. Windows refuses to copy over,
-// delete or move such a file (ERROR_SHARING_VIOLATION, which VB reports as 70 "Permission
-// denied"); the disk calls of the stand-in ask IsHeld.
+// Files that a component holds open without sharing them, as Outlook holds the data files of its
+// profile. Windows refuses the holder to copy over, delete or move such a file, and any other
+// process to open it at all (ERROR_SHARING_VIOLATION, which VB reports as 70 "Permission
+// denied"); the disk calls of the stand-in ask IsHeld and HeldByAnotherProcess.
+//
+// A hold is known to its own process by its path, and to the machine's other processes by a
+// lock (flock(2)) that the holder keeps on a file named after the held file's identity under
+// <root>/holds. The lock goes with the process, however it ends; a lock file left behind
+// unlocked holds nothing. The held file itself is never locked nor opened by another process's
+// test, so that no SQLite lock on it is touched.
 #pragma once
 
 #include <string>
@@ -9,6 +15,7 @@
 namespace sim {
 
 class Machine;
+struct ResolvedPath;
 
 class FileHold {
  public:
@@ -20,9 +27,14 @@ class FileHold {
 
  private:
   std::string key_;
+  std::string lockPath_;
+  int lockFd_ = -1;
 };
 
 // Whether a hold of this process is on the file of that folded full path (ResolvedPath::key).
 bool IsHeld(const Machine& machine, const std::string& key);
+
+// Whether another process of the machine holds the existing file.
+bool HeldByAnotherProcess(const Machine& machine, const ResolvedPath& r);
 
 }  // namespace sim

@@ -4,7 +4,19 @@ namespace sim {
 
 namespace {
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-  throw SqliteError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+  throw SqliteError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
+                    db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
+}
+
+// Opens the connection; raises (and leaves nothing open) when it cannot.
+sqlite3* OpenConnection(const std::string& path, int flags) {
+  sqlite3* db = nullptr;
+  if (const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    throw SqliteError("cannot open " + path + ": " + msg, rc);
+  }
+  return db;
 }
 }  // namespace
 
@@ -58,14 +70,8 @@ std::vector<uint8_t> SqliteStmt::Blob(int col) const {
   return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>();
 }
 
-SqliteDb::SqliteDb(const std::string& path, bool create) {
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw SqliteError("cannot open " + path + ": " + msg);
-  }
+SqliteDb::SqliteDb(const std::string& path, bool create)
+    : db_(OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0))) {
   sqlite3_busy_timeout(db_, 30000);
   try {
     Exec("PRAGMA journal_mode=WAL");
@@ -75,6 +81,11 @@ SqliteDb::SqliteDb(const std::string& path, bool create) {
     sqlite3_close_v2(db_);  // the destructor does not run for a constructor that throws
     throw;
   }
+}
+
+SqliteDb::SqliteDb(const std::string& path, AsItIs options)
+    : db_(OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX)) {
+  sqlite3_busy_timeout(db_, options.busyTimeoutMs);
 }
 
 SqliteDb::~SqliteDb() {
@@ -91,10 +102,10 @@ CachedStmt SqliteDb::Cached(const char* sql) {
 
 void SqliteDb::Exec(const std::string& sql) {
   char* err = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+  if (const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
     std::string msg = err ? err : "error";
     sqlite3_free(err);
-    throw SqliteError(msg + " in '" + sql + "'");
+    throw SqliteError(msg + " in '" + sql + "'", sqlite3_extended_errcode(db_));
   }
 }
 

@@ -16,7 +16,12 @@ namespace sim {
 
 class SqliteError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  SqliteError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+  // SQLite's (extended) result code.
+  int Code() const { return code_; }
+
+ private:
+  int code_;
 };
 
 class SqliteStmt {
@@ -115,6 +120,13 @@ class SqliteDb {
   // Opens (creating when asked) the database file with WAL journaling and a busy timeout,
   // so that several processes can share it.
   SqliteDb(const std::string& path, bool create);
+  // A connection to an existing database file of another kind (a store, an .mdb) for a short
+  // look at it: opened as it is, no setting changed, waiting up to `busyTimeoutMs` for another
+  // connection's lock.
+  struct AsItIs {
+    int busyTimeoutMs;
+  };
+  SqliteDb(const std::string& path, AsItIs options);
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
   ~SqliteDb();

@@ -14,6 +14,7 @@
 
 #include "platform/ComError.h"
 #include "platform/Windows.h"
+#include "sim/windows/Sandbox.h"
 #include "tests/sim_windows/ErrorOf.h"
 #include "tests/support/TestSandbox.h"
 
@@ -248,6 +249,35 @@ TEST_F(DatabaseFilesTest, AnEmptyJournalBesideALoggedDatabaseGoesWithIt) {
   WriteFile(Path("b.pst-journal"), "");
   EXPECT_TRUE(DeleteFile(Path("b.pst"))) << GetLastError();
   EXPECT_EQ(Companions("b.pst"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// On a full disk the last saves left beside a file cannot go into it: the file is neither
+// copied, moved nor deleted without them (ERROR_DISK_FULL), and they stay beside it, never
+// taken for leftovers, until the disk has room.
+TEST_F(DatabaseFilesTest, OnAFullDiskTheLastSavesBesideAFileStayUntilThereIsRoom) {
+  for (const End end : {End::AfterCommits, End::InsideATransaction}) {
+    SCOPED_TRACE(end == End::AfterCommits ? "log" : "journal");
+    KilledWriter(Host("a.pst"), 30, "saved", end);
+    const std::string beside = Companions("a.pst");
+    ASSERT_NE(beside, "");
+    sim::Sandbox::SetDiskFull(true);
+    EXPECT_FALSE(CopyFile(Path("a.pst"), Path("copy.pst"), true));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_FALSE(MoveFile(Path("a.pst"), Path("moved.pst")));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_FALSE(DeleteFile(Path("a.pst")));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(Companions("a.pst"), beside);
+    sim::Sandbox::SetDiskFull(false);
+    ASSERT_TRUE(CopyFile(Path("a.pst"), Path("copy.pst"), true));
+    EXPECT_EQ(Rows(Host("copy.pst")), "30 saved");
+    EXPECT_TRUE(DeleteFile(Path("a.pst")));
+    EXPECT_TRUE(DeleteFile(Path("copy.pst")));
+  }
 }
 
 }  // namespace
