@@ -104,8 +104,8 @@ void RemoveCopyTemporary(const std::string& folder) {
   if (!DeleteTemporary(folder + "\\" + CopyTemporary)) throw platform::ComError::Vb(platform::errnum::PermissionDenied);
 }
 
-void FileCopyOver(const std::string& from, const std::string& to) {
-  const std::string temporary = TemporaryBeside(to);
+void FileCopyOver(const std::string& from, const std::string& to, const std::string& temporaryFolder) {
+  const std::string temporary = temporaryFolder.empty() ? TemporaryBeside(to) : temporaryFolder + "\\" + CopyTemporary;
   CopyToTemporary(from, temporary);
   // The copy has the source's marks; the file it becomes must be one that can be written and
   // replaced.
@@ -115,7 +115,9 @@ void FileCopyOver(const std::string& from, const std::string& to) {
     const uint32_t rest = attributes & ~kMarks;
     if (!win::SetFileAttributes(temporary, rest ? rest : win::FILE_ATTRIBUTE_NORMAL)) DropTemporaryAndRaise(temporary);
   }
-  if (!win::MoveFileEx(temporary, to, win::MOVEFILE_REPLACE_EXISTING)) DropTemporaryAndRaise(temporary);
+  // A target on another drive than the temporary's folder is reached by a copy.
+  const uint32_t flags = win::MOVEFILE_REPLACE_EXISTING | (temporaryFolder.empty() ? 0 : win::MOVEFILE_COPY_ALLOWED);
+  if (!win::MoveFileEx(temporary, to, flags)) DropTemporaryAndRaise(temporary);
 }
 
 std::string FileCopyToFreeName(const std::string& from, const std::string& base, const std::string& extension) {

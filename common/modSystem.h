@@ -32,10 +32,11 @@ inline constexpr const char* CopyTemporary = "~quorvel_copy.tmp";
 void RemoveCopyTemporary(const std::string& folder);
 
 // A copy that is whole or absent at its name: `from` is copied to the temporary in `to`'s
-// folder, made a plain file (neither read-only nor hidden nor system) and moved onto `to` in one
-// step, replacing a file there unless it is read-only. A copy that fails leaves `to` as it was
-// and no temporary. Raises as FileCopy. Not guarded.
-void FileCopyOver(const std::string& from, const std::string& to);
+// folder (or in `temporaryFolder`, where a later start looks for it, when one is given), made a
+// plain file (neither read-only nor hidden nor system) and moved onto `to` in one step,
+// replacing a file there unless it is read-only. A copy that fails leaves `to` as it was and no
+// temporary. Raises as FileCopy. Not guarded.
+void FileCopyOver(const std::string& from, const std::string& to, const std::string& temporaryFolder = "");
 
 // A copy that never replaces a file: `from` is copied to the temporary in base's folder, keeping
 // its attributes, then moved to base & extension or, when a file or folder of that name is

@@ -9,6 +9,7 @@
 #include "host/Commands.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
+#include "sim/jet/JetWriteDelay.h"
 #include "sim/windows/CivilTime.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/TranscriptText.h"
@@ -139,7 +140,11 @@ void AddMachineCommands(CommandTable& t) {
          [](Runner&, const std::vector<std::string>& a) { sim::Sandbox::SetClock(ParseClock(a[0])); }});
   t.Add({"disk", 1, 1, "disk full|free              (drive C: refuses every write that needs space / takes them again)",
          [](Runner&, const std::vector<std::string>& a) {
-           if (platform::vb::EqualsText(a[0], "full")) return sim::Sandbox::SetDiskFull(true);
+           if (platform::vb::EqualsText(a[0], "full")) {
+             // What Jet wrote before the disk filled is on it: its deferred commits go first.
+             sim::jet::writedelay::FlushAll();
+             return sim::Sandbox::SetDiskFull(true);
+           }
            if (platform::vb::EqualsText(a[0], "free")) return sim::Sandbox::SetDiskFull(false);
            throw std::invalid_argument("disk takes full or free, not \"" + a[0] + "\"");
          }});

@@ -107,6 +107,8 @@ bool MoveFile(const std::string& from, const std::string& to);
 // MoveFileEx: without flags as MoveFile; with MOVEFILE_REPLACE_EXISTING a file takes the place
 // of an existing file in one step (never a folder's, nor a read-only file's: ERROR_ACCESS_DENIED).
 constexpr uint32_t MOVEFILE_REPLACE_EXISTING = 0x1;
+// A move to another volume is made as a copy and a deletion (a move on one volume stays a rename).
+constexpr uint32_t MOVEFILE_COPY_ALLOWED = 0x2;
 bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags);
 long GetLastError();
 

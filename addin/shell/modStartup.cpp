@@ -657,7 +657,9 @@ void OfferBackup(const Facts& f, const std::string& copy, Guard& g) {
     reason = "it is the copy of the old data file that the upgrade keeps";
   else if (ReadByInstallation(f.common, target))
     reason = "it is a file that the installation reads";
-  else if (g([&] { modSystem::FileCopy(f.StoreFile(), target); }))
+  // Made at the data folder's temporary, which the next start removes, so that a kill leaves
+  // no part of a copy at the chosen name.
+  else if (g([&] { modSystem::FileCopyOver(f.StoreFile(), target, f.data); }))
     return;
   else
     reason = g.LastError();

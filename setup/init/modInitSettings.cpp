@@ -33,10 +33,12 @@ void MakeFolder(const std::string& path) {
 }
 
 void Copy(const std::string& from, const std::string& to) {
-  if (!win::CopyFile(from, to, false))
-    throw platform::ComError::Vb(win::GetLastError() == win::ERROR_FILE_NOT_FOUND
-                                     ? platform::errnum::FileNotFound
-                                     : platform::errnum::PermissionDenied);
+  if (win::CopyFile(from, to, false)) return;
+  switch (win::GetLastError()) {
+    case win::ERROR_FILE_NOT_FOUND: throw platform::ComError::Vb(platform::errnum::FileNotFound);
+    case win::ERROR_DISK_FULL: throw platform::ComError::Vb(platform::errnum::DiskFull);
+    default: throw platform::ComError::Vb(platform::errnum::PermissionDenied);
+  }
 }
 
 }  // namespace

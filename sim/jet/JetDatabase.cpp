@@ -321,20 +321,33 @@ Result JetDatabase::Execute(std::string_view sql) {
 }
 
 void JetDatabase::DeferCommits() {
+  if (inTransaction_) return;
   // On a full disk each statement commits at once, so that it fails itself when the disk has
-  // no space for it, rather than a later commit in the background.
-  if (inTransaction_ || deferred_ || sim::Sandbox::DiskFull()) return;
+  // no space for it, rather than a later commit in the background. Writes deferred before the
+  // disk filled are committed first; when they cannot be, this statement says so.
+  if (sim::Sandbox::DiskFull()) {
+    CommitDeferredOrRaise();
+    return;
+  }
+  if (deferred_) return;
   Exec("BEGIN");
   deferred_ = true;
   deferredSince_ = std::chrono::steady_clock::now();
 }
 
-void JetDatabase::CommitDeferred() noexcept {
-  if (!deferred_) return;
+bool JetDatabase::CommitDeferred() noexcept {
+  if (!deferred_) return true;
+  if (sqlite3_get_autocommit(db_) || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    deferred_ = false;  // committed, or an error already ended the transaction
+    return true;
+  }
   deferred_ = false;
-  if (sqlite3_get_autocommit(db_)) return;  // an error already ended the transaction
-  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
+void JetDatabase::CommitDeferredOrRaise() {
+  if (!CommitDeferred()) throw error::Make(error::kUnspecified, "Not enough space on disk.");
 }
 
 void JetDatabase::FlushDeferred() noexcept {
@@ -390,7 +403,7 @@ Result JetDatabase::ExecuteLocked(std::string_view sql) {
       return out;
     }
     case Plan::Kind::Schema: {
-      CommitDeferred();
+      CommitDeferredOrRaise();
       Plan plan = cp.plan;  // the cache is emptied by the schema change
       RunSchema(plan);
       return out;
@@ -593,7 +606,7 @@ void JetDatabase::RunSchema(const Plan& plan) {
 
 void JetDatabase::BeginTransaction() {
   std::lock_guard lock(mutex_);
-  CommitDeferred();
+  CommitDeferredOrRaise();
   if (inTransaction_)
     throw error::Make(error::kUnspecified, "Cannot start more transactions on this session.");
   Exec("BEGIN");

@@ -92,7 +92,11 @@ class JetDatabase {
   Result ExecuteLocked(std::string_view sql);
   // Opens the transaction that gathers deferred commits, when none is open.
   void DeferCommits();
-  void CommitDeferred() noexcept;
+  // False when the deferred writes could not be committed (a full disk) and were rolled back.
+  bool CommitDeferred() noexcept;
+  // CommitDeferred for a step that writes: when they could not be committed, the step says so
+  // ("Not enough space on disk.") rather than going on as if they were.
+  void CommitDeferredOrRaise();
 
   sqlite3* db_ = nullptr;
   std::string shownPath_;

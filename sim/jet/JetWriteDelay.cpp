@@ -39,6 +39,10 @@ class Registry {
     for (auto& [other, key] : files_)
       if (other != db && key == it->second) other->FlushDeferred();
   }
+  void FlushAll() {
+    std::lock_guard lock(m_);
+    for (auto& [db, key] : files_) db->FlushDeferred();
+  }
   static Registry& Instance() {
     // Never destroyed: databases may close after the library's static objects are gone.
     static Registry* registry = new Registry;
@@ -80,5 +84,6 @@ void SetDelay(uint32_t ms) { delayMs.store(ms); }
 void Register(JetDatabase* db, const std::string& fileKey) { Registry::Instance().Add(db, fileKey); }
 void Unregister(JetDatabase* db) { Registry::Instance().Remove(db); }
 void FlushOthers(JetDatabase* db) { Registry::Instance().FlushOthers(db); }
+void FlushAll() { Registry::Instance().FlushAll(); }
 
 }  // namespace sim::jet::writedelay

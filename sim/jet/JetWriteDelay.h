@@ -25,6 +25,9 @@ void Register(JetDatabase* db, const std::string& fileKey);
 void Unregister(JetDatabase* db);
 // Commits what the other connections to db's file have deferred. Call without holding db's lock.
 void FlushOthers(JetDatabase* db);
+// Commits what every connection of the process has deferred (before the disk fills, say).
+// Call without holding a database's lock.
+void FlushAll();
 
 }  // namespace writedelay
 }  // namespace sim::jet

@@ -386,7 +386,9 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     if (const Companions c = sim::SettleCompanions(dst.host); c != Companions::None) return Fail(UnsettledError(c));
     sim::WritePoint("copy", dst.host);
     std::error_code ec;
-    if (SizeOf(src.host) > 0 && sim::DiskFull(m))
+    // A file replaced gives its space to the copy first: only a copy larger than it needs more.
+    const uint64_t needed = SizeOf(src.host), freed = dst.exists ? SizeOf(dst.host) : 0;
+    if (needed > freed && sim::DiskFull(m))
       ec = std::make_error_code(std::errc::no_space_on_device);
     else if (sim::WritePointsActive())
       CopyInHalves(src.host, dst.host, ec);

@@ -99,6 +99,7 @@ bool Sandbox::IsOpen() {
 
 void Sandbox::Close() {
   SetCurrentMachine(nullptr);
+  ForgetLoadedModules();
   SetTranscriptSink(nullptr);  // a sink may point into the closing test or host
 }
 

@@ -56,6 +56,11 @@ void NoteLoadedModule(const std::string& hostPath) {
   Modules().insert(id);
 }
 
+void ForgetLoadedModules() {
+  std::lock_guard lock(ModulesMutex());
+  Modules().clear();
+}
+
 bool IsLoadedModule(const std::string& hostPath) {
   FileId id;
   if (!IdOf(hostPath, id)) return false;

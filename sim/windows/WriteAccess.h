@@ -23,6 +23,9 @@ bool IsElevated();
 // A library this process has loaded (its host file): refused as a target of any write.
 void NoteLoadedModule(const std::string& hostPath);
 bool IsLoadedModule(const std::string& hostPath);
+// The machine closes: its files, known by device and inode, are no longer this process's modules
+// (a file made later may take over an inode).
+void ForgetLoadedModules();
 
 // Whether a folded full path (ResolvedPath::key) lies in a program folder.
 bool IsProgramFolderKey(const std::string& key);

@@ -3,7 +3,9 @@
 // the export.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <sstream>
 
 #include "addin/datafile/modTools.h"
 #include "addin/shell/modStartup.h"
@@ -11,6 +13,7 @@
 #include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/WritePoints.h"
 #include "tests/shell_user/ShellUserFixture.h"
 
 namespace shelltest {
@@ -27,6 +30,7 @@ constexpr const char* kExport = "C:\\ProgramData\\Nordavex\\Quorvel\\quorvel_bac
 constexpr const char* kStoreFile = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst";
 constexpr const char* kBackupFile =
     "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930.pst";
+constexpr const char* kTemporary = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\~quorvel_copy.tmp";
 constexpr const char* kSuccess = "msgbox \"Quorvel\" \"Quorvel is successfully installed!\" [OK Information]";
 
 class UpgradeTest : public ShellUserTest {
@@ -186,6 +190,35 @@ TEST_F(UpgradeTest, TheSecondHalfInstallsTheBlankStoreWithTheUsersBackup) {
   EXPECT_EQ(UserValue("Update"), "");
   EXPECT_EQ(UserValue("Path_TimeEntries"), "\\Quorvel\\Time Entries||\\Personal Folders\\Calendar");
   EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"Quorvel is successfully installed!\"").size(), 1u);
+}
+
+// The user's own backup is never part of a copy at its name: it is copied to the data folder's
+// temporary, which the next start removes, and moved onto the chosen name whole.
+TEST_F(UpgradeTest, TheUsersBackupIsMovedToItsNameWhole) {
+  PlaceDataStoreFile();
+  win::WriteFile(kStoreFile, "the old store");
+  SetUserValue("Update", "1");
+  SetUserValue(modStartup::UpdateFileSetting, kExport);
+  win::WriteFile(kExport, "");
+  const std::string chosen = "C:\\Users\\user\\Documents\\upgrade.pst";
+  win::WriteFile(chosen, "an older backup");
+  const std::string log = root() + "/points.log";
+  const auto run = [&] {
+    sim::StartWritePoints(log, 0);
+    sim::Sandbox::QueueAnswer("Yes");  // create a backup
+    sim::Sandbox::QueueFileAnswer(chosen);
+    sim::Sandbox::QueueAnswer("Yes");  // replace the older one
+    RunFirstStart();
+    std::_Exit(win::ReadFile(chosen) == "the old store" && !win::FileExists(kTemporary) ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+  std::vector<std::string> ops;
+  std::istringstream lines(slurp(log));
+  for (std::string line; std::getline(lines, line);) {
+    const auto op = line.find('\t') + 1, path = line.find('\t', op) + 1;
+    if (line.substr(path, line.find('\t', path) - path) == host(chosen)) ops.push_back(line.substr(op, path - op - 1));
+  }
+  EXPECT_EQ(ops, std::vector<std::string>{"move"});
 }
 
 TEST_F(UpgradeTest, TheSecondHalfImportsWhatTheFirstHalfExportedAtAnEarlierMinute) {

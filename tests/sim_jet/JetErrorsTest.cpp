@@ -6,6 +6,7 @@
 #include "platform/Com.h"
 #include "platform/Windows.h"
 #include "sim/jet/JetConnection.h"
+#include "sim/jet/JetWriteDelay.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/WriteAccess.h"
 #include "tests/sim_jet/JetTestSupport.h"
@@ -224,6 +225,25 @@ TEST_F(JetErrors, OnAFullDiskADatabaseIsReadButNotWritten) {
   cn->Open(kConnection, "", "", -1);
   Exec("UPDATE t SET n = 2");
   EXPECT_EQ(Text("SELECT n FROM t"), "2");
+}
+
+// Writes that Jet deferred are committed before the disk fills when the process fills it, and
+// otherwise never dropped in silence: the next statement that writes on the full disk commits
+// them first and, when the disk refuses, says so.
+TEST_F(JetErrors, WritesDeferredBeforeTheDiskFilledAreCommittedOrSaid) {
+  Exec("INSERT INTO t (name) VALUES ('b')");
+  sim::Sandbox::SetDiskFull(true);
+  EXPECT_EQ(ErrorOf("INSERT INTO t (name) VALUES ('a')").Description(), "Not enough space on disk.");
+  sim::Sandbox::SetDiskFull(false);
+  Exec("INSERT INTO t (name) VALUES ('f')");
+  EXPECT_EQ(Text("SELECT name FROM t WHERE name = 'f'"), "f");
+
+  Exec("INSERT INTO t (name) VALUES ('c')");
+  sim::jet::writedelay::FlushAll();
+  sim::Sandbox::SetDiskFull(true);
+  EXPECT_EQ(ErrorOf("INSERT INTO t (name) VALUES ('a')").Description(), "Not enough space on disk.");
+  sim::Sandbox::SetDiskFull(false);
+  EXPECT_EQ(Text("SELECT name FROM t WHERE name = 'c'"), "c");
 }
 
 // A failed statement inside a longer run leaves the connection usable.

@@ -70,6 +70,8 @@ TEST_F(FullDiskTest, EachFileOperationIsRefusedOnlyWhenItNeedsSpace) {
       // Windows' copy opens its target afresh, and deletes it when the bytes find no space.
       {"copy over a file", [] { return CopyFile(Doc("data.txt"), Doc("old.txt"), false); }, ERROR_DISK_FULL, "old.txt",
        nullptr},
+      // The file it replaces frees its space first: a copy no larger than it fits.
+      {"copy over a larger file", [] { return CopyFile(Doc("old.txt"), Doc("data.txt"), false); }, 0, "data.txt", "old"},
       {"copy an empty file", [] { return CopyFile(Doc("empty.txt"), Doc("copy.txt"), true); }, 0, "copy.txt", ""},
       {"write a file", [] { WriteFile(Doc("old.txt"), "new"); return true; }, kDiskFull, "old.txt", "old"},
       {"write a new file", [] { WriteFile(Doc("new.txt"), "new"); return true; }, kDiskFull, "new.txt", nullptr},

@@ -147,6 +147,12 @@ TEST_F(ProgramFoldersTest, ALoadedModuleIsWrittenOverByNoProcess) {
   // Windows lets a loaded module be renamed; it stays loaded under its new name.
   EXPECT_TRUE(MoveFile(P("red.dll"), P("red.old")));
   EXPECT_FALSE(DeleteFile(P("red.old")));
+  // The machine closed, its files are no module of this process: a file of a later machine that
+  // takes over one's inode is written as any other.
+  const std::string root = sim::Sandbox::Root();
+  sim::Sandbox::Close();
+  sim::Sandbox::Open(root);
+  EXPECT_TRUE(DeleteFile(P("red.old")));
 }
 
 TEST_F(ProgramFoldersTest, AUsersReadOfADatabaseThereChangesNothing) {
