@@ -655,10 +655,13 @@ void OfferBackup(const Facts& f, const std::string& copy, Guard& g) {
     reason = "it is the file of the old data that the upgrade imports";
   else if (SamePath(target, copy))
     reason = "it is the copy of the old data file that the upgrade keeps";
+  else if (SamePath(target, f.data + "\\" + modSystem::CopyTemporary))
+    reason = "it is the temporary file of the copies, which the installation removes";
   else if (ReadByInstallation(f.common, target))
     reason = "it is a file that the installation reads";
   // Made at the data folder's temporary, which the next start removes, so that a kill leaves
-  // no part of a copy at the chosen name.
+  // no part of a copy at a chosen name on the data folder's drive (a move to another drive is a
+  // copy).
   else if (g([&] { modSystem::FileCopyOver(f.StoreFile(), target, f.data); }))
     return;
   else

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/Ado.h"
 #include "platform/Regional.h"
@@ -329,6 +330,7 @@ void JetDatabase::DeferCommits() {
     CommitDeferredOrRaise();
     return;
   }
+  RaiseLostDeferred();
   if (deferred_) return;
   Exec("BEGIN");
   deferred_ = true;
@@ -342,12 +344,22 @@ bool JetDatabase::CommitDeferred() noexcept {
     return true;
   }
   deferred_ = false;
+  lostRc_ = sqlite3_extended_errcode(db_);
+  lostMessage_ = sqlite3_errmsg(db_);
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
 }
 
+void JetDatabase::RaiseLostDeferred() {
+  if (lostRc_ == SQLITE_OK) return;
+  const int rc = lostRc_;
+  lostRc_ = SQLITE_OK;
+  RaiseSqlite(rc, std::exchange(lostMessage_, {}));
+}
+
 void JetDatabase::CommitDeferredOrRaise() {
-  if (!CommitDeferred()) throw error::Make(error::kUnspecified, "Not enough space on disk.");
+  CommitDeferred();
+  RaiseLostDeferred();
 }
 
 void JetDatabase::FlushDeferred() noexcept {
@@ -388,7 +400,7 @@ Result JetDatabase::ExecuteLocked(std::string_view sql) {
       out.rows.clear();
       out.recordsAffected = sqlite3_changes64(db_);
       if (std::chrono::steady_clock::now() - deferredSince_ >= std::chrono::milliseconds(writedelay::Delay()))
-        CommitDeferred();
+        CommitDeferredOrRaise();  // the statement's own write is among them
       return out;
     }
     case Plan::Kind::Pivot: {
@@ -616,6 +628,8 @@ void JetDatabase::BeginTransaction() {
 void JetDatabase::CommitTransaction() {
   std::lock_guard lock(mutex_);
   if (!inTransaction_) throw error::Make(static_cast<int32_t>(0x8004D00E), "No transaction is active.");
+  // A commit that fails leaves the transaction to RollbackTrans, also when the failure (a full
+  // disk) has rolled it back already.
   Exec("COMMIT");
   inTransaction_ = false;
 }
@@ -623,7 +637,7 @@ void JetDatabase::CommitTransaction() {
 void JetDatabase::RollbackTransaction() {
   std::lock_guard lock(mutex_);
   if (!inTransaction_) throw error::Make(static_cast<int32_t>(0x8004D00E), "No transaction is active.");
-  Exec("ROLLBACK");
+  if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");  // an error may have ended it already
   inTransaction_ = false;
   ReloadCatalog();  // tables made or dropped inside the transaction are undone
 }

@@ -92,10 +92,13 @@ class JetDatabase {
   Result ExecuteLocked(std::string_view sql);
   // Opens the transaction that gathers deferred commits, when none is open.
   void DeferCommits();
-  // False when the deferred writes could not be committed (a full disk) and were rolled back.
+  // False when the deferred writes could not be committed (a full disk) and were rolled back;
+  // why is kept for the next write to say.
   bool CommitDeferred() noexcept;
-  // CommitDeferred for a step that writes: when they could not be committed, the step says so
-  // ("Not enough space on disk.") rather than going on as if they were.
+  // Raises Jet's error for deferred writes that a failed commit lost, once.
+  void RaiseLostDeferred();
+  // CommitDeferred for a step that writes: when the writes could not be committed, now or at an
+  // earlier commit, the step says why ("Not enough space on disk.") rather than going on.
   void CommitDeferredOrRaise();
 
   sqlite3* db_ = nullptr;
@@ -108,6 +111,10 @@ class JetDatabase {
   bool staleCache_ = false;
   std::mutex mutex_;  // the background commit runs on another thread
   bool deferred_ = false;
+  // What ended deferred writes that a failed commit lost (0: none); said by the next
+  // write of this connection.
+  int lostRc_ = 0;
+  std::string lostMessage_;
   std::chrono::steady_clock::time_point deferredSince_;
 };
 

@@ -46,7 +46,10 @@ void* Load(const std::string& hostPath, const std::string& named) {
   if (hostPath.empty()) throw ServerLoadError("the library " + named + " is not on the machine's drive");
   static std::map<std::string, void*> loaded;
   auto it = loaded.find(hostPath);
-  if (it != loaded.end()) return it->second;
+  if (it != loaded.end()) {
+    sim::NoteLoadedModule(hostPath);  // again for a machine opened since it was loaded
+    return it->second;
+  }
   if (!std::filesystem::exists(hostPath)) throw ServerLoadError("the library " + Shown(hostPath) + " does not exist");
   void* handle = ::dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {

@@ -465,6 +465,7 @@ TEST_F(UpgradeTest, AUsersBackupThatCannotBeMadeIsReportedAndTheUpgradeGoesOn) {
       {kStoreFile, true, "it is the data file that is being upgraded"},
       {kExport, true, "it is the file of the old data that the upgrade imports"},
       {kBackupFile, true, "it is the copy of the old data file that the upgrade keeps"},
+      {kTemporary, false, "it is the temporary file of the copies, which the installation removes"},
       {kCommonFolder + std::string("\\blank.pst"), true, kInstallationFile},
       {kCommonFolder + std::string("\\sample_db.txt"), true, kInstallationFile},
       {kCommonFolder + std::string("\\reports\\reports.mdb"), true, kInstallationFile},

@@ -246,6 +246,41 @@ TEST_F(JetErrors, WritesDeferredBeforeTheDiskFilledAreCommittedOrSaid) {
   EXPECT_EQ(Text("SELECT name FROM t WHERE name = 'c'"), "c");
 }
 
+// Deferred writes that another connection's commit could not save on a full disk are said by
+// this connection's next write, once there is room again, never lost in silence.
+TEST_F(JetErrors, DeferredWritesLostToAFullDiskAreSaidByTheNextWrite) {
+  auto other = platform::CreateObjectAs<ado::Connection>("ADODB.Connection");
+  other->Open(kConnection);
+  Exec("INSERT INTO t (name) VALUES ('lost')");
+  sim::Sandbox::SetDiskFull(true);
+  other->Execute("SELECT name FROM t");  // commits this connection's deferred write first
+  sim::Sandbox::SetDiskFull(false);
+  EXPECT_EQ(ErrorOf("INSERT INTO t (name) VALUES ('next')").Description(), "Not enough space on disk.");
+  Exec("INSERT INTO t (name) VALUES ('next')");
+  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc;next");
+  other->Close();
+}
+
+// A transaction whose commit the full disk refused is over: rolling it back is no error, and a
+// new one begins once there is room.
+TEST_F(JetErrors, ATransactionRefusedByAFullDiskEndsIt) {
+  cn->BeginTrans();
+  Exec("INSERT INTO t (name) VALUES ('x')");
+  sim::Sandbox::SetDiskFull(true);
+  try {
+    cn->CommitTrans();
+    ADD_FAILURE() << "a transaction was committed on a full disk";
+  } catch (const platform::ComError& e) {
+    EXPECT_EQ(e.Description(), "Not enough space on disk.");
+  }
+  EXPECT_NO_THROW(cn->RollbackTrans());
+  sim::Sandbox::SetDiskFull(false);
+  cn->BeginTrans();
+  Exec("INSERT INTO t (name) VALUES ('y')");
+  cn->CommitTrans();
+  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc;y");
+}
+
 // A failed statement inside a longer run leaves the connection usable.
 TEST_F(JetErrors, ConnectionStaysUsable) {
   EXPECT_THROW(Exec("SELECT nosuch FROM t"), platform::ComError);
