@@ -628,9 +628,15 @@ void JetDatabase::BeginTransaction() {
 void JetDatabase::CommitTransaction() {
   std::lock_guard lock(mutex_);
   if (!inTransaction_) throw error::Make(static_cast<int32_t>(0x8004D00E), "No transaction is active.");
-  // A commit that fails leaves the transaction to RollbackTrans, also when the failure (a full
-  // disk) has rolled it back already.
-  Exec("COMMIT");
+  // A commit that fails leaves the transaction to RollbackTrans. One that the failure (a full
+  // disk) has rolled back already is begun again, empty, so that nothing written until then
+  // commits on its own.
+  try {
+    Exec("COMMIT");
+  } catch (...) {
+    if (sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    throw;
+  }
   inTransaction_ = false;
 }
 

@@ -54,8 +54,8 @@ class JetDatabase {
   Result Execute(std::string_view sql);
 
   // Commits what this connection deferred; FlushIfDue only when it waited that long and the
-  // connection is not busy. Both swallow failures (the deferred writes are then lost, as Jet's
-  // are when its background write fails).
+  // connection is not busy. A failure loses the deferred writes, as Jet's background write does
+  // on a full disk, and is kept for the connection's next write to raise.
   void FlushDeferred() noexcept;
   void FlushIfDue(uint32_t delayMs) noexcept;
   bool HasDeferred() const { return deferred_; }

@@ -261,8 +261,9 @@ TEST_F(JetErrors, DeferredWritesLostToAFullDiskAreSaidByTheNextWrite) {
   other->Close();
 }
 
-// A transaction whose commit the full disk refused is over: rolling it back is no error, and a
-// new one begins once there is room.
+// A transaction whose commit the full disk refused waits, empty, for RollbackTrans: what is
+// written until then is rolled back with it, rolling back is no error, and a new transaction
+// begins once there is room.
 TEST_F(JetErrors, ATransactionRefusedByAFullDiskEndsIt) {
   cn->BeginTrans();
   Exec("INSERT INTO t (name) VALUES ('x')");
@@ -273,8 +274,10 @@ TEST_F(JetErrors, ATransactionRefusedByAFullDiskEndsIt) {
   } catch (const platform::ComError& e) {
     EXPECT_EQ(e.Description(), "Not enough space on disk.");
   }
-  EXPECT_NO_THROW(cn->RollbackTrans());
   sim::Sandbox::SetDiskFull(false);
+  Exec("INSERT INTO t (name) VALUES ('z')");
+  EXPECT_NO_THROW(cn->RollbackTrans());
+  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc");
   cn->BeginTrans();
   Exec("INSERT INTO t (name) VALUES ('y')");
   cn->CommitTrans();
