@@ -41,9 +41,6 @@ bool IsWebAddress(const std::string& address) {
 
 namespace {
 
-// Windows' ERROR_HANDLE_DISK_FULL, which an older file system gives for a full disk.
-constexpr long kHandleDiskFull = 39;
-
 // FileCopy's error for a file operation that failed with that code.
 [[noreturn]] void RaiseCopyError(long code) {
   switch (code) {
@@ -52,7 +49,7 @@ constexpr long kHandleDiskFull = 39;
     case win::ERROR_PATH_NOT_FOUND:
       throw platform::ComError::Vb(platform::errnum::PathNotFound);
     case win::ERROR_DISK_FULL:
-    case kHandleDiskFull:
+    case win::ERROR_HANDLE_DISK_FULL:
       throw platform::ComError::Vb(platform::errnum::DiskFull);
     default:
       throw platform::ComError::Vb(platform::errnum::PermissionDenied);

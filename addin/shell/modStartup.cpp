@@ -221,12 +221,18 @@ bool GatherFacts(Facts& f, Guard& g) {
 // file and then failed, and the file has not changed since); "" when there is none. A copy that
 // cannot be read (logged) is not taken.
 std::string EarlierCopy(const Facts& f, Guard& g) {
-  std::vector<win::FindData> found;
-  g([&] { found = win::FindFiles(f.data + "\\quorvel_backup_*.pst"); });
+  std::vector<win::FindData> file, found;
+  g([&] {
+    file = win::FindFiles(f.StoreFile());
+    found = win::FindFiles(f.data + "\\quorvel_backup_*.pst");
+  });
+  if (file.empty()) return "";
   for (const auto& entry : found) {
+    // Only a copy of the file's size is read.
+    if ((entry.Attributes & win::FILE_ATTRIBUTE_DIRECTORY) || entry.Size != file.front().Size) continue;
     const std::string path = f.data + "\\" + entry.FileName;
     bool same = false;
-    if (!(entry.Attributes & win::FILE_ATTRIBUTE_DIRECTORY)) g([&] { same = modSystem::SameBytes(f.StoreFile(), path); });
+    g([&] { same = modSystem::SameBytes(f.StoreFile(), path); });
     if (same) return path;
   }
   return "";
@@ -426,7 +432,7 @@ std::string PrepareUser() {
 // Where NewInstall begins, as the action of the table gives it.
 enum class From {
   Blank,          // blank.pst copied over the data file (fresh install, reinstall)
-  BlankAgain,     // the same over the first run's own copy of blank.pst, which did not finish
+  BlankAgain,     // the same at a "Store" step without its store (a user's file there backed up)
   BlankOverDemo,  // the same over a demo load that did not finish, its store out of the profile
   EmptyStore,     // the store is in place and empty: the assistant and the demo offer follow
   CompleteStore,  // the store is complete: the time-entry folders and the version follow

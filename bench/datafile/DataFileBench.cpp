@@ -21,11 +21,10 @@
 
 #include "addin/datafile/DataFileFormat.h"
 #include "addin/datafile/modTools.h"
-#include "common/modGlobals.h"
+#include "bench/support/AddinMachine.h"
 #include "platform/OleDate.h"
 #include "platform/Outlook.h"
 #include "resources/tools/StoreBuilder.h"
-#include "sim/outlook/FormRegistry.h"
 #include "sim/outlook/OutlookHost.h"
 #include "sim/windows/Sandbox.h"
 
@@ -35,10 +34,10 @@ namespace ol = platform::outlook;
 using platform::Variant;
 
 const int kSizes[] = {10000, 100000};
-constexpr const char* kStoreFolder = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\";
-constexpr const char* kDataFolder = "C:\\ProgramData\\Nordavex\\Quorvel\\";
+using benchsupport::kDataFolder;
+using benchsupport::kStoreFolder;
+using benchsupport::Src;
 
-std::string Src(const std::string& relative) { return std::string(QUORVEL_SOURCE_DIR) + "/" + relative; }
 
 // The process's anonymous resident memory now (heap and stacks, not the store files' mapped
 // pages, which the kernel may drop at will), in kB.
@@ -100,37 +99,18 @@ std::vector<std::string> Records(int n) {
   return lines;
 }
 
-class Machine {
+class Machine : public benchsupport::AddinMachine {
  public:
-  Machine() {
-    root_ = (std::filesystem::temp_directory_path() / "quorvel-bench-datafile").string();
-    std::filesystem::remove_all(root_);
-    sim::Sandbox::Create(root_);
-    sim::Sandbox::SetTranscriptSink([](const std::string&) {});
-    sim::Sandbox::SetClock(platform::SystemTime{2010, 5, 1, 6, 9, 0, 0, 0});
-    std::filesystem::create_directories(sim::Sandbox::HostPath(kStoreFolder));
-    std::filesystem::create_directories(sim::Sandbox::HostPath(kDataFolder));
-    std::filesystem::create_directories(sim::Sandbox::HostPath("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\logs"));
-    sim::outlook::LoadForms(Src("resources/forms"));
-    app_ = sim::outlook::StartOutlook();
-    sim::outlook::OpenExplorer();
-    modGlobals::OutlookApp = app_;
+  Machine() : AddinMachine("quorvel-bench-datafile") {
     for (int n : kSizes) {
       std::ofstream out(sim::Sandbox::HostPath(std::string(kDataFolder) + File(n)), std::ios::binary);
       for (const auto& line : Records(n)) out << line << "\r\n";
     }
   }
-  ~Machine() {
-    modGlobals::OutlookApp.reset();
-    app_.reset();
-    sim::outlook::QuitOutlook();
-    sim::Sandbox::Close();
-    std::filesystem::remove_all(root_);
-  }
   static std::string File(int n) { return "bench_" + std::to_string(n) + ".txt"; }
   // A new empty data store in place of the one open.
   void FreshStore() {
-    auto ns = app_->GetNamespace("MAPI");
+    auto ns = App()->GetNamespace("MAPI");
     auto folders = ns->Folders();
     for (int i = folders->Count(); i >= 1; --i)
       if (folders->Item(i)->Name() == "Quorvel") ns->RemoveStore(folders->Item(i));
@@ -139,8 +119,6 @@ class Machine {
   }
 
  private:
-  std::string root_;
-  std::shared_ptr<ol::Application> app_;
   int stores_ = 0;
 };
 

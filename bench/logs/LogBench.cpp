@@ -19,66 +19,40 @@
 #include <string>
 
 #include "addin/datafile/modTools.h"
-#include "common/modGlobals.h"
+#include "bench/support/AddinMachine.h"
 #include "common/modLogs.h"
 #include "platform/ComError.h"
-#include "platform/Outlook.h"
 #include "resources/tools/StoreBuilder.h"
-#include "sim/outlook/FormRegistry.h"
-#include "sim/outlook/OutlookHost.h"
 #include "sim/windows/Sandbox.h"
 
 namespace {
 
-namespace ol = platform::outlook;
-
 const int kLogSizes[] = {10000, 100000};
 const int kImportSizes[] = {40000, 400000};
-constexpr const char* kStoreFolder = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\";
-constexpr const char* kDataFolder = "C:\\ProgramData\\Nordavex\\Quorvel\\";
 constexpr const char* kDescription = "Line 123456: no record keyword, and no folder before it; the line makes nothing";
 
-std::string Src(const std::string& relative) { return std::string(QUORVEL_SOURCE_DIR) + "/" + relative; }
+using benchsupport::kDataFolder;
+using benchsupport::kStoreFolder;
+using benchsupport::Src;
+
 std::string ImportFile(int n) { return "nokeyword_" + std::to_string(n) + ".txt"; }
 
-class Machine {
+class Machine : public benchsupport::AddinMachine {
  public:
-  Machine() {
-    root_ = (std::filesystem::temp_directory_path() / ("quorvel-bench-logs-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(root_);
-    sim::Sandbox::Create(root_);
-    sim::Sandbox::SetTranscriptSink([](const std::string&) {});
-    sim::Sandbox::SetClock(platform::SystemTime{2010, 5, 1, 6, 9, 0, 0, 0});
-    std::filesystem::create_directories(sim::Sandbox::HostPath(kStoreFolder));
-    std::filesystem::create_directories(sim::Sandbox::HostPath(kDataFolder));
-    std::filesystem::create_directories(sim::Sandbox::HostPath("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\logs"));
+  Machine() : AddinMachine("quorvel-bench-logs-" + std::to_string(::getpid())) {
     logFile_ = sim::Sandbox::HostPath(modLogs::LogFilePath());
-    sim::outlook::LoadForms(Src("resources/forms"));
-    app_ = sim::outlook::StartOutlook();
-    sim::outlook::OpenExplorer();
-    modGlobals::OutlookApp = app_;
-    auto ns = app_->GetNamespace("MAPI");
-    storebuilder::BuildStore(*ns, storebuilder::ReadHostFile(Src("resources/store/blank-store.xml")),
+    storebuilder::BuildStore(*App()->GetNamespace("MAPI"), storebuilder::ReadHostFile(Src("resources/store/blank-store.xml")),
                              kStoreFolder + std::string("store.pst"));
     for (int n : kImportSizes) {
       std::ofstream out(sim::Sandbox::HostPath(kDataFolder + ImportFile(n)), std::ios::binary);
       for (int i = 0; i < n; ++i) out << ";A" << i << ";C;N\r\n";
     }
   }
-  ~Machine() {
-    modGlobals::OutlookApp.reset();
-    app_.reset();
-    sim::outlook::QuitOutlook();
-    sim::Sandbox::Close();
-    std::filesystem::remove_all(root_);
-  }
   // The error log's file on the host, removed before each run.
   const std::string& LogFile() const { return logFile_; }
 
  private:
-  std::string root_;
   std::string logFile_;
-  std::shared_ptr<ol::Application> app_;
 };
 
 Machine& TheMachine() {

@@ -339,7 +339,7 @@ bool DeleteFile(const std::string& path) {
     if (r.isDirectory || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
     if (const long e = sim::ProgramFolderRefusal(r)) return Fail(e);
     if (sim::IsLoadedModule(r.host)) return Fail(ERROR_ACCESS_DENIED);
-    if (sim::IsHeld(m, r.key) || sim::HeldByAnotherProcess(m, r)) return Fail(ERROR_SHARING_VIOLATION);
+    if (sim::HeldByAnyProcess(m, r)) return Fail(ERROR_SHARING_VIOLATION);
     // The file goes with its companions; one that a connection elsewhere keeps open stays.
     if (const Companions c = sim::SettleCompanions(r.host); c != Companions::None) return Fail(UnsettledError(c));
     sim::WritePoint("delete", r.host);
@@ -367,8 +367,7 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     if (dst.exists) {
       // Windows asks whether the target exists before it opens it.
       if (failIfExists) return Fail(ERROR_FILE_EXISTS);
-      if (dst.key == src.key || sim::IsHeld(m, dst.key) || sim::HeldByAnotherProcess(m, dst) ||
-          sim::IsLoadedModule(dst.host))
+      if (dst.key == src.key || sim::HeldByAnyProcess(m, dst) || sim::IsLoadedModule(dst.host))
         return Fail(ERROR_SHARING_VIOLATION);
       // Windows refuses to replace a read-only or hidden file, and a folder.
       if (dst.isDirectory ||
@@ -422,7 +421,7 @@ bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) 
     if (!src.exists) return Fail(MissingError(src));
     if (src.name.empty()) return Fail(ERROR_ACCESS_DENIED);
     if (const long e = sim::ProgramFolderRefusal(src)) return Fail(e);
-    if (sim::IsHeld(m, src.key) || sim::HeldByAnotherProcess(m, src)) return Fail(ERROR_SHARING_VIOLATION);
+    if (sim::HeldByAnyProcess(m, src)) return Fail(ERROR_SHARING_VIOLATION);
     ResolvedPath dst = sim::ResolvePath(m, to);
     if (dst.error) return Fail(dst.error);
     // A device name is taken: renaming a file to it is refused as renaming onto an existing file.
@@ -434,7 +433,7 @@ bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) 
       if (!replace) return Fail(ERROR_ALREADY_EXISTS);
       if (src.isDirectory || dst.isDirectory || IsReadOnly(m, dst) || sim::IsLoadedModule(dst.host))
         return Fail(ERROR_ACCESS_DENIED);
-      if (sim::IsHeld(m, dst.key) || sim::HeldByAnotherProcess(m, dst)) return Fail(ERROR_SHARING_VIOLATION);
+      if (sim::HeldByAnyProcess(m, dst)) return Fail(ERROR_SHARING_VIOLATION);
     }
     if (!dst.exists && !dst.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
     if (src.isDirectory && dst.key.rfind(src.key + "\\", 0) == 0) return Fail(ERROR_ACCESS_DENIED);

@@ -86,4 +86,8 @@ bool HeldByAnotherProcess(const Machine& machine, const ResolvedPath& r) {
   return held;
 }
 
+bool HeldByAnyProcess(const Machine& machine, const ResolvedPath& r) {
+  return IsHeld(machine, r.key) || HeldByAnotherProcess(machine, r);
+}
+
 }  // namespace sim

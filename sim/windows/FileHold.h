@@ -37,4 +37,7 @@ bool IsHeld(const Machine& machine, const std::string& key);
 // Whether another process of the machine holds the existing file.
 bool HeldByAnotherProcess(const Machine& machine, const ResolvedPath& r);
 
+// Whether this process or another holds the file: what may not be replaced, moved or deleted.
+bool HeldByAnyProcess(const Machine& machine, const ResolvedPath& r);
+
 }  // namespace sim

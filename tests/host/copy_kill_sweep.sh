@@ -26,12 +26,8 @@ ATTRIB="$2"
 STRIDE="${3:-1}"
 WORK="$(mktemp -d)"
 [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
-KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
-DATA_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
-DATA_WIN='C:\Users\user\AppData\Roaming\Nordavex\Quorvel\data'
 BLANK_WIN='C:\ProgramData\Nordavex\Quorvel\blank.pst'
-fail() { echo "FAIL: $*"; exit 1; }
-export SIM ATTRIB KEY DATA_REL DATA_WIN WORK
+export SIM ATTRIB WORK
 
 . "$(dirname "$0")/sweep_common.sh"
 

@@ -21,11 +21,7 @@ SIM="$1"
 STRIDE="${2:-1}"
 WORK="$(mktemp -d)"
 [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
-KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
-DATA_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
-DATA_WIN='C:\Users\user\AppData\Roaming\Nordavex\Quorvel\data'
-fail() { echo "FAIL: $*"; exit 1; }
-export SIM KEY DATA_REL DATA_WIN WORK
+export SIM WORK
 
 . "$(dirname "$0")/sweep_common.sh"
 

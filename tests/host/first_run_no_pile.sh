@@ -11,9 +11,6 @@ set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
-KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
-DATA_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
-fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/sweep_common.sh"
 DUMP=('dump stores' "dump registry $KEY" 'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"')
 failures=0

@@ -13,10 +13,7 @@ set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
 [[ -n "${QUORVEL_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
-KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
-DATA_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
 REPORTS='C:\Users\user\AppData\Roaming\Nordavex\Quorvel\reports\reports.mdb'
-fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/sweep_common.sh"
 # Windows' words for a full disk (CopyFile, a store), VB's (error 61) and Jet's.
 FULL='There is not enough space on the disk|Disk full|Not enough space on disk'

@@ -1,7 +1,13 @@
-# Shared by the kill sweeps of the first run (sourced): the machines they start from and one
-# killed start. The sweep sets SIM (outlook-sim), WORK (its work folder) and fail, and, for
-# kill_at, START_LINES (the start's script) and a function check STATE SANDBOX that runs the
-# starts after a kill and prints what does not hold (nothing when all does).
+# Shared by the host tests of the first run (sourced): the product's names they check, the
+# machines they start from and one killed start. The script sets SIM (outlook-sim) and WORK (its
+# work folder), and, for kill_at, START_LINES (the start's script) and a function check STATE
+# SANDBOX that runs the starts after a kill and prints what does not hold (nothing when all does).
+
+KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
+DATA_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
+DATA_WIN='C:\Users\user\AppData\Roaming\Nordavex\Quorvel\data'
+export KEY DATA_REL DATA_WIN
+fail() { echo "FAIL: $*"; exit 1; }
 
 run() { # run SANDBOX NAME LINE...: a script of those lines, transcript in SANDBOX.NAME.out
   local sb="$1" name="$2"; shift 2

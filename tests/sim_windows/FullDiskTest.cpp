@@ -3,8 +3,6 @@
 // while an empty file, a folder, a rename, a deletion or attributes need no space and work.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -149,30 +147,11 @@ TEST_F(FullDiskTest, ADatabaseOnTheDriveIsReadButNotWritten) {
 // The setting is the machine's: another process sees it (after the short while in which a
 // process keeps what it read of the machine).
 TEST_F(FullDiskTest, AnotherProcessSeesTheDiskFull) {
-  sim::Sandbox::Close();  // no database connection may cross the fork
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    char c;
-    if (read(go[0], &c, 1) != 1) _exit(1);
-    sim::Sandbox::Open(root());
-    sim::Sandbox::SetDiskFull(true);
-    _exit(0);
-  }
-  sim::Sandbox::Open(root());
-  EXPECT_TRUE(CopyFile(Doc("data.txt"), Doc("first.txt"), true));
-  ASSERT_EQ(write(go[1], "x", 1), 1);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(InAnotherProcess([] { EXPECT_TRUE(CopyFile(Doc("data.txt"), Doc("first.txt"), true)); },
+                               [] { sim::Sandbox::SetDiskFull(true); }));
   std::this_thread::sleep_for(sim::Machine::kRecheckInterval * 2);
   EXPECT_FALSE(CopyFile(Doc("data.txt"), Doc("second.txt"), true));
   EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
-  close(go[0]);
-  close(go[1]);
 }
 
 }  // namespace

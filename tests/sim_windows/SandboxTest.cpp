@@ -151,31 +151,14 @@ TEST_F(SandboxTest, TwoProcessesShareOneMachine) {
 // Windows hands a process the regional settings another process changed with a later
 // message, not at once; the process's own changes count at once.
 TEST_F(SandboxTest, AnotherProcessesRegionalSettingsArriveShortlyAfter) {
-  sim::Sandbox::Close();  // no database connection may cross the fork
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    char c;
-    if (read(go[0], &c, 1) != 1) _exit(1);
-    sim::Sandbox::Open(root());
-    auto rs = platform::CurrentRegionalSettings();
-    rs.sShortDate = "dd.MM.yyyy";
-    sim::SetRegionalSettings(rs);
-    _exit(0);
-  }
-  sim::Sandbox::Open(root());
-  EXPECT_EQ(platform::CurrentRegionalSettings().sShortDate, "M/d/yyyy");
-  ASSERT_EQ(write(go[1], "x", 1), 1);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(InAnotherProcess([] { EXPECT_EQ(platform::CurrentRegionalSettings().sShortDate, "M/d/yyyy"); },
+                               [] {
+                                 auto rs = platform::CurrentRegionalSettings();
+                                 rs.sShortDate = "dd.MM.yyyy";
+                                 sim::SetRegionalSettings(rs);
+                               }));
   std::this_thread::sleep_for(sim::Machine::kRecheckInterval * 2);
   EXPECT_EQ(platform::CurrentRegionalSettings().sShortDate, "dd.MM.yyyy");
-  close(go[0]);
-  close(go[1]);
 }
 
 TEST_F(SandboxTest, ScreenDefaultsAndSetting) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ class SandboxTest : public ::testing::Test {
   std::string host(const std::string& windowsPath) const;
   // Reads a host file whole ("" when missing).
   static std::string slurp(const std::string& hostPath);
+  // Another process of the machine: `there` runs in a forked process once `here` has run in
+  // this one, and this one waits for it. The machine is closed across the fork (no database
+  // connection may cross it) and opened again on both sides. False when the other failed.
+  bool InAnotherProcess(const std::function<void()>& here, const std::function<void()>& there);
 
  private:
   std::string root_;
