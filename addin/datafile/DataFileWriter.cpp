@@ -23,6 +23,46 @@ void WalkItems(quorvel::Guard& g, const std::shared_ptr<platform::outlook::MAPIF
   }
 }
 
+namespace {
+
+// The marks that keep a file from being deleted, or from being seen.
+constexpr uint32_t kMarks =
+    platform::win::FILE_ATTRIBUTE_READONLY | platform::win::FILE_ATTRIBUTE_HIDDEN | platform::win::FILE_ATTRIBUTE_SYSTEM;
+
+std::string TemporaryIn(const std::string& folder) { return folder + "\\" + WriteTemporary; }
+
+// Removes the temporary whatever its marks; false when one is there and stays.
+bool DeleteTemporary(const std::string& temporary) {
+  namespace win = platform::win;
+  const uint32_t attributes = win::GetFileAttributes(temporary);
+  if (attributes == win::INVALID_FILE_ATTRIBUTES) return true;
+  if (attributes & win::FILE_ATTRIBUTE_DIRECTORY) return false;  // not a write's
+  if (attributes & kMarks) win::SetFileAttributes(temporary, win::FILE_ATTRIBUTE_NORMAL);
+  return win::DeleteFile(temporary);
+}
+
+}  // namespace
+
+void RemoveWriteTemporary(const std::string& folder) {
+  const std::string temporary = TemporaryIn(folder);
+  if (DeleteTemporary(temporary)) return;
+  const bool isFolder = platform::win::GetFileAttributes(temporary) & platform::win::FILE_ATTRIBUTE_DIRECTORY;
+  throw platform::ComError(platform::errnum::PathFileAccessError,
+                           isFolder ? "the folder " + temporary + " is in the way"
+                                    : "the file " + temporary + " cannot be removed");
+}
+
+RecordWriter::~RecordWriter() {
+  stream_.reset();
+  Drop();
+}
+
+void RecordWriter::Drop() {
+  if (temporary_.empty()) return;
+  DeleteTemporary(temporary_);
+  temporary_.clear();
+}
+
 template <class F>
 void RecordWriter::Noted(F&& step) {
   try {
@@ -37,7 +77,19 @@ void RecordWriter::Noted(F&& step) {
 }
 
 void RecordWriter::Open(const std::string& path) {
-  Noted([&] { stream_ = platform::win::OpenFileStream(path, platform::win::FileMode::Output); });
+  namespace win = platform::win;
+  Noted([&] {
+    // Refused before anything is written, as the move onto it would be.
+    const uint32_t attributes = win::GetFileAttributes(path);
+    if (attributes != win::INVALID_FILE_ATTRIBUTES &&
+        (attributes & (win::FILE_ATTRIBUTE_DIRECTORY | win::FILE_ATTRIBUTE_READONLY)))
+      throw platform::ComError::Vb(platform::errnum::PathFileAccessError);
+    const std::string folder = path.substr(0, path.rfind('\\'));
+    RemoveWriteTemporary(folder);
+    path_ = path;
+    temporary_ = TemporaryIn(folder);
+    stream_ = win::OpenFileStream(temporary_, win::FileMode::Output);
+  });
 }
 
 void RecordWriter::Write(const std::vector<std::string>& fields) {
@@ -50,9 +102,25 @@ void RecordWriter::Write(const std::vector<std::string>& fields) {
 }
 
 void RecordWriter::Close() {
+  namespace win = platform::win;
   if (!stream_) return;
   auto stream = std::move(stream_);
-  Noted([&] { stream->Close(); });
+  try {
+    Noted([&] { stream->Close(); });
+    // A file that lacks a record never takes the name; its failure has been raised already.
+    if (!failure_.empty()) {
+      Drop();
+      return;
+    }
+    Noted([&] {
+      if (!win::MoveFileEx(temporary_, path_, win::MOVEFILE_REPLACE_EXISTING))
+        throw platform::ComError::Vb(platform::errnum::PathFileAccessError);
+    });
+  } catch (...) {
+    Drop();
+    throw;
+  }
+  temporary_.clear();
   closed_ = true;
 }
 

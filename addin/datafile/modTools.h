@@ -28,15 +28,24 @@ bool LoadDataFromFile(bool demo, const std::string& fileName);
 
 // Writes the data folders of the current layout into a fresh database text file: the reference
 // lists with their data rows, the calendar's appointments and the time-entry folders' journal
-// entries as "Time" records, and the expenses. True when the file holds every record; false
-// when it could not be opened, written or closed, with the first such failure's description in
+// entries as "Time" records, and the expenses. The file is whole at its name or not there: it is
+// written to "~quorvel_export.tmp" beside it (what an earlier export left there removed first)
+// and moved onto its name, replacing an earlier file, once closed with every record; an export
+// that fails removes that temporary, and one that is killed leaves at most it. True when the
+// file holds every record; false when it could not be opened, written, closed or given its name
+// (taken by a folder or a read-only file), with the first such failure's description in
 // `failure` when given (an item that cannot be read is logged and does not count).
 bool SaveDataToFile(const std::string& fileName, std::string* failure = nullptr);
 
 // Writes the data of the earlier product's layout (task items for the lists, journal items for
 // time entries and expenses, folders named under "SOFTWARE\Halvrin\Quorvel") into a fresh
-// database text file. True and false as SaveDataToFile.
+// database text file, whole at its name or not there as SaveDataToFile's. True and false as
+// SaveDataToFile.
 bool SaveDataToFile2(const std::string& fileName, std::string* failure = nullptr);
+
+// Removes the temporary that an export which did not finish left in the folder of the database
+// text files; nothing when there is none. Guarded; a temporary that stays is logged.
+void RemoveExportTemporary();
 
 // Deletes every item of the folder, the last first. True whenever it has run.
 bool ClearFolder(const std::shared_ptr<platform::outlook::MAPIFolder>& folder);

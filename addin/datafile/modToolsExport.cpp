@@ -166,6 +166,14 @@ void Export::WriteItem(const Section& section, const std::shared_ptr<ol::Item>& 
 
 }  // namespace
 
+void RemoveExportTemporary() {
+  quorvel::Guard g("modTools.RemoveExportTemporary");
+  g([] {
+    const std::string folder = DataFile::FilePath("");
+    DataFile::RemoveWriteTemporary(folder.substr(0, folder.size() - 1));
+  });
+}
+
 bool SaveDataToFile(const std::string& fileName, std::string* failure) {
   try {
     return Export().Run(fileName, failure);

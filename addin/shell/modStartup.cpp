@@ -767,6 +767,7 @@ bool InstallFolder() {
   if (!GatherFacts(f, g)) return false;
   // What a copy that did not finish left goes before anything else is copied.
   g([&] { modSystem::RemoveCopyTemporary(f.data); });
+  modTools::RemoveExportTemporary();
   const Action action = Decide(f);
   switch (action) {
     case Action::Nothing:

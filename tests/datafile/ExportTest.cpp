@@ -1,6 +1,7 @@
 // The export of the current data layout, and the round trip through the import.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/OleDate.h"
 #include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
+#include "sim/windows/Sandbox.h"
 #include "tests/datafile/DataFileFixture.h"
 
 namespace {
@@ -115,6 +117,11 @@ class ExportTest : public DataFileTest {
     entry->SetStart(ole::DateSerial(2009, 4, 6) + ole::TimeSerial(8, 5, 0));
     entry->Save();
   }
+  // Whether the folder of the database text files holds the temporary of an export.
+  static bool TemporaryLeft() {
+    return platform::win::GetFileAttributes(DataFile::FilePath(DataFile::WriteTemporary)) !=
+           platform::win::INVALID_FILE_ATTRIBUTES;
+  }
   std::vector<std::vector<std::string>> DumpAll() {
     std::vector<std::vector<std::string>> all;
     for (const char* folder : kFolders) all.push_back(FullDump(folder));
@@ -215,12 +222,100 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAsIncomplete) {
       std::string failure;
       EXPECT_FALSE(export_(name, &failure));
       EXPECT_EQ(failure, "Path/File access error");
+      EXPECT_FALSE(TemporaryLeft());
     }
     std::string failure = "untouched";
     EXPECT_TRUE(export_("written.txt", &failure));
     EXPECT_EQ(failure, "untouched");
+    EXPECT_FALSE(TemporaryLeft());
   }
   EXPECT_EQ(DataFileLines("read-only.txt"), std::vector<std::string>{"Activity;OLD;;"});
+}
+
+// An export whose writes fail gives its name nothing: an earlier file of that name stays as it
+// was, and no temporary is left.
+TEST_F(ExportTest, AnExportWhoseWritesFailLeavesAnEarlierFileOfItsNameAsItWas) {
+  Reference("\\Quorvel\\Activities", "IPM.Activity.Activity", "A1", "DEV", "Development");
+  WriteDataFile("backup.txt", "Activity;OLD;;\r\n");
+  sim::Sandbox::SetDiskFull(true);
+  std::string failure;
+  EXPECT_FALSE(modTools::SaveDataToFile("backup.txt", &failure));
+  sim::Sandbox::SetDiskFull(false);
+  EXPECT_EQ(failure, "Disk full");
+  EXPECT_EQ(DataFileLines("backup.txt"), std::vector<std::string>{"Activity;OLD;;"});
+  EXPECT_FALSE(TemporaryLeft());
+}
+
+// The file takes its name only once it is closed whole; a name taken meanwhile by a folder or a
+// read-only file is reported as the open reports it, and the temporary goes.
+TEST_F(ExportTest, TheNameIsGivenOnlyToAWholeFileAndOneTakenMeanwhileIsReported) {
+  namespace win = platform::win;
+  const std::string path = DataFile::FilePath("late.txt");
+  const std::vector<std::string> record = {"Activity", "A1"};
+  const std::function<void()> takers[] = {
+      [] {},
+      [&] { win::CreateDirectory(path); },
+      [&] {
+        WriteDataFile("late.txt", "Activity;OLD;;\r\n");
+        win::SetFileAttributes(path, win::FILE_ATTRIBUTE_READONLY);
+      },
+  };
+  int n = 0;
+  for (const auto& take : takers) {
+    SCOPED_TRACE(n++);
+    DataFile::RecordWriter writer;
+    writer.Open(path);
+    writer.Write(record);
+    EXPECT_EQ(win::GetFileAttributes(path), win::INVALID_FILE_ATTRIBUTES) << "the name holds part of the file";
+    take();
+    const bool taken = win::GetFileAttributes(path) != win::INVALID_FILE_ATTRIBUTES;
+    std::string failure;
+    if (taken) {
+      EXPECT_THROW(writer.Close(), platform::ComError);
+      EXPECT_FALSE(writer.Complete(&failure));
+      EXPECT_EQ(failure, "Path/File access error");
+    } else {
+      writer.Close();
+      EXPECT_TRUE(writer.Complete(&failure));
+      EXPECT_EQ(DataFileLines("late.txt"), std::vector<std::string>{"Activity;A1"});
+    }
+    EXPECT_FALSE(TemporaryLeft());
+    win::SetFileAttributes(path, win::FILE_ATTRIBUTE_NORMAL);
+    win::RemoveDirectory(path);
+    win::DeleteFile(path);
+  }
+}
+
+// What a killed export left (its temporary, whatever its marks) is removed by the next export
+// and by RemoveExportTemporary; a folder at the temporary's name is named in the failure and
+// the export gives its name nothing.
+TEST_F(ExportTest, AKilledExportsTemporaryIsRemovedAndAFolderThereIsNamed) {
+  namespace win = platform::win;
+  const std::string temporary = DataFile::FilePath(DataFile::WriteTemporary);
+  Reference("\\Quorvel\\Activities", "IPM.Activity.Activity", "A1", "DEV", "Development");
+  for (const auto& export_ : {&modTools::SaveDataToFile, &modTools::SaveDataToFile2}) {
+    WriteDataFile(DataFile::WriteTemporary, "Activity;PART");
+    win::SetFileAttributes(temporary, win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN);
+    std::string failure;
+    EXPECT_TRUE(export_("after.txt", &failure)) << failure;
+    EXPECT_FALSE(TemporaryLeft());
+    EXPECT_EQ(ReadDataFile("after.txt").find("PART"), std::string::npos);
+  }
+  WriteDataFile(DataFile::WriteTemporary, "Activity;PART");
+  win::SetFileAttributes(temporary, win::FILE_ATTRIBUTE_READONLY);
+  modTools::RemoveExportTemporary();
+  EXPECT_FALSE(TemporaryLeft());
+
+  win::CreateDirectory(temporary);
+  for (const auto& export_ : {&modTools::SaveDataToFile, &modTools::SaveDataToFile2}) {
+    std::string failure;
+    EXPECT_FALSE(export_("blocked.txt", &failure));
+    EXPECT_EQ(failure, "the folder " + temporary + " is in the way");
+    EXPECT_EQ(win::GetFileAttributes(DataFile::FilePath("blocked.txt")), win::INVALID_FILE_ATTRIBUTES);
+  }
+  const int before = Logged("modTools.RemoveExportTemporary");
+  modTools::RemoveExportTemporary();
+  EXPECT_EQ(Logged("modTools.RemoveExportTemporary"), before + 1);
 }
 
 TEST_F(ExportTest, AMissingFolderWritesNoRecordsAndTheNextSectionFollows) {

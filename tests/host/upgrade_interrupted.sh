@@ -5,10 +5,10 @@
 # the Quorvel store is in the profile once, it holds every record of the export exactly once,
 # Update is empty, and the old file's copy and the export are unchanged. Then a later upgrade's
 # first half is killed part way through its export of that store: the store stays in the
-# profile, nothing is recorded, and the next start offers the upgrade again. That start finds
-# the export's file name taken (by a folder), so the export cannot be written whole: the user is
-# told, nothing is recorded, the store stays and Outlook goes on. The start after it exports
-# the store whole.
+# profile, nothing is recorded, no file has the export's name, and the next start offers the
+# upgrade again. That start finds the export's file name taken (by a folder), so the export
+# cannot be written whole: the user is told, nothing is recorded, the store stays and Outlook
+# goes on. The start after it exports the store whole.
 set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
@@ -98,7 +98,10 @@ echo "the upgrade finished after two kills: $RECORDS time entries, each once ($(
 # A later upgrade's first half killed during its export of that store.
 run again "registry $KEY Version_Previous 3010" 'init N' || fail "init"
 NEXT="$SB/c/ProgramData/Nordavex/Quorvel/quorvel_backup_20261215-0830.txt"
-killed_start export 'msgbox "Quorvel" "To upgrade' "$NEXT" $((1024 * 1024)) 'clock 2026-12-15T08:30:00' 'answer Yes'
+# The export is written beside its name and moved onto it once whole.
+killed_start export 'msgbox "Quorvel" "To upgrade' "$SB/c/ProgramData/Nordavex/Quorvel/~quorvel_export.tmp" \
+  $((1024 * 1024)) 'clock 2026-12-15T08:30:00' 'answer Yes'
+[[ ! -e "$NEXT" ]] || fail "the killed export left a file at its name"
 run after "dump registry $KEY" 'dump registry "HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows Messaging Subsystem\Profiles"' ||
   fail "the registry after the export's kill"
 grep -qi '= REG_SZ "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"$' "$WORK/after.out" ||
