@@ -44,8 +44,9 @@ const std::string& ScratchColumn(const std::string& name);
 
 // Empties the table and loads the folders the sources select. Returns false, loading nothing,
 // when the table could not be emptied (the run must not go on: its totals would include older
-// rows); `failure` then says where and, when Jet said, why ("the scratch database temp.mdb
-// cannot be opened (Not enough space on disk)").
+// rows), and false, stopping there, when Jet refused a write of the loading (a full disk: the
+// report would lack the rest); `failure` then says where and, when Jet said, why ("the scratch
+// database temp.mdb cannot be opened (Not enough space on disk)").
 bool LoadData(double dateFrom, double dateTo, int32_t sourceCode, int32_t selectedFieldCode,
               const std::string& selectionId, int32_t billableIndicator, bool fullNotes,
               std::string* failure = nullptr);

@@ -111,8 +111,8 @@ void LoadExpenses(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom
                                                     selectionId, billableIndicator));
       }))
     return;
-  ado::ConnectionPtr conn;
-  if (!g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); })) return detail::CloseQuietly(rs);
+  detail::ScratchTable scratch;
+  if (!g([&] { scratch.Open(); })) return detail::CloseQuietly(rs);
   const bool byClient = selectedFieldCode == 12 && selectionId != "All" && !selectionId.empty();
   detail::ForEachRow(g, rs, [&] {
       const std::string projectId = detail::TextOrEmpty(rs, "project_id");
@@ -132,10 +132,10 @@ void LoadExpenses(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom
       // An expense without subject is written with an empty purpose rather than lost.
       cols += " purpose";
       vals += Quote(GetSQLPurpose(detail::TextOrEmpty(rs, "expense_purpose"))) + " AS exp_purpose";
-      quorvel::Deref(conn)->Execute("INSERT INTO expenses ( " + cols + " ) SELECT " + vals);
-  });
+      scratch.Insert("INSERT INTO expenses ( " + cols + " ) SELECT " + vals);
+  }, [&] { return scratch.Refused(); });
   detail::CloseQuietly(rs);
-  detail::CloseQuietly(conn);
+  if (!scratch.Refused()) g([&] { scratch.Close(); });
 }
 
 }  // namespace modReports

@@ -3,6 +3,7 @@
 #include "addin/reports/modReports.h"
 #include "common/Deref.h"
 #include "common/modCommon.h"
+#include "common/modGlobals.h"
 #include "platform/Com.h"
 #include "platform/Windows.h"
 
@@ -83,10 +84,11 @@ std::string SelectionFilter(int32_t selectedFieldCode, const std::string& select
   return column ? std::string(" AND ") + column + " = " + SqlApostrophe(selectionId) : std::string();
 }
 
-void ForEachRow(quorvel::Guard& g, const platform::ado::RecordsetPtr& rs, const std::function<void()>& row) {
+void ForEachRow(quorvel::Guard& g, const platform::ado::RecordsetPtr& rs, const std::function<void()>& row,
+                const std::function<bool()>& stop) {
   bool more = false;
   g([&] { more = !rs->Eof(); });
-  while (more) {
+  while (more && !stop()) {
     platform::win::DoEvents();
     g(row);
     if (!g([&] {
@@ -150,6 +152,50 @@ LookupCache* activeLookups = nullptr;
 }  // namespace
 
 LookupCache* ActiveLookups() { return activeLookups; }
+
+namespace {
+
+ScratchRun* activeRun = nullptr;
+
+// Jet's words for a write it refuses to the whole file (its 3026 and 3027), whatever the row.
+bool IsRefusedWrite(const platform::ComError& e) {
+  return e.Description() == "Not enough space on disk." ||
+         e.Description() == "Cannot update.  Database or object is read-only.";
+}
+
+}  // namespace
+
+ScratchRun::ScratchRun() : outer_(activeRun) { activeRun = this; }
+ScratchRun::~ScratchRun() { activeRun = outer_; }
+
+ScratchTable::~ScratchTable() { CloseQuietly(conn_); }
+
+void ScratchTable::Open() { conn_ = OpenConnection(modGlobals::TempConnection); }
+
+void ScratchTable::Insert(const std::string& sql) {
+  try {
+    quorvel::Deref(conn_)->Execute(sql);
+  } catch (const platform::ComError& e) {
+    if (IsRefusedWrite(e)) NoteRefused(e);
+    throw;
+  }
+}
+
+void ScratchTable::Close() {
+  const ado::ConnectionPtr conn = std::move(conn_);
+  if (!conn || conn->State() != ado::adStateOpen) return;
+  try {
+    conn->Close();
+  } catch (const platform::ComError& e) {
+    NoteRefused(e);  // rows that were taken are lost, whatever the cause
+    throw;
+  }
+}
+
+void ScratchTable::NoteRefused(const platform::ComError& e) {
+  refused_ = true;
+  if (activeRun && activeRun->refused_.empty()) activeRun->refused_ = e.Description();
+}
 
 LookupScope::LookupScope() : outer_(activeLookups) { activeLookups = &cache_; }
 LookupScope::~LookupScope() { activeLookups = outer_; }

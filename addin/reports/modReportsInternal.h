@@ -40,8 +40,50 @@ std::string UserPropText(const std::shared_ptr<platform::outlook::Item>& item, c
 // time entries only), employee_id (2) or expense_type_id (3, expenses only); "" for no selection.
 std::string SelectionFilter(int32_t selectedFieldCode, const std::string& selectionId, bool expenses);
 // Walks a recordset from its current row to its end, letting pending messages run before each
-// row; a failing row is logged by the guard and the walk goes on.
-void ForEachRow(quorvel::Guard& g, const platform::ado::RecordsetPtr& rs, const std::function<void()>& row);
+// row; a failing row is logged by the guard and the walk goes on, until `stop` says so.
+void ForEachRow(quorvel::Guard& g, const platform::ado::RecordsetPtr& rs, const std::function<void()>& row,
+                const std::function<bool()>& stop);
+
+// A loading run (LoadData): the first write to the scratch table that Jet refused in it, which
+// ends the run. The loaders called meanwhile note there what they meet.
+class ScratchRun {
+ public:
+  ScratchRun();
+  ~ScratchRun();
+  ScratchRun(const ScratchRun&) = delete;
+  ScratchRun& operator=(const ScratchRun&) = delete;
+  // Jet's description of the refused write ("" while none).
+  const std::string& Refused() const { return refused_; }
+
+ private:
+  friend class ScratchTable;
+  std::string refused_;
+  ScratchRun* outer_;
+};
+
+// A loader's connection to the scratch table. A write that Jet refuses (a full disk, a file it
+// may only read) is no fault of the entry being written, as a bad value is: the loader stops at
+// it, and so does the loading run. Rows that Jet could not save are said by the close.
+class ScratchTable {
+ public:
+  ScratchTable() = default;
+  ~ScratchTable();  // closes quietly what is still open
+  ScratchTable(const ScratchTable&) = delete;
+  ScratchTable& operator=(const ScratchTable&) = delete;
+  // Opens the connection on TempConnection.
+  void Open();
+  // Runs an INSERT; raises its failure.
+  void Insert(const std::string& sql);
+  // Closes the connection; raises what Jet says there (the rows it could not save), which
+  // counts as a refused write.
+  void Close();
+  bool Refused() const { return refused_; }
+
+ private:
+  void NoteRefused(const platform::ComError& e);
+  platform::ado::ConnectionPtr conn_;
+  bool refused_ = false;
+};
 // The caption of a selection code ("Project:", ...), nullptr for codes without one.
 const char* SelectionCaption(int32_t code);
 
@@ -75,6 +117,7 @@ struct ReportRun {
 inline constexpr const char* kStageScratch = "the scratch database temp.mdb cannot be opened";
 inline constexpr const char* kStageDefinition = "its definition in reports.mdb cannot be read";
 inline constexpr const char* kStageQuery = "its query cannot be run";
+inline constexpr const char* kStageFilling = "the scratch table in temp.mdb cannot be filled";
 inline constexpr const char* kStageWorkbook = "the workbook cannot be written";
 
 // Where a run failed, and the platform's description of why in parentheses, as "the scratch

@@ -18,14 +18,16 @@ namespace modReports {
 namespace {
 
 // Opens each path of a folder list and hands the folders of the item type to the loader;
-// `progress` is told the index and the count after each path.
+// `progress` is told the index and the count after each path. A write to the scratch table
+// that Jet refused in the run stops it.
 template <class Progress>
-void LoadFolders(quorvel::Guard& g, int32_t kind, ol::OlItemType type, const Progress& progress,
-                 const std::function<void(const std::shared_ptr<ol::MAPIFolder>&)>& load) {
+void LoadFolders(quorvel::Guard& g, const detail::ScratchRun& run, int32_t kind, ol::OlItemType type,
+                 const Progress& progress, const std::function<void(const std::shared_ptr<ol::MAPIFolder>&)>& load) {
+  if (!run.Refused().empty()) return;
   std::vector<std::string> paths;
   g([&] { paths = vb::Split(modCommon::GetDataFolderPath(kind), modCommon::PathListSeparator); });
   const int32_t n = static_cast<int32_t>(paths.size());
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; i < n && run.Refused().empty(); ++i) {
     std::shared_ptr<ol::MAPIFolder> folder;
     g([&] {
       folder = modCommon::OpenMAPIFolder(paths[static_cast<size_t>(i)]);
@@ -48,6 +50,7 @@ bool LoadData(double dateFrom, double dateTo, int32_t sourceCode, int32_t select
               const std::string& selectionId, int32_t billableIndicator, bool fullNotes, std::string* failure) {
   quorvel::Guard g("modReports.LoadData");
   detail::LookupScope lookups;
+  const detail::ScratchRun run;
   std::string why = detail::kStageScratch;
   const bool emptied = g([&] {
     auto conn = detail::OpenConnection(modGlobals::TempConnection);
@@ -68,7 +71,7 @@ bool LoadData(double dateFrom, double dateTo, int32_t sourceCode, int32_t select
     return false;
   }
   if (sourceCode % 8 >= 4) {
-    LoadFolders(g, modCommon::FolderKind::TimeEntries, ol::olJournalItem,
+    LoadFolders(g, run, modCommon::FolderKind::TimeEntries, ol::olJournalItem,
                 [](int32_t i, int32_t n) { ShowProgress(static_cast<int16_t>(20 + (i * 30) / n)); },
                 [&](const std::shared_ptr<ol::MAPIFolder>& f) {
                   LoadJournal(f, dateFrom, dateTo, selectedFieldCode, selectionId, billableIndicator, fullNotes);
@@ -78,18 +81,24 @@ bool LoadData(double dateFrom, double dateTo, int32_t sourceCode, int32_t select
     const bool none = selectionId == "All" || selectionId.empty();
     const int32_t code = none ? -1 : selectedFieldCode;
     const std::string id = none ? std::string() : selectionId;
-    LoadFolders(g, modCommon::FolderKind::TimeEntries, ol::olAppointmentItem, [](int32_t, int32_t) {},
+    LoadFolders(g, run, modCommon::FolderKind::TimeEntries, ol::olAppointmentItem, [](int32_t, int32_t) {},
                 [&](const std::shared_ptr<ol::MAPIFolder>& f) {
                   LoadCalendar(f, dateFrom, dateTo, code, id, billableIndicator, fullNotes);
                 });
     ShowProgress(50);
   }
   if (sourceCode % 4 >= 2) {
-    LoadFolders(g, modCommon::FolderKind::Expenses, ol::olJournalItem, [](int32_t, int32_t) {},
+    LoadFolders(g, run, modCommon::FolderKind::Expenses, ol::olJournalItem, [](int32_t, int32_t) {},
                 [&](const std::shared_ptr<ol::MAPIFolder>& f) {
                   LoadExpenses(f, dateFrom, dateTo, selectedFieldCode, selectionId, billableIndicator, fullNotes);
                 });
     ShowProgress(50);
+  }
+  if (!run.Refused().empty()) {
+    // The entries up to the refused write would make a report that looks whole; the loader
+    // logged it.
+    if (failure) *failure = detail::WithReason(detail::kStageFilling, run.Refused());
+    return false;
   }
   return true;
 }

@@ -101,8 +101,8 @@ void LoadJournal(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom,
   ado::RecordsetPtr rs;
   if (!g([&] { rs = detail::MapiQuery(folder, JournalQuery(dateFrom, dateTo, selectedFieldCode, selectionId, billableIndicator)); }))
     return;
-  ado::ConnectionPtr conn;
-  if (!g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); })) return detail::CloseQuietly(rs);
+  detail::ScratchTable scratch;
+  if (!g([&] { scratch.Open(); })) return detail::CloseQuietly(rs);
   std::string storeId;
   g([&] { storeId = folder->StoreID(); });
   const bool byClient = selectedFieldCode == 12 && !NoSelection(selectionId);
@@ -142,10 +142,10 @@ void LoadJournal(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom,
       const std::string purpose = plain.IsString() ? plain.CStr() : detail::TextOrEmpty(rs, "entry_subject");
       cols += " purpose";
       vals += Quote(GetSQLPurpose(purpose)) + " AS entry_purpose";
-      quorvel::Deref(conn)->Execute("INSERT INTO expenses ( " + cols + " ) SELECT " + vals);
-  });
+      scratch.Insert("INSERT INTO expenses ( " + cols + " ) SELECT " + vals);
+  }, [&] { return scratch.Refused(); });
   detail::CloseQuietly(rs);
-  detail::CloseQuietly(conn);
+  if (!scratch.Refused()) g([&] { scratch.Close(); });
 }
 
 std::string CalendarFilter(double dateFrom, double dateTo) {
@@ -198,8 +198,8 @@ void LoadCalendar(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom
                   int32_t selectedFieldCode, const std::string& selectionId, int32_t billableIndicator,
                   bool fullNotes) {
   quorvel::Guard g("modReports.LoadCalendar");
-  ado::ConnectionPtr conn;
-  if (!g([&] { conn = detail::OpenConnection(modGlobals::TempConnection); })) return;
+  detail::ScratchTable scratch;
+  if (!g([&] { scratch.Open(); })) return;
   std::shared_ptr<ol::Items> items, restricted;
   g([&] { items = folder->Items(); });
   g([&] { quorvel::Deref(items)->Sort("[Start]"); });
@@ -208,7 +208,7 @@ void LoadCalendar(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom
   if (!restricted) restricted = items;
   std::shared_ptr<ol::Item> item;
   if (!restricted || !g([&] { item = restricted->GetFirst(); })) item.reset();
-  while (item) {
+  while (item && !scratch.Refused()) {
     platform::win::DoEvents();
     g([&] {
       auto appt = std::dynamic_pointer_cast<ol::AppointmentItem>(item);
@@ -222,7 +222,7 @@ void LoadCalendar(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom
       const Variant plain = detail::UserProp(item, "time subject");
       const std::string purpose = plain.IsEmpty() || plain.IsNull() ? item->Subject() : plain.CStr();
       const std::string notes = fullNotes ? item->Body() : std::string();
-      quorvel::Deref(conn)->Execute(GetSQLQuery(start, minutes, billable, detail::UserPropText(item, "project id"),
+      scratch.Insert(GetSQLQuery(start, minutes, billable, detail::UserPropText(item, "project id"),
                                 detail::UserPropText(item, "activity id"),
                                 detail::UserPropText(item, "employee id"),
                                 detail::UserPropText(item, "rate id"),
@@ -230,7 +230,7 @@ void LoadCalendar(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom
     });
     if (!g([&] { item = restricted->GetNext(); })) item.reset();
   }
-  detail::CloseQuietly(conn);
+  if (!scratch.Refused()) g([&] { scratch.Close(); });
 }
 
 namespace {

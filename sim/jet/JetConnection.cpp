@@ -146,7 +146,9 @@ void JetConnection::CreateDatabase(const std::string& dataSource) {
 
 void JetConnection::Close() {
   if (!db_) throw Closed();
-  db_.reset();
+  // Closed even when the writes it deferred are lost, which the close then says.
+  const std::unique_ptr<JetDatabase> db = std::move(db_);
+  db->Close();
 }
 
 int32_t JetConnection::State() const { return db_ ? ado::adStateOpen : ado::adStateClosed; }

@@ -330,7 +330,6 @@ void JetDatabase::DeferCommits() {
     CommitDeferredOrRaise();
     return;
   }
-  RaiseLostDeferred();
   if (deferred_) return;
   Exec("BEGIN");
   deferred_ = true;
@@ -362,6 +361,11 @@ void JetDatabase::CommitDeferredOrRaise() {
   RaiseLostDeferred();
 }
 
+void JetDatabase::Close() {
+  std::lock_guard lock(mutex_);
+  CommitDeferredOrRaise();
+}
+
 void JetDatabase::FlushDeferred() noexcept {
   std::lock_guard lock(mutex_);
   CommitDeferred();
@@ -374,6 +378,8 @@ void JetDatabase::FlushIfDue(uint32_t delayMs) noexcept {
 }
 
 Result JetDatabase::ExecuteLocked(std::string_view sql) {
+  // A query would answer without the writes that a failed commit lost: it says so first.
+  RaiseLostDeferred();
   if (staleCache_) {
     staleCache_ = false;
     ReloadCatalog();
@@ -630,12 +636,17 @@ void JetDatabase::CommitTransaction() {
   if (!inTransaction_) throw error::Make(static_cast<int32_t>(0x8004D00E), "No transaction is active.");
   // A commit that fails leaves the transaction to RollbackTrans. One that the failure (a full
   // disk) has rolled back already is begun again, empty, so that nothing written until then
-  // commits on its own.
-  try {
-    Exec("COMMIT");
-  } catch (...) {
-    if (sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
-    throw;
+  // commits on its own, and every later commit says the failure again: its writes are gone.
+  if (refusedRc_ != SQLITE_OK) RaiseSqlite(refusedRc_, refusedMessage_);
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const int rc = sqlite3_extended_errcode(db_);
+    const std::string message = sqlite3_errmsg(db_);
+    if (sqlite3_get_autocommit(db_)) {
+      refusedRc_ = rc;
+      refusedMessage_ = message;
+      sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    }
+    RaiseSqlite(rc, message);
   }
   inTransaction_ = false;
 }
@@ -645,6 +656,8 @@ void JetDatabase::RollbackTransaction() {
   if (!inTransaction_) throw error::Make(static_cast<int32_t>(0x8004D00E), "No transaction is active.");
   if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");  // an error may have ended it already
   inTransaction_ = false;
+  refusedRc_ = SQLITE_OK;
+  refusedMessage_.clear();
   ReloadCatalog();  // tables made or dropped inside the transaction are undone
 }
 

@@ -60,6 +60,11 @@ class JetDatabase {
   void FlushIfDue(uint32_t delayMs) noexcept;
   bool HasDeferred() const { return deferred_; }
 
+  // Ends the connection's use of the file: commits what it deferred, and raises what those
+  // writes, or writes lost at an earlier commit, could not be saved for ("Not enough space on
+  // disk."). The database is to be destroyed afterwards either way.
+  void Close();
+
   void BeginTransaction();
   void CommitTransaction();
   void RollbackTransaction();
@@ -112,9 +117,13 @@ class JetDatabase {
   std::mutex mutex_;  // the background commit runs on another thread
   bool deferred_ = false;
   // What ended deferred writes that a failed commit lost (0: none); said by the next
-  // write of this connection.
+  // use of this connection, a query or the close included.
   int lostRc_ = 0;
   std::string lostMessage_;
+  // What refused the commit of the open transaction after rolling its writes back (0: none);
+  // said again by every CommitTrans until RollbackTrans ends the transaction.
+  int refusedRc_ = 0;
+  std::string refusedMessage_;
   std::chrono::steady_clock::time_point deferredSince_;
 };
 

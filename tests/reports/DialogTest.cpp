@@ -129,6 +129,23 @@ TEST_F(DialogTest, WithoutReportsOkClosesTheDialogWithoutAReport) {
   EXPECT_FALSE(Shown());
 }
 
+// Reading the definitions needs no space: on a full disk the dialog lists them as stored and
+// fills the selection list, without a message.
+TEST_F(DialogTest, OnAFullDiskTheDefinitionsAreRead) {
+  sim::Sandbox::SetDiskFull(true);
+  Do([] {
+    EXPECT_EQ(Items("cboReport"), (std::vector<std::string>{"Time by Project", "Hours by Project and Employee",
+                                                            "Expenses by Type", "Timesheet",
+                                                            "Billable Amounts by Client"}));
+    EXPECT_EQ(Items("cboSelectable"), (std::vector<std::string>{"All", "Garden", "Office"}));
+    sim::ui::ScriptClick("frmReports.cmdCancel");
+  });
+  modReports::MenuReports();
+  sim::Sandbox::SetDiskFull(false);
+  EXPECT_FALSE(Dialog()->IsLoaded());
+  for (const auto& line : transcript()) EXPECT_NE(line.rfind("msgbox", 0), 0u) << line;
+}
+
 // Without readable definitions the dialog says why its list is empty, once, and OK closes it
 // without running or logging anything further.
 TEST_F(DialogTest, WithoutReadableDefinitionsTheUserIsToldAndOkClosesQuietly) {

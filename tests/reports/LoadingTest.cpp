@@ -9,6 +9,7 @@
 #include "common/clsTimeZone.h"
 #include "common/modCommon.h"
 #include "platform/Vb.h"
+#include "platform/Windows.h"
 #include "tests/reports/ReportsFixture.h"
 
 namespace reportstest {
@@ -248,6 +249,25 @@ TEST_F(LoadingTest, ARunWhoseTableCannotBeEmptiedSaysSo) {
   std::filesystem::remove(host("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\temp.mdb"));
   EXPECT_FALSE(modReports::LoadData(Date(2010, 5, 1), Date(2010, 5, 31), 4, -1, {}, 0, true));
   EXPECT_EQ(Logged("modReports.LoadData"), 1);
+}
+
+// A write that Jet refuses (here to a file it may only read) is no fault of the entry being
+// written: each loader stops at it, logged once, rather than trying every entry after it.
+TEST_F(LoadingTest, EachLoaderStopsAtAWriteJetRefuses) {
+  for (int day : {3, 4, 5}) {
+    AddTimeEntry(Date(2010, 5, day, 9), 30, {}, "journal");
+    AddAppointment(Date(2010, 5, day, 9), 30, {}, "calendar");
+    AddExpense(Date(2010, 5, day), {{"expense amount", Variant(7.0)}}, "expense");
+  }
+  ASSERT_TRUE(platform::win::SetFileAttributes("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\temp.mdb",
+                                               platform::win::FILE_ATTRIBUTE_READONLY));
+  const double from = Date(2010, 5, 1), to = Date(2010, 5, 31);
+  modReports::LoadJournal(Folder("Time Entries"), from, to, -1, {}, 0, true);
+  modReports::LoadCalendar(Folder("Calendar"), from, to, -1, {}, 0, true);
+  modReports::LoadExpenses(Folder("Expenses"), from, to, -1, {}, 0, true);
+  for (const char* loader : {"modReports.LoadJournal", "modReports.LoadCalendar", "modReports.LoadExpenses"})
+    EXPECT_EQ(Logged(loader), 1) << loader;
+  EXPECT_EQ(LogLines().size(), 3u);
 }
 
 TEST_F(LoadingTest, RatesPreferTheLatestBeginDateThenTheMostSpecific) {

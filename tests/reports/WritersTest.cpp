@@ -12,7 +12,12 @@
 #include "platform/Windows.h"
 #include <map>
 
+#include "common/frmProgressPrint.h"
+#include "common/modCommon.h"
 #include "common/modLogs.h"
+#include "sim/jet/JetWriteDelay.h"
+#include "sim/windows/Clock.h"
+#include "sim/windows/Sandbox.h"
 #include "sim/excel/WorkbookDump.h"
 #include "tests/reports/ReportsFixture.h"
 
@@ -267,6 +272,63 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true, "a number in it is too large (Overflow)."}),
     [](const ::testing::TestParamInfo<FailedRun>& info) { return std::string(info.param.what); });
+
+// A run whose writes to temp.mdb the disk refuses, with the disk full from the start or filling
+// during the loading, tells the user so in one message in Jet's words and shows no workbook: a
+// refused write is no fault of its entry, whose row the report would go on without. The disk
+// fills at the loading's third message pump: before its second entry, or before a calendar
+// item that is left out, so that only the close after the last entry meets the full disk.
+TEST_F(WritersTest, ARunWhoseScratchWritesTheDiskRefusesSaysSo) {
+  modCommon::SetDataFolderPath(modCommon::FolderKind::TimeEntries, "\\Quorvel\\Time Entries||\\Quorvel\\Calendar");
+  AddAppointment(Date(2010, 5, 6, 9), 60, {{"project id", Variant("P1")}, {"billable", Variant(true)}}, "kept");
+  AddAppointment(Date(2010, 5, 6, 11), 60, {{"project id", Variant("P1")}, {"billable", Variant(false)}}, "left out");
+  const int32_t id = AddDefinition("Plain", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
+  const std::string filled = "the scratch table in temp.mdb cannot be filled (Not enough space on disk).";
+  struct Case {
+    const char* what;
+    bool fullFromTheStart;
+    int32_t source;  // 4 journal time entries, 1 calendar items
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"full from the start", true, 4, "the scratch table in temp.mdb cannot be emptied (Not enough space on disk)."},
+      {"filling halfway", false, 4, filled.c_str()},
+      {"filling before the close", false, 1, filled.c_str()},
+  };
+  sim::jet::writedelay::SetDelay(60'000);  // deferred rows wait for their commit until the close
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t from = transcript().size();
+    sim::jet::writedelay::FlushAll();
+    int pumps = 0;
+    sim::SetDoEventsHook([&] {
+      if (frmProgressPrint::Instance().lblComplete()->Caption() == "20 % Complete" && ++pumps == 3)
+        sim::Sandbox::SetDiskFull(true);
+    });
+    if (c.fullFromTheStart) sim::Sandbox::SetDiskFull(true);
+    modReports::PrintPlainReport(Date(2010, 5, 1), Date(2010, 5, 31), id, "Mine", c.source, "blank.xlt", 0, "", "All",
+                                 1, false, false);
+    sim::SetDoEventsHook(nullptr);
+    sim::Sandbox::SetDiskFull(false);
+    const std::string expected = std::string("msgbox \"Quorvel\" \"The report \"\"Mine\"\" could not be made: ") + c.reason + "\"";
+    int messages = 0;
+    for (size_t i = from; i < transcript().size(); ++i) {
+      const std::string& line = transcript()[i];
+      EXPECT_EQ(line.find("excel shows"), std::string::npos) << line;
+      if (line.rfind("msgbox", 0) != 0) continue;
+      ++messages;
+      EXPECT_EQ(line.rfind(expected, 0), 0u) << line;
+    }
+    EXPECT_EQ(messages, 1);
+    // With room again the same run shows its workbook, with the entries.
+    const size_t again = transcript().size();
+    modReports::PrintPlainReport(Date(2010, 5, 1), Date(2010, 5, 31), id, "Mine", c.source, "blank.xlt", 0, "", "All",
+                                 1, false, false);
+    ASSERT_GT(transcript().size(), again);
+    EXPECT_EQ(transcript().back().rfind("excel shows", 0), 0u) << transcript().back();
+  }
+  sim::jet::writedelay::SetDelay(sim::jet::writedelay::kDefaultDelayMs);
+}
 
 // Definitions in a file marked read-only are only read: the report runs.
 TEST_F(WritersTest, ReadOnlyDefinitionsStillRun) {

@@ -27,7 +27,19 @@ class JetErrors : public JetTest {
   void TearDown() override {
     sim::SetElevated(true);
     sim::Sandbox::SetDiskFull(false);
+    sim::jet::writedelay::SetDelay(sim::jet::writedelay::kDefaultDelayMs);
     JetTest::TearDown();
+  }
+  // The description of what a step raises (fails the test when it raises nothing).
+  template <class F>
+  std::string Raised(F&& step) {
+    try {
+      step();
+    } catch (const platform::ComError& e) {
+      return e.Description();
+    }
+    ADD_FAILURE() << "nothing was raised";
+    return {};
   }
   // Every kind of statement that writes raises Jet's error of that text.
   void ExpectEveryWriteRefused(const std::string& text) {
@@ -231,10 +243,15 @@ TEST_F(JetErrors, OnAFullDiskADatabaseIsReadButNotWritten) {
 // otherwise never dropped in silence: the next statement that writes on the full disk commits
 // them first and, when the disk refuses, says so.
 TEST_F(JetErrors, WritesDeferredBeforeTheDiskFilledAreCommittedOrSaid) {
+  sim::jet::writedelay::SetDelay(60'000);  // 'b' waits for its commit until the disk is full
+  sim::jet::writedelay::FlushAll();
   Exec("INSERT INTO t (name) VALUES ('b')");
   sim::Sandbox::SetDiskFull(true);
+  // A statement that writes nothing of its own raises: what it says is the deferred row's loss.
+  EXPECT_EQ(ErrorOf("UPDATE t SET n = 2 WHERE name = 'none'").Description(), "Not enough space on disk.");
   EXPECT_EQ(ErrorOf("INSERT INTO t (name) VALUES ('a')").Description(), "Not enough space on disk.");
   sim::Sandbox::SetDiskFull(false);
+  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc");
   Exec("INSERT INTO t (name) VALUES ('f')");
   EXPECT_EQ(Text("SELECT name FROM t WHERE name = 'f'"), "f");
 
@@ -259,6 +276,64 @@ TEST_F(JetErrors, DeferredWritesLostToAFullDiskAreSaidByTheNextWrite) {
   Exec("INSERT INTO t (name) VALUES ('next')");
   EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc;next");
   other->Close();
+}
+
+// Deferred writes that a commit on a full disk lost are said by the connection's next use
+// whatever it is: a query, which would otherwise answer without them, or the close.
+TEST_F(JetErrors, DeferredWritesLostToAFullDiskAreSaidByTheNextReadOrClose) {
+  sim::jet::writedelay::SetDelay(60'000);  // only the steps below commit
+  sim::jet::writedelay::FlushAll();
+  struct Case {
+    const char* what;
+    bool lostBeforehand;  // another connection's use commits them on the full disk first
+    bool read;            // the next use is a query, else the close
+  };
+  const Case cases[] = {
+      {"a query after another connection's use", true, true},
+      {"the close after another connection's use", true, false},
+      {"the close, whose own commit the disk refuses", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("INSERT INTO t (name) VALUES ('lost')");
+    sim::Sandbox::SetDiskFull(true);
+    if (c.lostBeforehand) {
+      auto other = platform::CreateObjectAs<ado::Connection>("ADODB.Connection");
+      other->Open(kConnection);
+      other->Execute("SELECT name FROM t");
+      other->Close();
+      sim::Sandbox::SetDiskFull(false);
+    }
+    if (c.read) {
+      EXPECT_EQ(Raised([&] { Text("SELECT name FROM t ORDER BY id"); }), "Not enough space on disk.");
+      EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc");  // said once
+      cn->Close();
+    } else {
+      EXPECT_EQ(Raised([&] { cn->Close(); }), "Not enough space on disk.");
+      EXPECT_EQ(cn->State(), ado::adStateClosed);
+    }
+    sim::Sandbox::SetDiskFull(false);
+    cn->Open(kConnection);
+    EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc");
+  }
+}
+
+// A commit tried again after the full disk refused one does not say success: the transaction's
+// writes are gone, and only RollbackTrans ends it.
+TEST_F(JetErrors, ACommitTriedAgainAfterARefusedOneIsRefusedToo) {
+  cn->BeginTrans();
+  Exec("INSERT INTO t (name) VALUES ('x')");
+  sim::Sandbox::SetDiskFull(true);
+  EXPECT_EQ(Raised([&] { cn->CommitTrans(); }), "Not enough space on disk.");
+  sim::Sandbox::SetDiskFull(false);
+  EXPECT_EQ(Raised([&] { cn->CommitTrans(); }), "Not enough space on disk.");
+  EXPECT_EQ(Raised([&] { cn->CommitTrans(); }), "Not enough space on disk.");
+  EXPECT_NO_THROW(cn->RollbackTrans());
+  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc");
+  cn->BeginTrans();
+  Exec("INSERT INTO t (name) VALUES ('y')");
+  cn->CommitTrans();
+  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc;y");
 }
 
 // A transaction whose commit the full disk refused waits, empty, for RollbackTrans: what is
