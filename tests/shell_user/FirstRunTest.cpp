@@ -1049,9 +1049,9 @@ TEST_F(FirstRunTest, WhatAKilledCopyLeftIsRemovedAndTheNextStartFinishes) {
   }
 }
 
-// Without blank.pst a start cannot install the store: it says which file it lacks before it
-// copies the user's file, so that starts at 09:10, 09:20 and 09:30 make no copy at all, in each
-// row that would back the file up first.
+// Without blank.pst, or with one that is no store (cut short), a start cannot install the store:
+// it says what is wrong with that file before it copies the user's file, so that starts at
+// 09:10, 09:20 and 09:30 make no copy at all, in each row that would back the file up first.
 TEST_F(FirstRunTest, WithoutTheBlankStoreNoStartCopiesTheUsersFile) {
   const std::string exported = std::string(kCommonFolder) + "\\quorvel_backup_20261214-0900.txt";
   struct Case {
@@ -1072,24 +1072,30 @@ TEST_F(FirstRunTest, WithoutTheBlankStoreNoStartCopiesTheUsersFile) {
       {"a demo step", [] { SetUserValue(modStartup::InstallStepSetting, "Demo"); }, true},
   };
   const std::string blank = std::string(kCommonFolder) + "\\blank.pst", away = blank + ".away";
+  const std::string cutShort = "msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                               " could not be installed (the file " + blank +
+                               " is not a personal folders file).\" [OK Exclamation]";
+  for (const bool cut : {false, true})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (cut ? ", blank.pst cut short" : ", no blank.pst"));
     PlaceDataStoreFile();
     MarkStoreFile();
     c.state();
     ASSERT_TRUE(win::MoveFile(blank, away));
+    if (cut) win::WriteFile(blank, win::ReadFile(away).substr(0, 53248));
     for (int minute : {10, 20, 30}) {
       SetClock(2026, 12, 14, 9, minute);
       if (c.unfinished) sim::Sandbox::QueueAnswer("OK");
       RunFirstStart();
       EXPECT_EQ(Pending(), 0u);
       EXPECT_EQ(TranscriptLines("msgbox").size(), c.unfinished ? 2u : 1u);
-      EXPECT_EQ(TranscriptLines(NoBlankStore()).size(), 1u);
+      EXPECT_EQ(TranscriptLines(cut ? cutShort : NoBlankStore()).size(), 1u);
       EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"quorvel.pst"});
       EXPECT_TRUE(Marked(kStoreFile));
       EXPECT_EQ(UserValue("Startup"), "");
       clearTranscript();
     }
+    if (cut) win::DeleteFile(blank);
     ASSERT_TRUE(win::MoveFile(away, blank));
     win::DeleteFile(kStoreFile);
     SetUserValue("Update", "");
