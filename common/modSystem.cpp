@@ -60,11 +60,15 @@ namespace {
 // The marks that keep a file from being written, replaced or deleted, or from being seen.
 constexpr uint32_t kMarks = win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM;
 
-// Removes the temporary whatever its marks; false when one is there and stays.
+// Removes the temporary whatever its marks; false when one is there and stays. A folder of that
+// name is no copy's, and is never removed: that is raised, naming it, so that the user can.
 bool DeleteTemporary(const std::string& temporary) {
   const uint32_t attributes = win::GetFileAttributes(temporary);
   if (attributes == win::INVALID_FILE_ATTRIBUTES) return true;
-  if (attributes & win::FILE_ATTRIBUTE_DIRECTORY) return false;  // not a copy's
+  if (attributes & win::FILE_ATTRIBUTE_DIRECTORY)
+    throw platform::ComError(platform::errnum::PermissionDenied,
+                             "Permission denied: the folder " + temporary +
+                                 " has the name of the copies' temporary file; move or rename that folder");
   if (attributes & kMarks) win::SetFileAttributes(temporary, win::FILE_ATTRIBUTE_NORMAL);
   return win::DeleteFile(temporary);
 }

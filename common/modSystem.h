@@ -28,7 +28,8 @@ inline constexpr const char* CopyTemporary = "~quorvel_copy.tmp";
 
 // Removes the temporary of a copy that did not finish from the folder (its read-only, hidden and
 // system marks cleared first); nothing when there is none. Raises 70 when one is there and
-// cannot be removed. Not guarded.
+// cannot be removed, or when a folder has its name (the description names that folder, which is
+// no copy's and is never removed; every copy below raises the same). Not guarded.
 void RemoveCopyTemporary(const std::string& folder);
 
 // A copy that is whole or absent at its name: `from` is copied to the temporary in `to`'s

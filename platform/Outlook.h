@@ -620,4 +620,14 @@ class Application : public IDispatch {
   Event<> MAPILogonComplete;
 };
 
+// ---- Files ----
+
+// Whether the file is a personal folders file that NameSpace::AddStore would open as a store,
+// found by reading it only: nothing is written into it or beside it and nothing is added to the
+// profile. A Windows build reads the file's header (its "!BDN" signature, its content type, a
+// supported format version and the header's checksum) and the root structures it points to.
+// False for a file that is none (cut short, or another kind of file); raises when the path
+// cannot name a file.
+bool IsPersonalFoldersFile(const std::string& path);
+
 }  // namespace platform::outlook

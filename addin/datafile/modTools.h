@@ -23,8 +23,9 @@ namespace modTools {
 // the writes themselves (read-only, full) ends the import at the first refusal, logged once
 // (with `demo` also told to the user in one message); every other failure is logged and the
 // import goes on. False when the file is missing (nothing changed) or the import ended early
-// (logged); True when read to its end.
-bool LoadDataFromFile(bool demo, const std::string& fileName);
+// (logged), with why in `failure` when given (the store's refusal, the file's error); True when
+// read to its end.
+bool LoadDataFromFile(bool demo, const std::string& fileName, std::string* failure = nullptr);
 
 // Writes the data folders of the current layout into a fresh database text file: the reference
 // lists with their data rows, the calendar's appointments and the time-entry folders' journal

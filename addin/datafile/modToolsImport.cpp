@@ -115,7 +115,7 @@ void Store(ol::Item& item, const FieldDef& def, const Variant& value) {
 
 class Import {
  public:
-  explicit Import(bool demo) { dates_.demo = demo; }
+  Import(bool demo, std::string* failure) : failure_(failure) { dates_.demo = demo; }
   bool Run(const std::string& fileName);
 
  private:
@@ -157,6 +157,7 @@ class Import {
   int64_t lineNumber_ = 0;
   bool refused_ = false;  // the store refused a write of the import,
   std::string refusal_;  // for this reason
+  std::string* failure_;  // the caller's: why the import is not whole
 };
 
 // A write into the store (a project type's deletion, a property added to the folder's fields,
@@ -179,7 +180,10 @@ bool Import::Run(const std::string& fileName) {
   });
   std::string path;
   g_([&] { path = DataFile::FilePath(fileName); });
-  if (!FileIsThere(path)) return false;
+  if (!FileIsThere(path)) {
+    if (failure_) *failure_ = ComError::Vb(platform::errnum::FileNotFound).Description();
+    return false;
+  }
   ShowProgress();
   ClearProjectTypes();
   if (Stopped() || !g_([&] { file_ = win::OpenFileStream(path, win::FileMode::Input); })) return Finish(false);
@@ -375,6 +379,7 @@ Variant Import::Decode(const FieldDef& def, DataFile::Record& record) const {
 
 bool Import::Finish(bool result) {
   const bool stopped = Stopped();
+  if (!result && failure_) *failure_ = stopped ? refusal_ : g_.LastError();
   g_([&] { frmProgressPrint::Instance().Unload(); });
   if (file_) g_([&] { file_->Close(); });
   file_.reset();
@@ -392,13 +397,14 @@ bool Import::Finish(bool result) {
 
 }  // namespace
 
-bool LoadDataFromFile(bool demo, const std::string& fileName) {
+bool LoadDataFromFile(bool demo, const std::string& fileName, std::string* failure) {
   try {
-    return Import(demo).Run(fileName);
+    return Import(demo, failure).Run(fileName);
   } catch (...) {
     // Every step guards itself; this only keeps an unforeseen failure out of the host.
     quorvel::Guard g(kProc);
     g([] { throw; });
+    if (failure) *failure = g.LastError();
     return false;
   }
 }

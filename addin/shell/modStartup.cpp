@@ -31,6 +31,7 @@ constexpr const char* kStoreName = "Quorvel";
 constexpr const char* kStoreFile = "\\quorvel.pst";
 // The steps of InstallStepSetting.
 constexpr const char* kStepStore = "Store";
+constexpr const char* kStepCopied = "Copied";
 constexpr const char* kStepDemo = "Demo";
 constexpr const char* kStepSettings = "Settings";
 
@@ -40,7 +41,8 @@ enum Step : unsigned {
   StoreStep = 2,      // "Store"
   DemoStep = 4,       // "Demo"
   SettingsStep = 8,   // "Settings"
-  AnyStep = NoStep | StoreStep | DemoStep | SettingsStep,
+  CopiedStep = 16,    // "Copied"
+  AnyStep = NoStep | StoreStep | DemoStep | SettingsStep | CopiedStep,
 };
 
 // A text that names no step is no first run under way: taken for "Store", a reinstall would copy
@@ -49,6 +51,7 @@ Step StepOf(const std::string& text) {
   if (text == kStepStore) return StoreStep;
   if (text == kStepDemo) return DemoStep;
   if (text == kStepSettings) return SettingsStep;
+  if (text == kStepCopied) return CopiedStep;
   return NoStep;
 }
 
@@ -84,6 +87,7 @@ enum class Action {
   FinishUpgrade,       // the old file back from its copy, then the second half again
   GoOnFromStore,       // the store is in place and empty: home page, assistant, demo offer, version
   InstallAgain,        // blank.pst copied again, after a copy of a data file that is not blank.pst
+  AddOwnCopy,          // the first run's own copy, out of the profile: added as it is, then as GoOnFromStore
   ReplaceDemo,         // a demo load did not finish: the file backed up, blank.pst again, as GoOnFromStore
   GoOnFromSettings,    // the store is complete: home page, time-entry folders, version
   AddAgain,            // the complete store left the profile: added again, then as GoOnFromSettings
@@ -116,8 +120,9 @@ constexpr Row kTable[] = {
     // held unf.  steps                    store file  Update same
     {Y, _, AnyStep,                        _, _, _, _, Action::HeldElsewhere},
     {N, Y, AnyStep,                        _, _, _, _, Action::FinishUpgrade},
-    {N, N, StoreStep,                      Y, Y, _, _, Action::GoOnFromStore},
-    {N, N, StoreStep,                      N, _, _, _, Action::InstallAgain},
+    {N, N, StoreStep | CopiedStep,         Y, Y, _, _, Action::GoOnFromStore},
+    {N, N, CopiedStep,                     N, Y, _, _, Action::AddOwnCopy},
+    {N, N, StoreStep | CopiedStep,         N, _, _, _, Action::InstallAgain},
     {N, N, DemoStep,                       _, Y, _, _, Action::ReplaceDemo},
     {N, N, SettingsStep,                   Y, Y, _, _, Action::GoOnFromSettings},
     {N, N, SettingsStep,                   N, Y, _, _, Action::AddAgain},
@@ -308,14 +313,23 @@ enum class Installed {
   BlankLeft,     // the blank store could not be added and stays in the file
 };
 
-// blank.pst, which every start that installs the store copies: found readable before anything is
-// copied or written, so that a start that cannot install makes no copy of the user's file. False,
-// after telling the user which file cannot be read, when it cannot.
+// blank.pst, which every start that installs the store copies: found readable, and a personal
+// folders file (by reading only), before anything is copied or written, so that a start that
+// cannot install makes no copy of the user's file and no copy of a damaged blank.pst. False,
+// after telling the user what is wrong with that file, when it is not.
 bool BlankReadable(const Facts& f, Guard& g) {
   const std::string blank = f.common + "\\" + BlankStoreFile;
   char byte;
-  if (g([&] { win::OpenFileStream(blank, win::FileMode::Input)->Read(&byte, 1); })) return true;
-  const std::string reason = "the file " + blank + " cannot be read: " + quorvel::AsClause(g.LastError());
+  bool read = false;
+  const bool store = g([&] {
+    win::OpenFileStream(blank, win::FileMode::Input)->Read(&byte, 1);
+    read = true;
+    if (!ol::IsPersonalFoldersFile(blank))
+      throw platform::ComError(ol::olerr::Exception, "The file " + blank + " is not a personal folders file.");
+  });
+  if (store) return true;
+  const std::string reason =
+      "the file " + blank + (read ? " is not a personal folders file" : " cannot be read: " + quorvel::AsClause(g.LastError()));
   g([&] { Message(NotInstalled(f.StoreFile(), reason), win::vbExclamation); });
   return false;
 }
@@ -326,7 +340,11 @@ bool BlankReadable(const Facts& f, Guard& g) {
 // the user is told why. A failed copy adds nothing, so that no empty store of another name is
 // left in the profile. When the blank store replaced a user's file (`oldCopy` names its copy)
 // and cannot be added, the user's file is put back, so that no blank file is left in its place.
-Installed InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g) {
+// A first run (`firstRun`) records step "Copied" once the copy has the data file's name and
+// before it is added (which writes to it, so that it no longer equals blank.pst): the file there
+// is then its own copy, which holds nothing of the user's.
+Installed InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g,
+                       bool firstRun = false) {
   const std::string blank = common + "\\" + BlankStoreFile, file = data + kStoreFile;
   const bool copied = g([&] { modSystem::FileCopyOver(blank, file); });
   // Why it failed; the error of a copy onto a read-only file does not say what to change.
@@ -335,6 +353,7 @@ Installed InstallStore(const std::string& common, const std::string& data, const
   // An informational line, with no error pending: number 0, empty description and source.
   platform::Err().Clear();
   modLogs::LogError("Copy the new file from " + blank + " to " + file);
+  if (copied && firstRun) g([&] { Write(InstallStepSetting, kStepCopied); });
   if (copied && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); }))
     return Installed::Yes;
   if (copied) reason = g.LastError();
@@ -364,17 +383,23 @@ void RemoveStores(Guard& g) {
 
 // The home page of the store's root folder: quorvel.html in the installation folder. Without a
 // known installation folder the page would be a file name relative to the current folder, so
-// nothing is set and the call is logged.
-void SetHomePage(Guard& g) {
+// nothing is set and the call is logged. "" unless the page could not be set (a store that
+// refuses the write, a full disk): then why (logged), and the first run is not done.
+std::string SetHomePage(Guard& g) {
+  std::string appPath;
   g([&] {
-    const std::string appPath = modRegistry::GetSetting(win::Hive::LocalMachine, "AppPath");
+    appPath = modRegistry::GetSetting(win::Hive::LocalMachine, "AppPath");
     if (appPath.empty())
       throw platform::ComError(platform::errnum::InvalidProcedureCall,
                                "The installation folder (AppPath) is not set; no home page was set");
+  });
+  if (appPath.empty()) return "";
+  const bool set = g([&] {
     auto root = Deref(modGlobals::MapiNameSpace)->Folders()->Item(kStoreName);
     root->SetWebViewURL(appPath + "quorvel.html");
     root->SetWebViewOn(true);
   });
+  return set ? "" : g.LastError();
 }
 
 // Path_TimeEntries: the store's time-entry folder, then the user's default calendar.
@@ -406,20 +431,28 @@ void RecordVersion(Guard& g) {
   g([&] { Write("Update", ""); });
 }
 
-// The end of a first run: success only when the report files are in place too (`filesFailure`
-// is empty); otherwise the user is told and the first run stays due, so that the next start
-// copies them again.
-bool ReportInstalled(const std::string& filesFailure, Guard& g) {
-  if (filesFailure.empty()) {
+// The end of a first run: success only when the report files are in place (`filesFailure` is
+// empty) and the home page is set (`homePageFailure` is empty); otherwise the user is told what
+// failed and the first run stays due, so that the next start, a repeated first run, does it
+// again.
+bool ReportInstalled(const std::string& filesFailure, const std::string& homePageFailure, Guard& g) {
+  if (filesFailure.empty() && homePageFailure.empty()) {
     g([&] { Message("Quorvel is successfully installed!", win::vbInformation); });
     return true;
   }
-  g([&] {
-    const std::string folder = modSystem::GetSpecialFolder(win::CSIDL_APPDATA) + "\\Nordavex\\Quorvel\\reports";
-    Message("The report files could not be copied to the folder " + folder + " (" + filesFailure +
-                "). The next start of Outlook will copy them again.",
-            win::vbExclamation);
-  });
+  if (!filesFailure.empty())
+    g([&] {
+      const std::string folder = modSystem::GetSpecialFolder(win::CSIDL_APPDATA) + "\\Nordavex\\Quorvel\\reports";
+      Message("The report files could not be copied to the folder " + folder + " (" + filesFailure +
+                  "). The next start of Outlook will copy them again.",
+              win::vbExclamation);
+    });
+  if (!homePageFailure.empty())
+    g([&] {
+      Message("The home page of the Quorvel folder could not be set (" + quorvel::AsClause(homePageFailure) +
+                  "). The next start of Outlook will set it again.",
+              win::vbExclamation);
+    });
   return false;
 }
 
@@ -452,11 +485,12 @@ bool Install(From from, const std::string& oldCopy, const std::string& filesFail
   if (blank) {
     record(kStepStore);
     // Without its store the first run has not happened: no assistant, no demo, no version.
-    const Installed left = InstallStore(common, data, oldCopy, g);
+    const Installed left = InstallStore(common, data, oldCopy, g, true);
     if (left != Installed::Yes) {
-      // The step says what the data file holds: blank.pst copied by a first run stays "Store",
+      // The step says what the data file holds: blank.pst copied by a first run stays "Copied",
       // so that no start backs it up in place of the user's copy; a file as it was, or the
-      // user's again, begins anew.
+      // user's again, begins anew, or is "Store" again when it was being installed again after
+      // an interrupted copy (its whole copy is made by then).
       // A demo load's file as it was, or back from its copy, is still that demo load: "Demo" again,
       // and its store in the profile as it was found, so that no start takes it for a reinstall.
       if (left != Installed::BlankLeft && from == From::BlankOverDemo) {
@@ -464,11 +498,13 @@ bool Install(From from, const std::string& oldCopy, const std::string& filesFail
         if (demoStoreWasOpen) g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(data + kStoreFile); });
       } else if (left != Installed::BlankLeft && from != From::BlankAgain) {
         Empty(InstallStepSetting, g);
+      } else if (left == Installed::OldFileBack) {
+        record(kStepStore);
       }
       return false;
     }
   }
-  SetHomePage(g);
+  const std::string homePageFailure = SetHomePage(g);
   if (blank || from == From::EmptyStore) {
     g([&] {
       frmAssistant assistant;
@@ -484,7 +520,7 @@ bool Install(From from, const std::string& oldCopy, const std::string& filesFail
   }
   if (from != From::KeptStore) WriteTimeEntryPaths(g);
   RecordVersion(g);
-  return ReportInstalled(filesFailure, g);
+  return ReportInstalled(filesFailure, homePageFailure, g);
 }
 
 // A first run that did not finish is taken up again; success is said at its end, once it is.
@@ -538,6 +574,13 @@ bool FinishInstall(Action action, const Facts& f, Guard& g) {
   std::string copy;
   From from = From::EmptyStore;
   switch (action) {
+    case Action::AddOwnCopy:
+      // Nothing of the user's to copy. One that cannot be added is installed again like any
+      // other file at a "Store" step: copied first unless it is blank.pst's bytes, since the step
+      // cannot tell it from a file put at that name since.
+      if (!Replaceable(f, g)) return false;
+      if (g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(f.StoreFile()); })) break;
+      [[fallthrough]];
     case Action::InstallAgain:
       if (!BlankReadable(f, g) || !BackUpUnlessBlank(f, copy, g)) return false;
       from = From::BlankAgain;
@@ -611,6 +654,15 @@ bool UpgradeFirstHalf(const Facts& f, Guard& g) {
 // Whether two paths name the same file, as Windows compares names.
 bool SamePath(const std::string& a, const std::string& b) { return platform::vb::StrCompText(a, b) == 0; }
 
+// Whether the path names a file that the data file's store keeps beside it, under the data
+// file's name with "-journal", "-wal" or "-shm": a copy there would be taken for part of the
+// store, or removed with it.
+bool CompanionOfStore(const Facts& f, const std::string& path) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"})
+    if (SamePath(path, f.StoreFile() + suffix)) return true;
+  return false;
+}
+
 // Whether the path names a file of the all-users data folder that the first run or the setup
 // program reads: the blank store, the demo database and the report files of each folder they
 // are copied from.
@@ -657,6 +709,8 @@ void OfferBackup(const Facts& f, const std::string& copy, Guard& g) {
     reason = "it names a device, not a file";
   else if (SamePath(target, f.StoreFile()))
     reason = "it is the data file that is being upgraded";
+  else if (CompanionOfStore(f, target))
+    reason = "it is a file that Outlook keeps beside the data file that is being upgraded";
   else if (!f.updateFile.empty() && SamePath(target, f.updateFile))
     reason = "it is the file of the old data that the upgrade imports";
   else if (SamePath(target, copy))
@@ -695,7 +749,7 @@ bool UpgradeSecondHalf(const Facts& f, Guard& g) {
   // From here on the file in the data folder is not the old one until the upgrade has finished.
   g([&] { Write(UpdateBackupSetting, copy); });
   if (InstallStore(f.common, f.data, copy, g) != Installed::Yes) return false;
-  SetHomePage(g);
+  const std::string homePageFailure = SetHomePage(g);
   // Without a recorded export (the first half exported nothing) there is nothing to retry.
   std::string exported;
   g([&] {
@@ -703,18 +757,22 @@ bool UpgradeSecondHalf(const Facts& f, Guard& g) {
     if (exported.empty()) throw platform::ComError(platform::errnum::FileNotFound, "No exported database file is recorded");
   });
   bool imported = exported.empty();
+  std::string failure;
   // The file lies in CommonDataFolder, where the import looks for it by its bare name.
-  if (!imported) g([&] { imported = modTools::LoadDataFromFile(false, exported.substr(exported.rfind('\\') + 1)); });
+  if (!imported)
+    g([&] { imported = modTools::LoadDataFromFile(false, exported.substr(exported.rfind('\\') + 1), &failure); });
   if (!imported) {
+    const std::string clause = quorvel::AsClause(failure);
+    const std::string cause = clause.empty() ? "" : " (" + clause + ")";
     // Back to where the second half began: the old file in place and no store in the profile.
     RemoveStores(g);
     PutBack(copy, f.StoreFile(), g);
     g([&] {
       throw platform::ComError(platform::errnum::FileNotFound,
-                               "The old data could not be imported from " + exported + "; the upgrade waits");
+                               "The old data could not be imported from " + exported + cause + "; the upgrade waits");
     });
     g([&] {
-      Message("The old data could not be imported from the file " + exported + ". The old data file is kept as " +
+      Message("The old data could not be imported from the file " + exported + cause + ". The old data file is kept as " +
                   copy + ". The next start of Outlook will try the import again.",
               win::vbExclamation);
     });
@@ -722,7 +780,7 @@ bool UpgradeSecondHalf(const Facts& f, Guard& g) {
   }
   WriteTimeEntryPaths(g);
   RecordVersion(g);
-  return ReportInstalled(filesFailure, g);
+  return ReportInstalled(filesFailure, homePageFailure, g);
 }
 
 // A second half that did not finish: what it left in the profile goes, the old file comes back
@@ -785,6 +843,7 @@ bool InstallFolder() {
     case Action::FinishUpgrade:
       return FinishUnfinishedUpgrade(f, g);
     case Action::GoOnFromStore:
+    case Action::AddOwnCopy:
     case Action::InstallAgain:
     case Action::ReplaceDemo:
     case Action::GoOnFromSettings:

@@ -23,7 +23,8 @@ inline constexpr const char* UpdateFileSetting = "Update_File";
 inline constexpr const char* UpdateBackupSetting = "Update_Backup";
 // The step that a first run which installs the store has reached, written before each step that
 // cannot be undone and emptied once the version is recorded: "Store" (blank.pst is being copied
-// to the data file and added, or the store is in place and empty), "Demo" (the demo database is
+// to the data file, or the store is in place and empty), "Copied" (the data file is the first
+// run's own copy of blank.pst, being added, or the store is in place and empty), "Demo" (the demo database is
 // being loaded into it), "Settings" (the store is complete; the time-entry folders and the
 // version remain). A start that finds it set finishes that first run from there, with or without
 // its store in the profile, and never takes it for an upgrade or a reinstall.

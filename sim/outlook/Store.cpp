@@ -842,3 +842,14 @@ void Store::Notify(F&& f) {
 }
 
 }  // namespace sim::outlook
+
+// The add-in's test of a file before it copies it to a data file: the test Open applies to a
+// file first, by reading only, so that nothing is written into the file or beside it.
+bool platform::outlook::IsPersonalFoldersFile(const std::string& path) {
+  const std::string host = sim::outlook::StoreHostPath(path);
+  try {
+    return sim::outlook::HoldsStore(host);
+  } catch (const platform::ComError&) {
+    return false;  // no database, or one that cannot be read
+  }
+}

@@ -10,6 +10,7 @@
 #include "addin/datafile/modTools.h"
 #include "addin/shell/modStartup.h"
 #include "common/modGlobals.h"
+#include "common/modSystem.h"
 #include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
 #include "sim/windows/Sandbox.h"
@@ -85,25 +86,10 @@ class RootsWithUnreadableStoreId : public ol::Folders {
   std::shared_ptr<ol::Folders> f_;
 };
 
-class NameSpaceWithUnreadableStoreId : public ol::NameSpace {
+class NameSpaceWithUnreadableStoreId : public ForwardingNameSpace {
  public:
-  explicit NameSpaceWithUnreadableStoreId(std::shared_ptr<ol::NameSpace> ns) : ns_(std::move(ns)) {}
-  std::string Type() const override { return ns_->Type(); }
-  std::shared_ptr<ol::Application> Application() const override { return ns_->Application(); }
+  explicit NameSpaceWithUnreadableStoreId(std::shared_ptr<ol::NameSpace> ns) : ForwardingNameSpace(ns), ns_(std::move(ns)) {}
   std::shared_ptr<ol::Folders> Folders() override { return std::make_shared<RootsWithUnreadableStoreId>(ns_->Folders()); }
-  void AddStore(const std::string& path) override { ns_->AddStore(path); }
-  void RemoveStore(const std::shared_ptr<ol::MAPIFolder>& folder) override { ns_->RemoveStore(folder); }
-  std::shared_ptr<ol::MAPIFolder> GetDefaultFolder(ol::OlDefaultFolders folder) override {
-    return ns_->GetDefaultFolder(folder);
-  }
-  std::shared_ptr<ol::Item> GetItemFromID(const std::string& entryId, const std::string& storeId) override {
-    return ns_->GetItemFromID(entryId, storeId);
-  }
-  std::shared_ptr<ol::MAPIFolder> GetFolderFromID(const std::string& entryId, const std::string& storeId) override {
-    return ns_->GetFolderFromID(entryId, storeId);
-  }
-  std::shared_ptr<ol::MAPIFolder> PickFolder() override { return ns_->PickFolder(); }
-  std::string CurrentProfileName() const override { return ns_->CurrentProfileName(); }
 
  private:
   std::shared_ptr<ol::NameSpace> ns_;
@@ -764,8 +750,11 @@ TEST_F(FirstRunTest, NothingRunsOnceTheFirstRunIsComplete) {
   EXPECT_TRUE(modStartup::IsFirstStart());
 }
 
+// A blank.pst that is missing, or no store (another file, or one cut short): said, naming it,
+// before anything is copied or written, and reading it leaves nothing beside it; once it is whole
+// again the next start installs the store and keeps no copy of anything.
 TEST_F(FirstRunTest, AStoreThatCannotBeInstalledIsReportedAndNothingElseHappens) {
-  const std::string blank = std::string(kCommonFolder) + "\\blank.pst";
+  const std::string blank = std::string(kCommonFolder) + "\\blank.pst", shipped = win::ReadFile(blank);
   struct Case {
     const char* what;
     std::function<void()> breakIt;
@@ -775,8 +764,10 @@ TEST_F(FirstRunTest, AStoreThatCannotBeInstalledIsReportedAndNothingElseHappens)
   const Case cases[] = {
       {"missing", [&] { win::DeleteFile(blank); }, "the file " + blank + " cannot be read: File not found",
        "modStartup.InstallFolder"},
-      {"no store", [&] { win::WriteFile(blank, "not a data file"); },
-       "The file " + std::string(kStoreFile) + " is not a personal folders file", "modStartup.NewInstall"},
+      {"no store", [&] { win::WriteFile(blank, "not a data file"); }, "the file " + blank + " is not a personal folders file",
+       "modStartup.InstallFolder"},
+      {"cut short", [&] { win::WriteFile(blank, shipped.substr(0, 53248)); },
+       "the file " + blank + " is not a personal folders file", "modStartup.InstallFolder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -792,9 +783,17 @@ TEST_F(FirstRunTest, AStoreThatCannotBeInstalledIsReportedAndNothingElseHappens)
     EXPECT_FALSE(UserValueExists("Version_Previous"));
     EXPECT_EQ(UserValue("Startup"), "");
     EXPECT_GE(Logged(c.logged), 1);
-    win::DeleteFile(kStoreFile);
+    EXPECT_TRUE(DataFolderNames().empty());
+    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+    std::vector<std::string> beside;
+    for (const auto& entry : win::FindFiles(blank + "*")) beside.push_back(entry.FileName);
+    EXPECT_EQ(beside, std::vector<std::string>(win::FileExists(blank) ? 1 : 0, "blank.pst")) << ::testing::PrintToString(beside);
     clearTranscript();
   }
+  win::WriteFile(blank, shipped);
+  FinishDecliningTheDemo(false);
+  EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"quorvel.pst"});
+  EXPECT_EQ(UserValue("Startup"), "3015");
 }
 
 // The data file open in Outlook under another store's name (the user renamed its top folder):
@@ -828,12 +827,10 @@ TEST_F(FirstRunTest, ADataFileOpenUnderAnotherNameIsSaidAndNothingElseChanges) {
   }
 }
 
-// A blank store that replaced the user's file but cannot be added (a damaged blank.pst) leaves
+// A blank store that replaced the user's file but cannot be added (Outlook refuses it) leaves
 // the user's file in place, in the reinstall and in the upgrade's second half, and the message
 // says where the old data are. The starts after it make no second copy of the unchanged file.
 TEST_F(FirstRunTest, AStoreThatCannotBeAddedAfterItsCopyPutsTheOldFileBack) {
-  const std::string blank = std::string(kCommonFolder) + "\\blank.pst";
-  const std::string shipped = win::ReadFile(blank);
   for (const bool upgrade : {false, true}) {
     SCOPED_TRACE(upgrade ? "upgrade" : "reinstall");
     PlaceDataStoreFile();
@@ -845,7 +842,7 @@ TEST_F(FirstRunTest, AStoreThatCannotBeAddedAfterItsCopyPutsTheOldFileBack) {
                      "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n");
       sim::Sandbox::QueueAnswer("No");  // no backup of the user's own
     }
-    win::WriteFile(blank, "not a data file");
+    RefuseAddStore();
     RunFirstStart();
     if (!upgrade) {  // a reinstall fails the same way ten minutes later
       SetClock(2026, 12, 14, 9, 40);
@@ -862,8 +859,8 @@ TEST_F(FirstRunTest, AStoreThatCannotBeAddedAfterItsCopyPutsTheOldFileBack) {
     EXPECT_TRUE(TranscriptLines(kSuccess).empty());
     EXPECT_FALSE(DataStoreOpen());
     EXPECT_EQ(UserValue("Startup"), "");
-    // The next start, with blank.pst whole again, finds the user's file and installs the store.
-    win::WriteFile(blank, shipped);
+    // The next start, the store taken again, finds the user's file and installs the store.
+    AllowAddStore();
     clearTranscript();
     SetClock(2026, 12, 14, 9, 45);
     if (upgrade) {
@@ -988,8 +985,8 @@ TEST_F(FirstRunTest, AReinstallWritesItsCopiesAtTheTemporaryAndMovesThemIntoPlac
 
 // What a kill in a copy leaves (part of a copy at the temporary, marked as its source was), or
 // what an earlier version's kill left (a data file of blank.pst's bytes still read-only), is
-// never kept: the next start removes the part copy before it copies anything, makes no second
-// copy of a file copied whole already, and finishes.
+// never kept: the next start removes the part copy before it copies anything, also when it
+// copies nothing at all, makes no second copy of a file copied whole already, and finishes.
 TEST_F(FirstRunTest, WhatAKilledCopyLeftIsRemovedAndTheNextStartFinishes) {
   const std::string blank = std::string(kCommonFolder) + "\\blank.pst";
   struct Case {
@@ -997,6 +994,7 @@ TEST_F(FirstRunTest, WhatAKilledCopyLeftIsRemovedAndTheNextStartFinishes) {
     std::function<void()> leave;
     bool finishing;  // an unfinished first run: told so first
     std::vector<std::string> left;
+    bool offered = true;  // the assistant and the demo offer follow
   };
   const auto partCopy = [&](const std::string& of, uint32_t marks) {
     win::SetFileAttributes(kTemporary, win::FILE_ATTRIBUTE_NORMAL);  // an earlier case's, if kept
@@ -1025,11 +1023,24 @@ TEST_F(FirstRunTest, WhatAKilledCopyLeftIsRemovedAndTheNextStartFinishes) {
          SetUserValue(modStartup::InstallStepSetting, "Store");
        },
        true, {"quorvel.pst"}},
+      {"a first run killed in a copy, then at step \"Settings\" with its store: no copy follows",
+       [&] {
+         OpenDataStore();
+         SetUserValue(modStartup::InstallStepSetting, "Settings");
+         partCopy(blank, win::FILE_ATTRIBUTE_READONLY);
+       },
+       true, {"quorvel.pst"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.leave();
-    FinishDecliningTheDemo(c.finishing);
+    if (c.offered) {
+      FinishDecliningTheDemo(c.finishing);
+    } else {
+      sim::Sandbox::QueueAnswer("OK");
+      RunFirstStart();
+      EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    }
     EXPECT_EQ(DataFolderNames(), c.left);
     if (c.left.size() > 1) { EXPECT_TRUE(Marked(kBackupFile)); }
     EXPECT_FALSE(win::GetFileAttributes(kStoreFile) & win::FILE_ATTRIBUTE_READONLY);
@@ -1038,9 +1049,9 @@ TEST_F(FirstRunTest, WhatAKilledCopyLeftIsRemovedAndTheNextStartFinishes) {
   }
 }
 
-// Without blank.pst a start cannot install the store: it says which file it lacks before it
-// copies the user's file, so that starts at 09:10, 09:20 and 09:30 make no copy at all, in each
-// row that would back the file up first.
+// Without blank.pst, or with one that is no store (cut short), a start cannot install the store:
+// it says what is wrong with that file before it copies the user's file, so that starts at
+// 09:10, 09:20 and 09:30 make no copy at all, in each row that would back the file up first.
 TEST_F(FirstRunTest, WithoutTheBlankStoreNoStartCopiesTheUsersFile) {
   const std::string exported = std::string(kCommonFolder) + "\\quorvel_backup_20261214-0900.txt";
   struct Case {
@@ -1061,24 +1072,30 @@ TEST_F(FirstRunTest, WithoutTheBlankStoreNoStartCopiesTheUsersFile) {
       {"a demo step", [] { SetUserValue(modStartup::InstallStepSetting, "Demo"); }, true},
   };
   const std::string blank = std::string(kCommonFolder) + "\\blank.pst", away = blank + ".away";
+  const std::string cutShort = "msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) +
+                               " could not be installed (the file " + blank +
+                               " is not a personal folders file).\" [OK Exclamation]";
+  for (const bool cut : {false, true})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (cut ? ", blank.pst cut short" : ", no blank.pst"));
     PlaceDataStoreFile();
     MarkStoreFile();
     c.state();
     ASSERT_TRUE(win::MoveFile(blank, away));
+    if (cut) win::WriteFile(blank, win::ReadFile(away).substr(0, 53248));
     for (int minute : {10, 20, 30}) {
       SetClock(2026, 12, 14, 9, minute);
       if (c.unfinished) sim::Sandbox::QueueAnswer("OK");
       RunFirstStart();
       EXPECT_EQ(Pending(), 0u);
       EXPECT_EQ(TranscriptLines("msgbox").size(), c.unfinished ? 2u : 1u);
-      EXPECT_EQ(TranscriptLines(NoBlankStore()).size(), 1u);
+      EXPECT_EQ(TranscriptLines(cut ? cutShort : NoBlankStore()).size(), 1u);
       EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"quorvel.pst"});
       EXPECT_TRUE(Marked(kStoreFile));
       EXPECT_EQ(UserValue("Startup"), "");
       clearTranscript();
     }
+    if (cut) win::DeleteFile(blank);
     ASSERT_TRUE(win::MoveFile(away, blank));
     win::DeleteFile(kStoreFile);
     SetUserValue("Update", "");
@@ -1209,6 +1226,132 @@ TEST_F(FirstRunTest, AFullDiskIsSaidAsAFullDisk) {
   EXPECT_FALSE(DataStoreOpen());
   EXPECT_EQ(UserValue("Startup"), "");
   sim::Sandbox::SetDiskFull(false);
+}
+
+// A folder at the copies' temporary name is no copy's: it is never removed, and each start that
+// would copy says so, naming it, until the user moves it; then the next start finishes.
+TEST_F(FirstRunTest, AFolderAtTheTemporaryNameIsNamedInTheMessage) {
+  const std::string why = "Permission denied: the folder " + std::string(kTemporary) +
+                          " has the name of the copies' temporary file; move or rename that folder";
+  struct Case {
+    const char* what;
+    bool usersFile;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a fresh install", false, " could not be installed (" + why + ")."},
+      {"a reinstall", true, " could not be backed up (" + why + "), so it was not replaced. The next start of Outlook will "
+                            "try again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::CreateDirectoryTree(kTemporary);
+    if (c.usersFile) {
+      PlaceDataStoreFile();
+      MarkStoreFile();
+    }
+    RunFirstStart();
+    EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
+    EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) + c.said + "\" [OK Exclamation]")
+                  .size(),
+              1u)
+        << ::testing::PrintToString(TranscriptLines("msgbox"));
+    EXPECT_EQ(win::GetFileAttributes(kTemporary) & win::FILE_ATTRIBUTE_DIRECTORY, win::FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(UserValue("Startup"), "");
+    ASSERT_TRUE(win::RemoveDirectory(kTemporary));
+    clearTranscript();
+    FinishDecliningTheDemo(false);
+    EXPECT_EQ(Marked(kBackupFile), c.usersFile);
+    EXPECT_EQ(UserValue("Startup"), "3015");
+    StartOver();
+  }
+}
+
+// A first run whose home page the store refuses (a full disk) is not said as done: the user is
+// told, the first run stays due, and the next start with room, a repeated first run, sets the
+// page and says success.
+TEST_F(FirstRunTest, AHomePageThatCannotBeWrittenLeavesTheFirstRunDue) {
+  const std::string page = "C:\\Program Files\\Nordavex\\Quorvel\\quorvel.html";
+  const std::string said = "msgbox \"Quorvel\" \"The home page of the Quorvel folder could not be set (There is not enough "
+                           "space on the disk). The next start of Outlook will set it again.\" [OK Exclamation]";
+  struct Case {
+    const char* what;
+    const char* step;
+  };
+  for (const Case c : {Case{"a repeated first run", ""}, Case{"a \"Store\" step with its store", "Store"}}) {
+    SCOPED_TRACE(c.what);
+    OpenDataStore();
+    SetUserValue("Version_Previous", *c.step ? "" : "3015");
+    SetUserValue(modStartup::InstallStepSetting, c.step);
+    // The report files in place already: their copies fit on the full disk.
+    ASSERT_EQ(modStartup::SetupUserFiles(), "");
+    sim::Sandbox::SetDiskFull(true);
+    if (*c.step) {
+      sim::Sandbox::QueueAnswer("OK");
+      WalkAssistant();
+      sim::Sandbox::QueueAnswer("No");
+    }
+    RunFirstStart();
+    sim::Sandbox::SetDiskFull(false);
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_EQ(TranscriptLines(said).size(), 1u);
+    EXPECT_TRUE(TranscriptLines(kSuccess).empty());
+    EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Item("Quorvel")->WebViewURL(), "");
+    EXPECT_EQ(UserValue("Startup"), "");
+    clearTranscript();
+    RunFirstStart();
+    EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
+    EXPECT_EQ(TranscriptLines(kSuccess).size(), 1u);
+    EXPECT_EQ(app->GetNamespace("MAPI")->Folders()->Item("Quorvel")->WebViewURL(), page);
+    EXPECT_EQ(UserValue("Startup"), "3015");
+    StartOver();
+  }
+}
+
+// Step "Copied": the data file is the first run's own copy of blank.pst, which Outlook began to
+// add (so that it no longer equals blank.pst) and the profile does not record. The next start
+// adds it as it is and backs nothing up; a file that the user put at that name since is added
+// as it is too, never replaced; one that Outlook cannot open is installed again like any other
+// file at a "Store" step, copied first.
+TEST_F(FirstRunTest, TheFirstRunsOwnCopyIsAddedAgainAndNeverBackedUp) {
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+    bool added;  // the file is added as it is (else blank.pst is installed again)
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"its own copy, written by the add",
+       [&] {
+         OpenDataStore();
+         app->GetNamespace("MAPI")->RemoveStore(app->GetNamespace("MAPI")->Folders()->Item("Quorvel"));
+         ASSERT_FALSE(modSystem::SameBytes(kStoreFile, std::string(kCommonFolder) + "\\blank.pst"));
+       },
+       true, {"quorvel.pst"}},
+      {"the user's file put back since",
+       [&] {
+         PlaceDataStoreFile();
+         MarkStoreFile();
+       },
+       true, {"quorvel.pst"}},
+      {"a file that is no store", [&] { win::WriteFile(kStoreFile, "no store"); }, false,
+       {"quorvel.pst", "quorvel_backup_20261214-0930.pst"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::CreateDirectoryTree(kDataFolder);
+    c.leave();
+    const bool users = Marked(kStoreFile);
+    SetUserValue(modStartup::InstallStepSetting, "Copied");
+    FinishDecliningTheDemo(true);
+    EXPECT_EQ(DataFolderNames(), c.left);
+    EXPECT_EQ(Marked(kStoreFile), users);
+    EXPECT_EQ(sim::outlook::DumpFolder("\\Quorvel\\Projects").size(), users ? 1u : 0u);
+    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+    EXPECT_EQ(UserValue("Startup"), "3015");
+    if (!c.added) { EXPECT_EQ(win::ReadFile(kBackupFile), "no store"); }
+    StartOver();
+  }
 }
 
 }  // namespace

@@ -144,6 +144,19 @@ void ShellUserTest::Hold(const std::string& path) {
   held_ = ns->Folders()->Item(ns->Folders()->Count());
 }
 
+void ShellUserTest::RefuseAddStore() {
+  class Refusing : public ForwardingNameSpace {
+   public:
+    using ForwardingNameSpace::ForwardingNameSpace;
+    void AddStore(const std::string& path) override {
+      throw platform::ComError(ol::olerr::Exception, "The file " + path + " is not a personal folders file.");
+    }
+  };
+  modGlobals::MapiNameSpace = std::make_shared<Refusing>(app->GetNamespace("MAPI"));
+}
+
+void ShellUserTest::AllowAddStore() { modGlobals::MapiNameSpace = app->GetNamespace("MAPI"); }
+
 void ShellUserTest::Release() {
   app->GetNamespace("MAPI")->RemoveStore(held_);
   held_.reset();

@@ -21,6 +21,32 @@ inline constexpr const char* kProductKey = "SOFTWARE\\Nordavex\\Quorvel";
 inline constexpr const char* kDataFolder = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data";
 inline constexpr const char* kCommonFolder = "C:\\ProgramData\\Nordavex\\Quorvel";
 
+// Outlook's namespace as the add-in sees it, each call passed on; a test overrides what it
+// changes.
+class ForwardingNameSpace : public ol::NameSpace {
+ public:
+  explicit ForwardingNameSpace(std::shared_ptr<ol::NameSpace> ns) : ns_(std::move(ns)) {}
+  std::string Type() const override { return ns_->Type(); }
+  std::shared_ptr<ol::Application> Application() const override { return ns_->Application(); }
+  std::shared_ptr<ol::Folders> Folders() override { return ns_->Folders(); }
+  void AddStore(const std::string& path) override { ns_->AddStore(path); }
+  void RemoveStore(const std::shared_ptr<ol::MAPIFolder>& folder) override { ns_->RemoveStore(folder); }
+  std::shared_ptr<ol::MAPIFolder> GetDefaultFolder(ol::OlDefaultFolders folder) override {
+    return ns_->GetDefaultFolder(folder);
+  }
+  std::shared_ptr<ol::Item> GetItemFromID(const std::string& entryId, const std::string& storeId) override {
+    return ns_->GetItemFromID(entryId, storeId);
+  }
+  std::shared_ptr<ol::MAPIFolder> GetFolderFromID(const std::string& entryId, const std::string& storeId) override {
+    return ns_->GetFolderFromID(entryId, storeId);
+  }
+  std::shared_ptr<ol::MAPIFolder> PickFolder() override { return ns_->PickFolder(); }
+  std::string CurrentProfileName() const override { return ns_->CurrentProfileName(); }
+
+ private:
+  std::shared_ptr<ol::NameSpace> ns_;
+};
+
 class ShellUserTest : public testsupport::SandboxTest {
  protected:
   void SetUp() override;
@@ -57,6 +83,10 @@ class ShellUserTest : public testsupport::SandboxTest {
   // copy can be made to it; let go again by Release.
   void Hold(const std::string& path);
   void Release();
+  // From now on the add-in's AddStore refuses every file as Outlook refuses one that is no
+  // store ("The file ... is not a personal folders file."), until AllowAddStore.
+  void RefuseAddStore();
+  void AllowAddStore();
   // Adds an item of that class to the folder of the path, with Subject, BillingInformation and
   // user properties given as name=value texts ("status id=Active", "rate indicator=True").
   std::shared_ptr<ol::Item> AddItem(const std::string& folderPath, const std::string& messageClass,

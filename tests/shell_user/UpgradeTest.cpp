@@ -12,6 +12,7 @@
 #include "common/modGlobals.h"
 #include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
+#include "sim/windows/Clock.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/WritePoints.h"
 #include "tests/shell_user/ShellUserFixture.h"
@@ -274,7 +275,7 @@ TEST_F(UpgradeTest, AFailedImportLeavesTheUpgradeWaitingForTheNextStart) {
   sim::Sandbox::QueueAnswer("No");                       // no backup of its own
   RunFirstStart();
   EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The old data could not be imported from the file " +
-                            std::string(kExport) + ". The old data file is kept as " +
+                            std::string(kExport) + " (File not found). The old data file is kept as " +
                             "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel_backup_20261214-0930.pst"
                             ". The next start of Outlook will try the import again.\" [OK Exclamation]")
                 .size(),
@@ -309,7 +310,6 @@ TEST_F(UpgradeTest, AFailedImportLeavesTheUpgradeWaitingForTheNextStart) {
 // data file it is put back as, at the start of an unfinished second half or after a store that
 // could not be added: the upgrade finishes.
 TEST_F(UpgradeTest, AReadOnlyCopyOfTheOldFileIsPutBackWritable) {
-  const std::string blank = std::string(kCommonFolder) + "\\blank.pst", shipped = win::ReadFile(blank);
   for (const bool blankBroken : {false, true}) {
     SCOPED_TRACE(blankBroken ? "the store cannot be added" : "the store is added");
     PlaceDataStoreFile();
@@ -320,13 +320,13 @@ TEST_F(UpgradeTest, AReadOnlyCopyOfTheOldFileIsPutBackWritable) {
     ASSERT_TRUE(win::SetFileAttributes(kBackupFile, win::FILE_ATTRIBUTE_READONLY));
     SetUserValue(modStartup::UpdateBackupSetting, kBackupFile);
     if (blankBroken) {
-      win::WriteFile(blank, "not a data file");
+      RefuseAddStore();
       sim::Sandbox::QueueAnswer("OK");  // did not finish
       RunFirstStart();
       EXPECT_EQ(win::ReadFile(kStoreFile), "the old store");
       EXPECT_FALSE(win::GetFileAttributes(kStoreFile) & win::FILE_ATTRIBUTE_READONLY);
       EXPECT_EQ(UserValue("Startup"), "");
-      win::WriteFile(blank, shipped);
+      AllowAddStore();
       clearTranscript();
     }
     sim::Sandbox::QueueAnswer("OK");  // did not finish
@@ -459,6 +459,7 @@ TEST_F(UpgradeTest, AUsersBackupThatCannotBeMadeIsReportedAndTheUpgradeGoesOn) {
   };
   const char* kInstallationFile = "it is a file that the installation reads";
   const char* kDevice = "it names a device, not a file";
+  const char* kCompanion = "it is a file that Outlook keeps beside the data file that is being upgraded";
   const Case cases[] = {
       {"C:\\No such folder\\backup.pst", false, "Path not found"},
       {"C:\\Users\\user\\Documents\\read-only.pst", true, "Permission denied"},
@@ -476,6 +477,9 @@ TEST_F(UpgradeTest, AUsersBackupThatCannotBeMadeIsReportedAndTheUpgradeGoesOn) {
       {"C:\\Users\\user\\Documents\\NUL", false, kDevice},
       {"C:\\Users\\user\\Documents\\nul .pst", false, kDevice},
       {"C:\\Users\\user\\Documents\\CON.pst", false, kDevice},
+      {kStoreFile + std::string("-journal"), false, kCompanion},
+      {std::string(kDataFolder) + "\\QUORVEL.PST-WAL", false, kCompanion},
+      {kStoreFile + std::string("-Shm"), false, kCompanion},
   };
   const std::string records = "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n";
   win::WriteFile(cases[1].target, "an older backup");
@@ -515,6 +519,30 @@ TEST_F(UpgradeTest, AUsersBackupThatCannotBeMadeIsReportedAndTheUpgradeGoesOn) {
     SetUserValue("Startup", "");
     clearTranscript();
   }
+}
+
+// An import that the store refuses (the disk fills as the import begins) says why, in the store's
+// own words, and the upgrade waits for the next start.
+TEST_F(UpgradeTest, AnImportThatTheStoreRefusesSaysWhy) {
+  PlaceDataStoreFile();
+  win::WriteFile(kStoreFile, "the old store");
+  SetUserValue("Update", "1");
+  SetUserValue(modStartup::UpdateFileSetting, kExport);
+  win::WriteFile(kExport, "Project;P1;ALPHA;Alpha;Active;;Northwind Traders\r\n");
+  sim::Sandbox::QueueAnswer("No");  // no backup of its own
+  sim::SetDoEventsHook([] { sim::Sandbox::SetDiskFull(true); });
+  RunFirstStart();
+  sim::SetDoEventsHook(nullptr);
+  sim::Sandbox::SetDiskFull(false);
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The old data could not be imported from the file " + std::string(kExport) +
+                            " (There is not enough space on the disk). The old data file is kept as " + kBackupFile +
+                            ". The next start of Outlook will try the import again.\" [OK Exclamation]")
+                .size(),
+            1u)
+      << ::testing::PrintToString(TranscriptLines("msgbox"));
+  EXPECT_TRUE(TranscriptLines(kSuccess).empty());
+  EXPECT_EQ(UserValue("Update"), "1");
+  EXPECT_EQ(UserValue("Startup"), "");
 }
 
 }  // namespace
