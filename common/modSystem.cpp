@@ -64,13 +64,11 @@ constexpr uint32_t kMarks = win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_H
 // name is no copy's, and is never removed: that is raised, naming it, so that the user can.
 bool DeleteTemporary(const std::string& temporary) {
   const uint32_t attributes = win::GetFileAttributes(temporary);
-  if (attributes == win::INVALID_FILE_ATTRIBUTES) return true;
-  if (attributes & win::FILE_ATTRIBUTE_DIRECTORY)
+  if (attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY))
     throw platform::ComError(platform::errnum::PermissionDenied,
                              "Permission denied: the folder " + temporary +
                                  " has the name of the copies' temporary file; move or rename that folder");
-  if (attributes & kMarks) win::SetFileAttributes(temporary, win::FILE_ATTRIBUTE_NORMAL);
-  return win::DeleteFile(temporary);
+  return DeleteFileWhateverItsMarks(temporary);
 }
 
 // The temporary beside a target: in its folder, or the current one for a bare name.
@@ -96,6 +94,14 @@ void CopyToTemporary(const std::string& from, const std::string& temporary) {
 }
 
 }  // namespace
+
+bool DeleteFileWhateverItsMarks(const std::string& path) {
+  const uint32_t attributes = win::GetFileAttributes(path);
+  if (attributes == win::INVALID_FILE_ATTRIBUTES) return true;
+  if (attributes & win::FILE_ATTRIBUTE_DIRECTORY) return false;
+  if (attributes & kMarks) win::SetFileAttributes(path, win::FILE_ATTRIBUTE_NORMAL);
+  return win::DeleteFile(path);
+}
 
 void FileCopy(const std::string& from, const std::string& to) {
   if (!win::CopyFile(from, to, false)) RaiseCopyError();

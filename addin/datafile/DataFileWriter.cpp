@@ -25,27 +25,13 @@ void WalkItems(quorvel::Guard& g, const std::shared_ptr<platform::outlook::MAPIF
 
 namespace {
 
-// The marks that keep a file from being deleted, or from being seen.
-constexpr uint32_t kMarks =
-    platform::win::FILE_ATTRIBUTE_READONLY | platform::win::FILE_ATTRIBUTE_HIDDEN | platform::win::FILE_ATTRIBUTE_SYSTEM;
-
 std::string TemporaryIn(const std::string& folder) { return folder + "\\" + WriteTemporary; }
-
-// Removes the temporary whatever its marks; false when one is there and stays.
-bool DeleteTemporary(const std::string& temporary) {
-  namespace win = platform::win;
-  const uint32_t attributes = win::GetFileAttributes(temporary);
-  if (attributes == win::INVALID_FILE_ATTRIBUTES) return true;
-  if (attributes & win::FILE_ATTRIBUTE_DIRECTORY) return false;  // not a write's
-  if (attributes & kMarks) win::SetFileAttributes(temporary, win::FILE_ATTRIBUTE_NORMAL);
-  return win::DeleteFile(temporary);
-}
 
 }  // namespace
 
 void RemoveWriteTemporary(const std::string& folder) {
   const std::string temporary = TemporaryIn(folder);
-  if (DeleteTemporary(temporary)) return;
+  if (modSystem::DeleteFileWhateverItsMarks(temporary)) return;
   const bool isFolder = platform::win::GetFileAttributes(temporary) & platform::win::FILE_ATTRIBUTE_DIRECTORY;
   throw platform::ComError(platform::errnum::PathFileAccessError,
                            isFolder ? "the folder " + temporary + " is in the way"
@@ -59,7 +45,7 @@ RecordWriter::~RecordWriter() {
 
 void RecordWriter::Drop() {
   if (temporary_.empty()) return;
-  DeleteTemporary(temporary_);
+  modSystem::DeleteFileWhateverItsMarks(temporary_);
   temporary_.clear();
 }
 
