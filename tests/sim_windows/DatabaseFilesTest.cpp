@@ -280,4 +280,25 @@ TEST_F(DatabaseFilesTest, OnAFullDiskTheLastSavesBesideAFileStayUntilThereIsRoom
   }
 }
 
+// The same when the host's file system has no room (ENOSPC), where not even the log's index can be
+// made: the saves in the log are the file's, never taken for leftovers, and each file operation that
+// would need them in the file says that the disk is full.
+TEST_F(DatabaseFilesTest, OnAFullHostDiskTheLastSavesBesideAFileStayToo) {
+  KilledWriter(Host("a.pst"), 30, "saved", End::AfterCommits);
+  const std::string beside = Companions("a.pst");
+  ASSERT_NE(beside.find("-wal"), std::string::npos);
+  OnAFullHostDisk(root() + "/c", [&] {
+    EXPECT_FALSE(CopyFile(Path("a.pst"), Path("copy.pst"), true));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_FALSE(MoveFile(Path("a.pst"), Path("moved.pst")));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_FALSE(DeleteFile(Path("a.pst")));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(ErrorOf([&] { ReadFile(Path("a.pst")); }), platform::errnum::DiskFull);
+  });
+  EXPECT_EQ(Companions("a.pst"), beside);
+  ASSERT_TRUE(CopyFile(Path("a.pst"), Path("copy.pst"), true));
+  EXPECT_EQ(Rows(Host("copy.pst")), "30 saved");
+}
+
 }  // namespace
