@@ -135,14 +135,20 @@ int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, s
     if (*db) sqlite3_busy_timeout(*db, busyTimeoutMs);
     return rc;
   };
+  const bool forReading = (flags & SQLITE_OPEN_READONLY) != 0;
+  // A file opened for writing goes into WAL mode here (its users put it there next), so that an
+  // index without room is met here too.
+  const auto read = [&] {
+    if (sqlite3_exec(*db, kFirstRead, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (forReading) return true;
+    sqlite3_exec(*db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);  // as it is without room
+    return sqlite3_exec(*db, kFirstRead, nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
   if (const int rc = open(flags, nullptr); rc != SQLITE_OK) return rc;
-  if (sqlite3_exec(*db, kFirstRead, nullptr, nullptr, nullptr) == SQLITE_OK ||
-      (sqlite3_extended_errcode(*db) & 0xFF) != SQLITE_FULL)
-    return SQLITE_OK;
+  if (read() || (sqlite3_extended_errcode(*db) & 0xFF) != SQLITE_FULL) return SQLITE_OK;
   // No room for the index: this process locks the file for itself and keeps the index in memory.
   sqlite3_close_v2(*db);
   *db = nullptr;
-  const bool forReading = (flags & SQLITE_OPEN_READONLY) != 0;
   const int lockedFlags = forReading ? (flags & ~SQLITE_OPEN_READONLY) | SQLITE_OPEN_READWRITE : flags;
   if (const int rc = open(lockedFlags, ProcessLockedSqliteVfs()); rc != SQLITE_OK) return rc;
   if (forReading) {
@@ -154,7 +160,7 @@ int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, s
   // The read takes the process's lock, which no other process gets while it uses an index file,
   // and no connection of this one uses such a file (its first read would have used it too): the
   // index that the failed read made, or another connection left, is nobody's.
-  if (sqlite3_exec(*db, kFirstRead, nullptr, nullptr, nullptr) == SQLITE_OK && Exists(path + "-shm")) {
+  if (read() && Exists(path + "-shm")) {
     WritePoint("delete", path + "-shm");
     ::unlink((path + "-shm").c_str());
   }

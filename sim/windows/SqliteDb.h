@@ -116,7 +116,8 @@ class CachedStmt {
 };
 
 // Opens a stand-in's database file (a store, an .mdb) as sqlite3_open_v2 does, with the busy
-// timeout, and reads its schema once. SQLite reads a database in WAL mode through an index in a
+// timeout, puts a file opened for writing in WAL mode (where the disk has room for the change),
+// and reads its schema. SQLite reads a database in WAL mode through an index in a
 // file beside it ("-shm") that this first read makes and sizes; when the disk has no room for it
 // (SQLITE_FULL), the file is opened again through SQLite's "unix-excl" VFS, which locks it for
 // this process alone and keeps the index in memory, so that it is read all the same (by every
