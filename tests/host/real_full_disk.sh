@@ -46,7 +46,7 @@ machines
 [[ -f "$NOSPACE" ]] || fail "no preload library at $NOSPACE"
 # The preload refuses what it should.
 mkdir "$WORK/probe"
-LD_PRELOAD="$NOSPACE" QUORVEL_NOSPACE_UNDER="$WORK/probe" bash -c 'echo x >"$1/file"' _ "$WORK/probe" 2>/dev/null &&
+LD_PRELOAD="$NOSPACE" QUORVEL_NOSPACE_UNDER="$WORK/probe" bash -c 'echo x | cat >"$1/file"' _ "$WORK/probe" 2>/dev/null &&
   fail "the preload refused nothing"
 
 # (a) The user's store in the profile: full from the start, and filling halfway.
