@@ -24,13 +24,14 @@ std::atomic<int64_t> counted{0};
 int64_t killAtPoint = 0;
 int logFd = -1;
 
-// ---- The SQLite wrapper: every call goes to the default VFS; writes are points first, and a
-// write that needs space on a full drive is refused as SQLite's disk-full error ----
+// ---- The SQLite wrapper: every call goes to the VFS it wraps (the default one, or "unix-excl");
+// writes are points first, and a write that needs space on a full drive is refused as SQLite's
+// disk-full error ----
 
 // The VFS a wrapper passes each call to (its pAppData).
 sqlite3_vfs* Base(sqlite3_vfs* wrapper) { return static_cast<sqlite3_vfs*>(wrapper->pAppData); }
 
-// A file of the wrapper: the default VFS's file follows it in the same allocation.
+// A file of the wrapper: the wrapped VFS's file follows it in the same allocation.
 struct WrappedFile {
   sqlite3_file base;
   sqlite3_file* real;
@@ -60,7 +61,7 @@ bool IsCommitFrameHeader(const char* path, const void* buffer, int amount, sqlit
   return (b[4] | b[5] | b[6] | b[7]) != 0;
 }
 
-// The result of a call of the default VFS, with an I/O error that the host's file system gave for
+// The result of a call of the wrapped VFS, with an I/O error that the host's file system gave for
 // want of space (ENOSPC: the file, its log or journal, or the log's index could not grow) made
 // SQLite's disk-full error, as the sandbox's own full disk gives it.
 template <class Call>
