@@ -15,6 +15,7 @@
 #include "sim/jet/JetParser.h"
 #include "sim/jet/JetWriteDelay.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/SqliteDb.h"
 
 namespace sim::jet {
 
@@ -25,6 +26,7 @@ namespace {
 // Jet's limit on the fields of one result.
 constexpr size_t kMaxFields = 255;
 constexpr size_t kMaxCachedPlans = 512;
+constexpr int kBusyTimeoutMs = 5000;
 
 SqlValue LiteralValue(const Literal& lit) {
   switch (lit.kind) {
@@ -74,12 +76,13 @@ std::unique_ptr<JetDatabase> JetDatabase::Open(const std::string& hostPath,
   std::error_code ec;
   if (hostPath.empty() || !fs::is_regular_file(hostPath, ec)) throw error::FileNotFound(shownPath);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(hostPath.c_str(), &db,
-                           (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX, nullptr);
+  // Read without the log's shared index when the disk has no room for it.
+  int rc = sim::OpenStandInDatabase(hostPath, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX,
+                                    kBusyTimeoutMs, &db);
   if (rc != SQLITE_OK && !readOnly) {
     sqlite3_close_v2(db);
     db = nullptr;
-    rc = sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+    rc = sim::OpenStandInDatabase(hostPath, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, kBusyTimeoutMs, &db);
   }
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
@@ -125,7 +128,7 @@ std::unique_ptr<JetDatabase> JetDatabase::Create(const std::string& hostPath,
 }
 
 void JetDatabase::Configure() {
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   RegisterJetFunctions(db_, &conv_);
   // Jet writes lazily and does not wait for the disk after every statement; WAL with normal
   // syncing keeps each statement atomic and a crash from corrupting the file.
@@ -134,6 +137,12 @@ void JetDatabase::Configure() {
   char* err = nullptr;
   int rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
   sqlite3_free(err);
+  // A file that cannot be read for want of space, or while another connection keeps it, is
+  // said so: its format is not in question.
+  if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_FULL && rc != SQLITE_OK)
+    throw error::Make(error::kUnspecified, "Not enough space on disk.");
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+    throw error::Make(error::kUnspecified, "Could not use '" + shownPath_ + "'; file already in use.");
   if (rc != SQLITE_OK)
     throw error::Make(error::kUnspecified, "Unrecognized database format '" + shownPath_ + "'.");
   ReloadCatalog();

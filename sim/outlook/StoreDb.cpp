@@ -75,13 +75,13 @@ StoreDb::StoreDb(const std::string& hostPath, bool create, bool readOnly) {
   madeLog_ = readOnly && ::access((hostPath + "-wal").c_str(), F_OK) != 0;
   int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
               (create ? SQLITE_OPEN_CREATE : 0);
-  if (sqlite3_open_v2(hostPath.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+  // Read without the log's shared index when the disk has no room for it.
+  if (sim::OpenStandInDatabase(hostPath, flags, 10000, &db_) != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
     Raise(olerr::Failed, "The file cannot be opened: " + msg);
   }
-  sqlite3_busy_timeout(db_, 10000);
   sqlite3_extended_result_codes(db_, 1);
   try {
     // A file that is not in WAL mode yet stays as it is when the disk has no space for the

@@ -1,5 +1,10 @@
 #include "sim/windows/SqliteDb.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "sim/windows/WritePoints.h"
+
 namespace sim {
 
 namespace {
@@ -107,6 +112,59 @@ void SqliteDb::Exec(const std::string& sql) {
     sqlite3_free(err);
     throw SqliteError(msg + " in '" + sql + "'", sqlite3_extended_errcode(db_));
   }
+}
+
+namespace {
+constexpr const char* kFirstRead = "SELECT count(*) FROM sqlite_schema";
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool HoldsBytes(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+}  // namespace
+
+int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, sqlite3** db) {
+  const bool hadLog = HoldsBytes(path + "-wal");
+  const auto open = [&](int openFlags, const char* vfs) {
+    const int rc = sqlite3_open_v2(path.c_str(), db, openFlags, vfs);
+    if (*db) sqlite3_busy_timeout(*db, busyTimeoutMs);
+    return rc;
+  };
+  const bool forReading = (flags & SQLITE_OPEN_READONLY) != 0;
+  // A file opened for writing goes into WAL mode here (its users put it there next), so that an
+  // index without room is met here too.
+  const auto read = [&] {
+    if (sqlite3_exec(*db, kFirstRead, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (forReading) return true;
+    sqlite3_exec(*db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);  // as it is without room
+    return sqlite3_exec(*db, kFirstRead, nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+  if (const int rc = open(flags, nullptr); rc != SQLITE_OK) return rc;
+  if (read() || (sqlite3_extended_errcode(*db) & 0xFF) != SQLITE_FULL) return SQLITE_OK;
+  // No room for the index: this process locks the file for itself and keeps the index in memory.
+  sqlite3_close_v2(*db);
+  *db = nullptr;
+  const int lockedFlags = forReading ? (flags & ~SQLITE_OPEN_READONLY) | SQLITE_OPEN_READWRITE : flags;
+  if (const int rc = open(lockedFlags, ProcessLockedSqliteVfs()); rc != SQLITE_OK) return rc;
+  if (forReading) {
+    sqlite3_exec(*db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    // A log that holds changes stays beside the file as it was found (an empty one made for
+    // the read goes at close, as SQLite removes it).
+    if (hadLog) sqlite3_db_config(*db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+  // The read takes the process's lock, which no other process gets while it uses an index file,
+  // and no connection of this one uses such a file (its first read would have used it too): the
+  // index that the failed read made, or another connection left, is nobody's.
+  if (read() && Exists(path + "-shm")) {
+    WritePoint("delete", path + "-shm");
+    ::unlink((path + "-shm").c_str());
+  }
+  return SQLITE_OK;
 }
 
 }  // namespace sim

@@ -115,6 +115,20 @@ class CachedStmt {
   SqliteStmt& stmt_;
 };
 
+// Opens a stand-in's database file (a store, an .mdb) as sqlite3_open_v2 does, with the busy
+// timeout, puts a file opened for writing in WAL mode (where the disk has room for the change),
+// and reads its schema. SQLite reads a database in WAL mode through an index in a
+// file beside it ("-shm") that this first read makes and sizes; when the disk has no room for it
+// (SQLITE_FULL), the file is opened again through SQLite's "unix-excl" VFS, which locks it for
+// this process alone and keeps the index in memory, so that it is read all the same (by every
+// connection of this process; no other process uses it meanwhile). A connection for reading only
+// is then opened for writing with every write refused as on a read-only file (the process's lock
+// is a write lock), and moves nothing of a log it found into the file. The index file beside it
+// (one that the failed read made, or a reader left) is removed, as no connection uses it.
+// Returns the open's result; other errors of the first read are left to the caller, whose own
+// first statement meets them again.
+int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, sqlite3** db);
+
 class SqliteDb {
  public:
   // Opens (creating when asked) the database file with WAL journaling and a busy timeout,

@@ -1,5 +1,6 @@
 #include "sim/windows/WritePoints.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -23,12 +24,14 @@ std::atomic<int64_t> counted{0};
 int64_t killAtPoint = 0;
 int logFd = -1;
 
-// ---- The SQLite wrapper: every call goes to the default VFS; writes are points first, and a
-// write that needs space on a full drive is refused as SQLite's disk-full error ----
+// ---- The SQLite wrapper: every call goes to the VFS it wraps (the default one, or "unix-excl");
+// writes are points first, and a write that needs space on a full drive is refused as SQLite's
+// disk-full error ----
 
-sqlite3_vfs* baseVfs = nullptr;
+// The VFS a wrapper passes each call to (its pAppData).
+sqlite3_vfs* Base(sqlite3_vfs* wrapper) { return static_cast<sqlite3_vfs*>(wrapper->pAppData); }
 
-// A file of the wrapper: the default VFS's file follows it in the same allocation.
+// A file of the wrapper: the wrapped VFS's file follows it in the same allocation.
 struct WrappedFile {
   sqlite3_file base;
   sqlite3_file* real;
@@ -58,10 +61,20 @@ bool IsCommitFrameHeader(const char* path, const void* buffer, int amount, sqlit
   return (b[4] | b[5] | b[6] | b[7]) != 0;
 }
 
+// The result of a call of the wrapped VFS, with an I/O error that the host's file system gave for
+// want of space (ENOSPC: the file, its log or journal, or the log's index could not grow) made
+// SQLite's disk-full error, as the sandbox's own full disk gives it.
+template <class Call>
+int SpaceSaid(Call call) {
+  errno = 0;
+  const int rc = call();
+  return (rc & 0xFF) == SQLITE_IOERR && errno == ENOSPC ? SQLITE_FULL : rc;
+}
+
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
   if (DiskRefusesWrite(PathOf(f))) return SQLITE_FULL;
   WritePoint("write", PathOf(f), IsCommitFrameHeader(PathOf(f), buffer, amount, offset) ? "commit" : "");
-  return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
+  return SpaceSaid([&] { return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset); });
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
   // Cutting a file frees space; only growing one needs it.
@@ -69,18 +82,22 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
   if (DiskRefusesWrite(PathOf(f)) && (Real(f)->pMethods->xFileSize(Real(f), &now) != SQLITE_OK || size > now))
     return SQLITE_FULL;
   WritePoint("truncate", PathOf(f));
-  return Real(f)->pMethods->xTruncate(Real(f), size);
+  return SpaceSaid([&] { return Real(f)->pMethods->xTruncate(Real(f), size); });
 }
-int Sync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
+int Sync(sqlite3_file* f, int flags) {
+  return SpaceSaid([&] { return Real(f)->pMethods->xSync(Real(f), flags); });
+}
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
 int Unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
 int CheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
-int FileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+int FileControl(sqlite3_file* f, int op, void* arg) {  // a size hint reserves space
+  return SpaceSaid([&] { return Real(f)->pMethods->xFileControl(Real(f), op, arg); });
+}
 int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
 int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-  return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+  return SpaceSaid([&] { return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out); });
 }
 int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); }
 void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
@@ -104,7 +121,7 @@ const sqlite3_io_methods* MethodsFor(int version) {
   return &methods[std::clamp(version, 1, 3) - 1];
 }
 
-int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
   auto* wrapped = reinterpret_cast<WrappedFile*>(f);
   wrapped->real = reinterpret_cast<sqlite3_file*>(wrapped + 1);
   wrapped->path = name;
@@ -112,55 +129,69 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
   // A file that the open makes is a write of its own.
   struct stat st;
   if (name && (flags & SQLITE_OPEN_CREATE) && ::stat(name, &st) != 0) WritePoint("create", name);
-  const int rc = baseVfs->xOpen(baseVfs, name, wrapped->real, flags, outFlags);
+  const int rc = Base(vfs)->xOpen(Base(vfs), name, wrapped->real, flags, outFlags);
   if (wrapped->real->pMethods) wrapped->base.pMethods = MethodsFor(wrapped->real->pMethods->iVersion);
   return rc;
 }
-int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) {
   WritePoint("delete", name ? name : "");
-  return baseVfs->xDelete(baseVfs, name, syncDir);
+  return Base(vfs)->xDelete(Base(vfs), name, syncDir);
 }
-int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return baseVfs->xAccess(baseVfs, name, flags, out); }
-int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
-  return baseVfs->xFullPathname(baseVfs, name, size, out);
+int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) { return Base(vfs)->xAccess(Base(vfs), name, flags, out); }
+int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
+  return Base(vfs)->xFullPathname(Base(vfs), name, size, out);
 }
-void* DlOpen(sqlite3_vfs*, const char* name) { return baseVfs->xDlOpen(baseVfs, name); }
-void DlError(sqlite3_vfs*, int size, char* out) { baseVfs->xDlError(baseVfs, size, out); }
-void (*DlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) { return baseVfs->xDlSym(baseVfs, handle, symbol); }
-void DlClose(sqlite3_vfs*, void* handle) { baseVfs->xDlClose(baseVfs, handle); }
-int Randomness(sqlite3_vfs*, int size, char* out) { return baseVfs->xRandomness(baseVfs, size, out); }
-int Sleep(sqlite3_vfs*, int micros) { return baseVfs->xSleep(baseVfs, micros); }
-int CurrentTime(sqlite3_vfs*, double* out) { return baseVfs->xCurrentTime(baseVfs, out); }
-int GetLastError(sqlite3_vfs*, int size, char* out) { return baseVfs->xGetLastError(baseVfs, size, out); }
-int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return baseVfs->xCurrentTimeInt64(baseVfs, out); }
+void* DlOpen(sqlite3_vfs* vfs, const char* name) { return Base(vfs)->xDlOpen(Base(vfs), name); }
+void DlError(sqlite3_vfs* vfs, int size, char* out) { Base(vfs)->xDlError(Base(vfs), size, out); }
+void (*DlSym(sqlite3_vfs* vfs, void* handle, const char* symbol))(void) { return Base(vfs)->xDlSym(Base(vfs), handle, symbol); }
+void DlClose(sqlite3_vfs* vfs, void* handle) { Base(vfs)->xDlClose(Base(vfs), handle); }
+int Randomness(sqlite3_vfs* vfs, int size, char* out) { return Base(vfs)->xRandomness(Base(vfs), size, out); }
+int Sleep(sqlite3_vfs* vfs, int micros) { return Base(vfs)->xSleep(Base(vfs), micros); }
+int CurrentTime(sqlite3_vfs* vfs, double* out) { return Base(vfs)->xCurrentTime(Base(vfs), out); }
+int GetLastError(sqlite3_vfs* vfs, int size, char* out) { return Base(vfs)->xGetLastError(Base(vfs), size, out); }
+int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) { return Base(vfs)->xCurrentTimeInt64(Base(vfs), out); }
+
+// Registers a wrapper of the VFS `baseName` under `name`, the default one when asked.
+void Wrap(sqlite3_vfs& vfs, const char* baseName, const char* name, bool makeDefault) {
+  sqlite3_vfs* base = sqlite3_vfs_find(baseName);
+  if (!base) return;
+  vfs.iVersion = 2;
+  vfs.szOsFile = static_cast<int>(sizeof(WrappedFile)) + base->szOsFile;
+  vfs.mxPathname = base->mxPathname;
+  vfs.zName = name;
+  vfs.pAppData = base;
+  vfs.xOpen = Open;
+  vfs.xDelete = Delete;
+  vfs.xAccess = Access;
+  vfs.xFullPathname = FullPathname;
+  vfs.xDlOpen = DlOpen;
+  vfs.xDlError = DlError;
+  vfs.xDlSym = DlSym;
+  vfs.xDlClose = DlClose;
+  vfs.xRandomness = Randomness;
+  vfs.xSleep = Sleep;
+  vfs.xCurrentTime = CurrentTime;
+  vfs.xGetLastError = GetLastError;
+  vfs.xCurrentTimeInt64 = CurrentTimeInt64;
+  sqlite3_vfs_register(&vfs, makeDefault ? 1 : 0);
+}
+
+constexpr const char* kProcessLockedVfs = "quorvel-write-points-excl";
 
 }  // namespace
 
-// Makes the wrapper the default VFS (once).
+// Makes the wrapper the default VFS (once), and wraps SQLite's "unix-excl" too.
 void InstallSqliteWrapper() {
   static std::once_flag once;
   std::call_once(once, [] {
-    baseVfs = sqlite3_vfs_find(nullptr);
-    static sqlite3_vfs vfs{};
-    vfs.iVersion = 2;
-    vfs.szOsFile = static_cast<int>(sizeof(WrappedFile)) + baseVfs->szOsFile;
-    vfs.mxPathname = baseVfs->mxPathname;
-    vfs.zName = "quorvel-write-points";
-    vfs.xOpen = Open;
-    vfs.xDelete = Delete;
-    vfs.xAccess = Access;
-    vfs.xFullPathname = FullPathname;
-    vfs.xDlOpen = DlOpen;
-    vfs.xDlError = DlError;
-    vfs.xDlSym = DlSym;
-    vfs.xDlClose = DlClose;
-    vfs.xRandomness = Randomness;
-    vfs.xSleep = Sleep;
-    vfs.xCurrentTime = CurrentTime;
-    vfs.xGetLastError = GetLastError;
-    vfs.xCurrentTimeInt64 = CurrentTimeInt64;
-    sqlite3_vfs_register(&vfs, 1);
+    static sqlite3_vfs wrapper{}, processLocked{};
+    Wrap(processLocked, "unix-excl", kProcessLockedVfs, false);
+    Wrap(wrapper, nullptr, "quorvel-write-points", true);
   });
+}
+
+const char* ProcessLockedSqliteVfs() {
+  return sqlite3_vfs_find(kProcessLockedVfs) ? kProcessLockedVfs : "unix-excl";
 }
 
 namespace {

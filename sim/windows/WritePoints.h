@@ -31,6 +31,10 @@ void StartWritePoints(const std::string& logPath, int64_t killAt);
 // Makes the SQLite wrapper the default VFS for databases opened after this call (once).
 void InstallSqliteWrapper();
 
+// The VFS that locks a database for this process alone at its first read and keeps the index of
+// its log in memory (SQLite's "unix-excl"; wrapped as the default VFS is, once it is installed).
+const char* ProcessLockedSqliteVfs();
+
 // Whether points are being counted.
 bool WritePointsActive();
 

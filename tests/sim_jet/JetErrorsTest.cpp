@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <string>
+
 #include "platform/Com.h"
 #include "platform/Windows.h"
 #include "sim/jet/JetConnection.h"
@@ -14,6 +17,7 @@
 namespace {
 
 using namespace jettest;
+namespace fs = std::filesystem;
 
 constexpr int32_t kParameters = -2147217904;   // an unknown name is taken for a parameter
 constexpr int32_t kSyntax = -2147217900;
@@ -237,6 +241,32 @@ TEST_F(JetErrors, OnAFullDiskADatabaseIsReadButNotWritten) {
   cn->Open(kConnection, "", "", -1);
   Exec("UPDATE t SET n = 2");
   EXPECT_EQ(Text("SELECT n FROM t"), "2");
+}
+
+// The same when the host's file system itself has no room (ENOSPC), full from the start or filling
+// halfway, where SQLite cannot make or size the index of the file's log beside it: the database
+// opens and answers queries, a statement that writes at once says that the disk is full, and once
+// closed the file is as it was, with nothing beside it.
+TEST_F(JetErrors, OnAFullHostDiskADatabaseIsRead) {
+  namespace win = platform::win;
+  cn->Close();
+  const std::string before = win::ReadFile(kPath);
+  const std::string host = sim::Sandbox::HostPath(kPath);
+  for (const long allowedWrites : {0L, 1L, 5L}) {
+    SCOPED_TRACE("writes allowed: " + std::to_string(allowedWrites));
+    OnAFullHostDisk(
+        host.substr(0, host.rfind('/')),
+        [&] {
+          cn->Open(kConnection, "", "", -1);
+          EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
+          EXPECT_EQ(ErrorOf("CREATE TABLE u (a LONG)").Description(), "Not enough space on disk.");
+          EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
+          cn->Close();
+        },
+        allowedWrites);
+    EXPECT_EQ(win::ReadFile(kPath), before);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(host + suffix)) << suffix;
+  }
 }
 
 // Writes that Jet deferred are committed before the disk fills when the process fills it, and

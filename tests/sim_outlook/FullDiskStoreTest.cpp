@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Windows.h"
+#include "sim/outlook/OutlookHost.h"
 #include "sim/windows/Sandbox.h"
 #include "tests/sim_outlook/OutlookTestSupport.h"
 
@@ -88,6 +89,41 @@ TEST_F(FullDiskStore, NoStoreIsMadeOnAFullDisk) {
   sim::Sandbox::SetDiskFull(false);
   ns->AddStore(kPath);
   EXPECT_EQ(ns->Folders()->Count(), 2);
+}
+
+// The same when the host's file system itself has no room (ENOSPC), full from the start or
+// filling halfway, where SQLite cannot make or size the index of the store's log beside it: the
+// store opens and is read, each change says that the disk is full, and once it leaves the profile
+// the file is as it was, with nothing beside it.
+TEST_F(FullDiskStore, OnAFullHostDiskAnIntactStoreOpensAndIsReadButTakesNoChange) {
+  StoreWithEntries(3);
+  const std::string before = win::ReadFile(kPath);
+  const std::string host = sim::Sandbox::HostPath(kPath);
+  for (const long allowedWrites : {0L, 1L, 5L, 9L, 40L}) {
+    SCOPED_TRACE("writes allowed: " + std::to_string(allowedWrites));
+    ns.reset();
+    app.reset();
+    sim::outlook::QuitOutlook();
+    OnAFullHostDisk(
+        sim::Sandbox::HostPath("C:\\Users\\user\\Documents"),
+        [&] {
+          auto outlook = sim::outlook::StartOutlook()->GetNamespace("MAPI");
+          outlook->AddStore(kPath);
+          ASSERT_EQ(outlook->Folders()->Count(), 2);
+          auto entries = outlook->Folders()->Item(2)->Folders()->Item("Entries");
+          EXPECT_EQ(Subjects(*entries->Items()), (std::vector<std::string>{"entry 0", "entry 1", "entry 2"}));
+          const Raised saved = RaisedBy([&] { AddEntry(entries, "new"); });
+          EXPECT_EQ(saved.number, ol::olerr::NotEnoughDisk);
+          EXPECT_EQ(saved.description, kNoSpace);
+          EXPECT_EQ(entries->Items()->Count(), 3);
+          outlook->RemoveStore(outlook->Folders()->Item(2));
+          sim::outlook::QuitOutlook();
+        },
+        allowedWrites);
+    Restart();
+    EXPECT_EQ(win::ReadFile(kPath), before);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(host + suffix)) << suffix;
+  }
 }
 
 }  // namespace

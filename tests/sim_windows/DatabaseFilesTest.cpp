@@ -103,6 +103,15 @@ class DatabaseFilesTest : public testsupport::SandboxTest {
  public:
   std::string Path(const std::string& name) const { return std::string(kData) + "\\" + name; }
   std::string Host(const std::string& name) const { return host(Path(name)); }
+  // The file is neither copied, moved nor deleted: each says that the disk is full.
+  void ExpectCopyMoveAndDeleteNeedRoom(const std::string& name) const {
+    EXPECT_FALSE(CopyFile(Path(name), Path("copy.pst"), true));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_FALSE(MoveFile(Path(name), Path("moved.pst")));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_FALSE(DeleteFile(Path(name)));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  }
   // The companions beside a file, by suffix.
   std::string Companions(const std::string& name) const {
     std::string found;
@@ -265,12 +274,7 @@ TEST_F(DatabaseFilesTest, OnAFullDiskTheLastSavesBesideAFileStayUntilThereIsRoom
     const std::string beside = Companions("a.pst");
     ASSERT_NE(beside, "");
     sim::Sandbox::SetDiskFull(true);
-    EXPECT_FALSE(CopyFile(Path("a.pst"), Path("copy.pst"), true));
-    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
-    EXPECT_FALSE(MoveFile(Path("a.pst"), Path("moved.pst")));
-    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
-    EXPECT_FALSE(DeleteFile(Path("a.pst")));
-    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    ExpectCopyMoveAndDeleteNeedRoom("a.pst");
     EXPECT_EQ(Companions("a.pst"), beside);
     sim::Sandbox::SetDiskFull(false);
     ASSERT_TRUE(CopyFile(Path("a.pst"), Path("copy.pst"), true));
@@ -278,6 +282,22 @@ TEST_F(DatabaseFilesTest, OnAFullDiskTheLastSavesBesideAFileStayUntilThereIsRoom
     EXPECT_TRUE(DeleteFile(Path("a.pst")));
     EXPECT_TRUE(DeleteFile(Path("copy.pst")));
   }
+}
+
+// The same when the host's file system has no room (ENOSPC), where not even the log's index can be
+// made: the saves in the log are the file's, never taken for leftovers, and each file operation that
+// would need them in the file says that the disk is full.
+TEST_F(DatabaseFilesTest, OnAFullHostDiskTheLastSavesBesideAFileStayToo) {
+  KilledWriter(Host("a.pst"), 30, "saved", End::AfterCommits);
+  const std::string beside = Companions("a.pst");
+  ASSERT_NE(beside.find("-wal"), std::string::npos);
+  OnAFullHostDisk(root() + "/c", [&] {
+    ExpectCopyMoveAndDeleteNeedRoom("a.pst");
+    EXPECT_EQ(ErrorOf([&] { ReadFile(Path("a.pst")); }), platform::errnum::DiskFull);
+  });
+  EXPECT_EQ(Companions("a.pst"), beside);
+  ASSERT_TRUE(CopyFile(Path("a.pst"), Path("copy.pst"), true));
+  EXPECT_EQ(Rows(Host("copy.pst")), "30 saved");
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // The sandbox machine itself: its layout, opening and closing, and two processes sharing it.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/ComError.h"
 #include "platform/Regional.h"
@@ -159,6 +164,34 @@ TEST_F(SandboxTest, AnotherProcessesRegionalSettingsArriveShortlyAfter) {
                                }));
   std::this_thread::sleep_for(sim::Machine::kRecheckInterval * 2);
   EXPECT_EQ(platform::CurrentRegionalSettings().sShortDate, "dd.MM.yyyy");
+}
+
+// What the other process of a test finds wrong fails the test, as a failure of its own would:
+// a failed expectation, a failed assertion and an exception each end it with a failure that
+// names the other process.
+TEST_F(SandboxTest, AFailureInTheOtherProcessFailsTheTest) {
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"nothing", [] {}},
+      {"an expectation", [] { EXPECT_EQ(1 + 1, 3) << "a failure the test expects"; }},
+      {"an assertion", [] { ASSERT_TRUE(false) << "a failure the test expects"; }},
+      {"an exception", [] { throw std::runtime_error("an exception the test expects"); }},
+  };
+  for (const auto& [what, there] : cases) {
+    ::testing::TestPartResultArray failures;
+    bool passed = false;
+    {
+      ::testing::ScopedFakeTestPartResultReporter reporter(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      passed = InAnotherProcess([] {}, there);
+    }
+    const bool fails = std::string(what) != "nothing";
+    EXPECT_EQ(passed, !fails) << what;
+    ASSERT_EQ(failures.size(), fails ? 1 : 0) << what;
+    if (fails) {
+      EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("the other process failed"), std::string::npos)
+          << what;
+    }
+  }
 }
 
 TEST_F(SandboxTest, ScreenDefaultsAndSetting) {

@@ -1,8 +1,11 @@
 #include "tests/support/TestSandbox.h"
 
+#include <dlfcn.h>
+#include <gtest/gtest-spi.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +33,42 @@ void SandboxTest::TearDown() {
   std::filesystem::remove_all(root_, ec);
 }
 
+namespace {
+
+// Runs `there` in this (forked) process with every expectation it fails caught and printed, and
+// ends the process: 0 when nothing failed.
+[[noreturn]] void RunAndExit(const std::function<void()>& there) {
+  ::testing::TestPartResultArray results;
+  int status = 0;
+  {
+    // Every thread's failures, this one's too when the test has its own reporter for it.
+    ::testing::ScopedFakeTestPartResultReporter all(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+    ::testing::ScopedFakeTestPartResultReporter thisThread(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    try {
+      there();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "the other process raised: %s\n", e.what());
+      status = 1;
+    } catch (...) {
+      std::fprintf(stderr, "the other process raised an exception\n");
+      status = 1;
+    }
+  }
+  for (int i = 0; i < results.size(); ++i) {
+    const ::testing::TestPartResult& r = results.GetTestPartResult(i);
+    if (!r.failed()) continue;
+    std::fprintf(stderr, "%s:%d: failure in the other process\n%s\n", r.file_name() ? r.file_name() : "?",
+                 r.line_number(), r.message());
+    status = 1;
+  }
+  std::fflush(nullptr);
+  ::_exit(status);
+}
+
+}  // namespace
+
 bool SandboxTest::InAnotherProcess(const std::function<void()>& here, const std::function<void()>& there) {
   sim::Sandbox::Close();
   int go[2];
@@ -39,8 +78,7 @@ bool SandboxTest::InAnotherProcess(const std::function<void()>& here, const std:
     char c;
     if (::read(go[0], &c, 1) != 1) ::_exit(1);
     sim::Sandbox::Open(root_);
-    there();
-    ::_exit(0);
+    RunAndExit(there);
   }
   sim::Sandbox::Open(root_);
   if (child > 0) here();
@@ -49,7 +87,25 @@ bool SandboxTest::InAnotherProcess(const std::function<void()>& here, const std:
   if (child > 0) ::waitpid(child, &status, 0);
   ::close(go[0]);
   ::close(go[1]);
-  return sent && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool passed = sent && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!passed) ADD_FAILURE() << "the other process failed (wait status " << status << ")";
+  return passed;
+}
+
+bool SandboxTest::OnAFullHostDisk(const std::string& hostDir, const std::function<void()>& there,
+                                  long allowedWrites) {
+  // The library's writes stand before the C library's only when the program links it.
+  void* linked = ::dlopen("libquorvel-nospace-linked.so", RTLD_NOW | RTLD_NOLOAD);
+  if (!linked) {
+    ADD_FAILURE() << "the test program is not linked with the host's full disk";
+    return false;
+  }
+  ::dlclose(linked);
+  return InAnotherProcess([] {}, [&] {
+    ::setenv("QUORVEL_NOSPACE_AFTER", std::to_string(allowedWrites).c_str(), 1);
+    ::setenv("QUORVEL_NOSPACE_UNDER", hostDir.c_str(), 1);
+    there();
+  });
 }
 
 std::string SandboxTest::host(const std::string& windowsPath) const {

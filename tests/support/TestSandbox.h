@@ -25,8 +25,15 @@ class SandboxTest : public ::testing::Test {
   static std::string slurp(const std::string& hostPath);
   // Another process of the machine: `there` runs in a forked process once `here` has run in
   // this one, and this one waits for it. The machine is closed across the fork (no database
-  // connection may cross it) and opened again on both sides. False when the other failed.
+  // connection may cross it) and opened again on both sides. A failed expectation or an
+  // exception in the other process is printed and fails the test; false when the other failed.
   bool InAnotherProcess(const std::function<void()>& here, const std::function<void()>& there);
+  // `there` in another process of the machine on a disk that is full as the host's file system
+  // gives it: every write that adds data to a file below the host folder `hostDir` fails with
+  // ENOSPC there, after the first `allowedWrites` of them (the disk fills halfway). Needs the
+  // test program linked with the host's full disk (quorvel_link_full_disk); fails the test
+  // without it. False when the other failed.
+  bool OnAFullHostDisk(const std::string& hostDir, const std::function<void()>& there, long allowedWrites = 0);
 
  private:
   std::string root_;
