@@ -6,10 +6,10 @@
 # - (a) A start with an intact store in the profile: the store opens and its folders and items are
 #   listed; nothing is said of the data file, nothing is left beside it, and a start with room
 #   again reads the same.
-# - (b) A report run: no database is taken for a damaged one, and what is said of the report names
-#   the full disk; a run with room again shows the report.
-# - (c) The upgrade's second half: the import fails with the store's refusal and is not said as
-#   done; the old data file is kept whole, nothing is left beside the data files, and a start with
+# - (b) A report run: no database is taken for a damaged one, the run says that the disk is full
+#   and shows no workbook; a run with room again shows the report.
+# - (c) The upgrade's second half: the import fails with the store's refusal, which its message
+#   names, and is not said as done; the old data file is kept whole, nothing is left beside the data files, and a start with
 #   room again finishes the import.
 # Usage: real_full_disk.sh OUTLOOK_SIM NOSPACE_LIBRARY
 set -uo pipefail
@@ -70,7 +70,7 @@ for after in 0 3 9 20; do
 done
 
 # (b) A report run of the demo data: full from the start, and filling halfway through its writes.
-for after in 0 20 80; do
+for after in 0 20 40; do
   sb="$WORK/b$after"
   cp -a "$WORK/demo" "$sb"
   full "$sb" full "$after" "${REPORT[@]}"
@@ -80,11 +80,9 @@ for after in 0 20 80; do
   while IFS= read -r line; do
     [[ -z $line ]] || grep -qiE "$FULL" <<<"$line" || bad "(b $after) the message does not say that the disk is full: $line"
   done <<<"$(message "$out" 'report|\.mdb|could not|cannot')"
-  # ---- REPORT SIDE (added with the report's change): the run says that the disk is full and
-  # shows no workbook, e.g.
-  #   [[ -n $(message "$out" "$FULL") ]] || bad "(b $after) the report run said nothing of the full disk"
-  #   grep -q '^excel shows' "$out" && bad "(b $after) a workbook was shown"
-  # ---- end of the report side
+  # The run says that the disk is full and shows no workbook.
+  [[ -n $(message "$out" "$FULL") ]] || bad "(b $after) the report run said nothing of the full disk"
+  grep -q '^excel shows' "$out" && bad "(b $after) a workbook was shown"
   # With room again, the report is made.
   run "$sb" again "${REPORT[@]}"
   grep -q '^excel shows' "$sb.again.out" || bad "(b $after) with room again no report: $(grep '^msgbox' "$sb.again.out" | head -2)"
@@ -112,10 +110,7 @@ for after in 0 8 15 30 60; do
   line=$(message "$out" 'could not be imported')
   if [[ -n $line ]]; then
     imports=$((imports + 1))
-    # ---- UPGRADE SIDE (added with the upgrade's change): the message names the store's refusal,
-    # e.g.
-    #   grep -qE "$FULL" <<<"$line" || bad "(c $after) the import's message gives no cause: $line"
-    # ---- end of the upgrade side
+    grep -qE "$FULL" <<<"$line" || bad "(c $after) the import's message gives no cause: $line"
   else
     line=$(message "$out" 'could not')
     [[ -n $line ]] || bad "(c $after) nothing was said: $(grep '^msgbox\|^outlook-sim' "$out" | head -3)"
