@@ -32,7 +32,9 @@ std::string TemporaryIn(const std::string& folder) { return folder + "\\" + Writ
 void RemoveWriteTemporary(const std::string& folder) {
   const std::string temporary = TemporaryIn(folder);
   if (modSystem::DeleteFileWhateverItsMarks(temporary)) return;
-  const bool isFolder = platform::win::GetFileAttributes(temporary) & platform::win::FILE_ATTRIBUTE_DIRECTORY;
+  const uint32_t attributes = platform::win::GetFileAttributes(temporary);
+  const bool isFolder =
+      attributes != platform::win::INVALID_FILE_ATTRIBUTES && (attributes & platform::win::FILE_ATTRIBUTE_DIRECTORY);
   throw platform::ComError(platform::errnum::PathFileAccessError,
                            isFolder ? "the folder " + temporary + " is in the way"
                                     : "the file " + temporary + " cannot be removed");

@@ -144,6 +144,13 @@ class Import {
     if (!refused_) refusal_ = cause;
     refused_ = true;
   }
+  // The import ends early, at a line that the file cannot be imported past: logged, and kept as
+  // the caller's failure, which is not the guard's last error.
+  bool End(const std::string& reason) {
+    Report(reason);
+    ended_ = reason;
+    return false;
+  }
 
   quorvel::Guard g_{kProc};
   std::vector<std::pair<std::string, std::string>> table_;
@@ -157,6 +164,7 @@ class Import {
   int64_t lineNumber_ = 0;
   bool refused_ = false;  // the store refused a write of the import,
   std::string refusal_;  // for this reason
+  std::string ended_;    // why the import ended early, when no write was refused
   std::string* failure_;  // the caller's: why the import is not whole
 };
 
@@ -302,15 +310,14 @@ bool Import::ChangeKeyword(const std::string& keyword) {
       break;
     }
   if (!found) {
-    Report("Line " + std::to_string(lineNumber_) + ": no folder for the record keyword " + quoted);
+    const std::string text = "Line " + std::to_string(lineNumber_) + ": no folder for the record keyword " + quoted;
     // That line, which names where the import ends, is the one said.
-    if (path_.empty()) return false;
+    if (path_.empty()) return End(text);
+    Report(text);
   }
-  if (path_.empty()) {
-    Report("The import of \"" + fileName_ + "\" ends at line " + std::to_string(lineNumber_) +
-           ": no folder path for the records of " + quoted);
-    return false;
-  }
+  if (path_.empty())
+    return End("The import of \"" + fileName_ + "\" ends at line " + std::to_string(lineNumber_) +
+               ": no folder path for the records of " + quoted);
   g_([&] { folder_ = modCommon::OpenMAPIFolder(path_); });
   return true;
 }
@@ -379,7 +386,7 @@ Variant Import::Decode(const FieldDef& def, DataFile::Record& record) const {
 
 bool Import::Finish(bool result) {
   const bool stopped = Stopped();
-  if (!result && failure_) *failure_ = stopped ? refusal_ : g_.LastError();
+  if (!result && failure_) *failure_ = stopped ? refusal_ : !ended_.empty() ? ended_ : g_.LastError();
   g_([&] { frmProgressPrint::Instance().Unload(); });
   if (file_) g_([&] { file_->Close(); });
   file_.reset();

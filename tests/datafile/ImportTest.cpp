@@ -329,7 +329,10 @@ TEST_F(ImportTest, AShortTimeRecordIsSavedWithoutAStart) {
 
 TEST_F(ImportTest, AnUnknownFirstKeywordEndsTheImport) {
   WriteDataFile("unknown.txt", Record({"Invoice", "1"}) + Record({"Activity", "A1", "C", "N"}));
-  EXPECT_FALSE(modTools::LoadDataFromFile(false, "unknown.txt"));
+  // The caller is told where and why the import ended, not an earlier error of the import.
+  std::string failure;
+  EXPECT_FALSE(modTools::LoadDataFromFile(false, "unknown.txt", &failure));
+  EXPECT_EQ(failure, "Line 1: no folder for the record keyword \"Invoice\"");
   EXPECT_EQ(CountItems(kProjectTypes), 0);
   EXPECT_EQ(CountItems("\\Quorvel\\Activities"), 0);
   EXPECT_EQ(sim::ui::FindWindow("frmProgressPrint"), nullptr);
