@@ -18,8 +18,9 @@
 # kept: its first write (no transaction of the run committed) and the write after each commit
 # frame's page (that transaction committed); a kill at any other of its writes leaves one of
 # those. A copy not followed by a move ends at the first write that is no part of it, or after
-# three transactions of the machine's database. STRIDE (second argument, default 1) keeps every
-# STRIDE-th point, for the sanitized build.
+# three transactions of the machine's database. STRIDE (third argument, default 1) keeps every
+# STRIDE-th point, for the sanitized build. Then `setup DIR` or `part K/M DIR` split the sweep
+# (sweep_split in sweep_common.sh).
 set -uo pipefail
 SIM="$1"
 ATTRIB="$2"
@@ -27,7 +28,6 @@ STRIDE="${3:-1}"
 BLANK_WIN='C:\ProgramData\Nordavex\Quorvel\blank.pst'
 export ATTRIB
 . "$(dirname "$0")/sweep_common.sh"
-# Whole, or its setup or one part of it (sweep_common.sh).
 sweep_split "${@:4}"
 
 # make_states: the machines (the installed product, the user's data and the demo's;

@@ -15,12 +15,12 @@
 # the run, and from whether the file is there, never from how much of a run the store holds
 # (a kill leaves it at its last commit, and a demo load cut anywhere is replaced whole), so every
 # kill within one run recovers alike. STRIDE (second argument, default 1) keeps every STRIDE-th
-# of the points, for the sanitized build.
+# of the points, for the sanitized build. Then `setup DIR` or `part K/M DIR` split the sweep
+# (sweep_split in sweep_common.sh).
 set -uo pipefail
 SIM="$1"
 STRIDE="${2:-1}"
 . "$(dirname "$0")/sweep_common.sh"
-# Whole, or its setup or one part of it (sweep_common.sh).
 sweep_split "${@:3}"
 
 # make_states: the machines (the installed product, the user's data and the demo's;
