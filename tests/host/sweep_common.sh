@@ -60,7 +60,9 @@ sweep_split() {
     '') WORK="$(mktemp -d)" ;;
     setup) [[ -n "${2:-}" ]] || fail "setup: no folder"
       WORK="$2" CHAINS=
-      rm -rf "$WORK" && mkdir -p "$WORK" || fail "setup: cannot make $WORK" ;;
+      # Emptied only when a setup made it (or it is empty).
+      [[ ! -d "$WORK" || -f "$WORK/.sweep" || -z "$(ls -A "$WORK")" ]] || fail "setup: $WORK is not a sweep's folder"
+      rm -rf "$WORK" && mkdir -p "$WORK" && touch "$WORK/.sweep" || fail "setup: cannot make $WORK" ;;
     part) [[ "${2:-}" =~ ^([1-9][0-9]*)/([1-9][0-9]*)$ ]] && (( BASH_REMATCH[1] <= BASH_REMATCH[2] )) ||
         fail "part ${2:-}: not K/M with 1 <= K <= M"
       PART=${BASH_REMATCH[1]} PARTS=${BASH_REMATCH[2]} MAKE=
