@@ -18,56 +18,59 @@
 # kept: its first write (no transaction of the run committed) and the write after each commit
 # frame's page (that transaction committed); a kill at any other of its writes leaves one of
 # those. A copy not followed by a move ends at the first write that is no part of it, or after
-# three transactions of the machine's database. STRIDE (second argument, default 1) keeps every
-# STRIDE-th point, for the sanitized build.
+# three transactions of the machine's database. STRIDE (third argument, default 1) keeps every
+# STRIDE-th point, for the sanitized build. Then `setup DIR` or `part K/M DIR` split the sweep
+# (sweep_split in sweep_common.sh).
 set -uo pipefail
 SIM="$1"
 ATTRIB="$2"
 STRIDE="${3:-1}"
-WORK="$(mktemp -d)"
-[[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
 BLANK_WIN='C:\ProgramData\Nordavex\Quorvel\blank.pst'
-export SIM ATTRIB WORK
-
+export ATTRIB
 . "$(dirname "$0")/sweep_common.sh"
+sweep_split "${@:4}"
 
-# The machines: the installed product, the user's data and the demo's (sweep_common.sh).
-machines
-DUMP=('dump stores' "dump registry $KEY" 'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"')
+# make_states: the machines (the installed product, the user's data and the demo's;
+# sweep_common.sh), and from them the starts, each with its blank.pst, in $WORK.
+make_states() {
+  machines
 
-# state NAME FROM RECORDS LINE...: the start NAME, made from the machine FROM by a script of
-# those lines at 09:10; RECORDS names the records its store ends with (demo, user).
-state() {
-  local name="$1" from="$2" data="$3"; shift 3
-  cp -a "$WORK/$from" "$WORK/state.$name"
-  if (( $# > 0 )); then
-    run "$WORK/state.$name" make 'clock 2026-12-14T09:10:00' "$@" || { cat "$WORK/state.$name.make.out"; fail "$name"; }
-  fi
-  echo "$data" >"$WORK/state.$name.data"
-}
-# The user's data file without its store, as the setup program's removal (`init R`) leaves it.
-state fresh base demo
-state reinstall user demo 'answer No' 'init R' 'init N'
-state upgrade user user "registry $KEY Version_Previous 3010" 'init N' 'answer Yes' 'answer OK' 'start' 'init N'
-state demo_step user demo "registry $KEY Install_Step Demo" 'init N'
-STATES=()
-for st in fresh reinstall upgrade demo_step; do
-  for attr in 0 1 2; do
-    cp -a "$WORK/state.$st" "$WORK/state.$st.$attr"
-    cp "$WORK/state.$st.data" "$WORK/state.$st.$attr.data"
-    (( attr == 0 )) || "$ATTRIB" "$WORK/state.$st.$attr" "$BLANK_WIN" "$attr" || fail "the attributes of blank.pst"
-    # The user's file as the start finds it; none at a fresh install.
-    if [[ -e "$WORK/state.$st/$DATA_REL/quorvel.pst" ]]; then
-      md5sum <"$WORK/state.$st/$DATA_REL/quorvel.pst" >"$WORK/state.$st.$attr.user"
-    else
-      : >"$WORK/state.$st.$attr.user"
+  # state NAME FROM RECORDS LINE...: the start NAME, made from the machine FROM by a script of
+  # those lines at 09:10; RECORDS names the records its store ends with (demo, user).
+  state() {
+    local name="$1" from="$2" data="$3"; shift 3
+    cp -a "$WORK/$from" "$WORK/state.$name"
+    if (( $# > 0 )); then
+      run "$WORK/state.$name" make 'clock 2026-12-14T09:10:00' "$@" || { cat "$WORK/state.$name.make.out"; fail "$name"; }
     fi
-    STATES+=("$st.$attr")
+    echo "$data" >"$WORK/state.$name.data"
+  }
+  # The user's data file without its store, as the setup program's removal (`init R`) leaves it.
+  state fresh base demo
+  state reinstall user demo 'answer No' 'init R' 'init N'
+  state upgrade user user "registry $KEY Version_Previous 3010" 'init N' 'answer Yes' 'answer OK' 'start' 'init N'
+  state demo_step user demo "registry $KEY Install_Step Demo" 'init N'
+  STATES=()
+  for st in fresh reinstall upgrade demo_step; do
+    for attr in 0 1 2; do
+      cp -a "$WORK/state.$st" "$WORK/state.$st.$attr"
+      cp "$WORK/state.$st.data" "$WORK/state.$st.$attr.data"
+      (( attr == 0 )) || "$ATTRIB" "$WORK/state.$st.$attr" "$BLANK_WIN" "$attr" || fail "the attributes of blank.pst"
+      # The user's file as the start finds it; none at a fresh install.
+      if [[ -e "$WORK/state.$st/$DATA_REL/quorvel.pst" ]]; then
+        md5sum <"$WORK/state.$st/$DATA_REL/quorvel.pst" >"$WORK/state.$st.$attr.user"
+      else
+        : >"$WORK/state.$st.$attr.user"
+      fi
+      STATES+=("$st.$attr")
+    done
   done
-done
+}
+[[ -z $MAKE ]] || make_states
 
 # The start (the demo offer and the upgrade's backup question take their default, Yes; the
 # save dialog is cancelled), and the start after it.
+DUMP=('dump stores' "dump registry $KEY" 'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"')
 START=('clock 2026-12-14T09:30:00' 'start' 'quit')
 FINAL=('clock 2026-12-14T09:40:00' 'start' "${DUMP[@]}" 'quit')
 export START_LINES="$(printf '%s\n' "${START[@]}")" FINAL_LINES="$(printf '%s\n' "${FINAL[@]}")"
@@ -88,13 +91,13 @@ check() {
   stores=$(grep -c '^  \\\\Quorvel file "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"' "$out")
   [[ $stores == 1 ]] || echo "not one Quorvel store of the data file in the profile ($stores)"
   local data
-  data=$(cat "$WORK/state.$st.data")
+  data=$(cat "$SETUP/state.$st.data")
   records "$out" >"$sb.records"
-  cmp -s "$sb.records" "$WORK/$data.records" ||
+  cmp -s "$sb.records" "$SETUP/$data.records" ||
     echo "the store's records are not the $data's, each once: $(wc -l <"$sb.records"), $(uniq -d "$sb.records" | wc -l) doubled"
   # The data folder: the data file, writable and shown, and whole copies of the user's file.
   local f name user kept=
-  user=$(cat "$WORK/state.$st.user")
+  user=$(cat "$SETUP/state.$st.user")
   [[ -f "$sb/$DATA_REL/quorvel.pst" ]] || echo "no data file"
   for f in "$sb/$DATA_REL"/* "$sb/$DATA_REL"/.[!.]*; do
     [[ -e $f ]] || continue
@@ -156,5 +159,6 @@ if [[ -s "$failures" ]]; then
   head -60 "$failures"
   fail "$(wc -l <"$failures") chains left a bad state"
 fi
-echo "every start killed in its copies at $total points: each chain ended with the first run done, the data file" \
+[[ -n $CHAINS ]] || { echo "states made for the parts: $(paste -sd ' ' "$WORK/states")"; exit 0; }
+echo "every start$(part_of) killed in its copies at $total points: each chain ended with the first run done, the data file" \
   "writable and shown, whole copies of the user's file only ($((SECONDS - started)) s)"

@@ -15,79 +15,81 @@
 # the run, and from whether the file is there, never from how much of a run the store holds
 # (a kill leaves it at its last commit, and a demo load cut anywhere is replaced whole), so every
 # kill within one run recovers alike. STRIDE (second argument, default 1) keeps every STRIDE-th
-# of the points, for the sanitized build.
+# of the points, for the sanitized build. Then `setup DIR` or `part K/M DIR` split the sweep
+# (sweep_split in sweep_common.sh).
 set -uo pipefail
 SIM="$1"
 STRIDE="${2:-1}"
-WORK="$(mktemp -d)"
-[[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
-export SIM WORK
-
 . "$(dirname "$0")/sweep_common.sh"
+sweep_split "${@:3}"
 
-# The machines: the installed product, the user's data and the demo's (sweep_common.sh).
-machines
-BASE="$WORK/base"
-# A first run that declined the demo: its store is in place and empty.
-cp -a "$BASE" "$WORK/blank"
-run "$WORK/blank" load 'clock 2026-12-14T09:00:00' 'answer No' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' 'quit' ||
-  fail "the blank store"
+# make_states: the machines (the installed product, the user's data and the demo's;
+# sweep_common.sh), and from them the states that a start can find, in $WORK.
+make_states() {
+  machines
+  BASE="$WORK/base"
+  # A first run that declined the demo: its store is in place and empty.
+  cp -a "$BASE" "$WORK/blank"
+  run "$WORK/blank" load 'clock 2026-12-14T09:00:00' 'answer No' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' 'quit' ||
+    fail "the blank store"
 
-# state NAME FROM DATA LINE...: the state NAME, made from the machine FROM (base, user or demo)
-# by a script of those lines; DATA names the records the Quorvel store ends with (user, demo).
-STATES=()
-state() {
-  local name="$1" from="$2" data="$3"; shift 3
-  cp -a "$WORK/$from" "$WORK/state.$name"
-  if (( $# > 0 )); then
-    run "$WORK/state.$name" make 'clock 2026-12-14T09:10:00' "$@" >/dev/null
-  fi
-  echo "$data" >"$WORK/state.$name.data"
-  STATES+=("$name")
+  # state NAME FROM DATA LINE...: the state NAME, made from the machine FROM (base, user or demo)
+  # by a script of those lines; DATA names the records the Quorvel store ends with (user, demo).
+  STATES=()
+  state() {
+    local name="$1" from="$2" data="$3"; shift 3
+    cp -a "$WORK/$from" "$WORK/state.$name"
+    if (( $# > 0 )); then
+      run "$WORK/state.$name" make 'clock 2026-12-14T09:10:00' "$@" >/dev/null
+    fi
+    echo "$data" >"$WORK/state.$name.data"
+    STATES+=("$name")
+  }
+  set_step() { echo "registry $KEY Install_Step $1"; }
+  # The user's data file without its store, as after the setup program's removal (`init R`).
+  OUT=('answer No' 'init R' 'init N')
+  state fresh base demo
+  state reinstall user demo "${OUT[@]}"
+  state repeated user user 'init N'
+  state first_half user user "registry $KEY Version_Previous 3010" 'init N'
+  state second_half user user "registry $KEY Version_Previous 3010" 'init N' 'answer Yes' 'answer OK' 'start' 'init N'
+  state store blank demo "$(set_step Store)" 'init N'
+  state demo_in demo demo "$(set_step Demo)" 'init N'
+  state demo_out demo demo "$(set_step Demo)" "${OUT[@]}"
+  state settings_in demo demo "$(set_step Settings)" 'init N'
+  state settings_out demo demo "$(set_step Settings)" "${OUT[@]}"
+  # A first run killed while it copied blank.pst over the user's file: the copy of the user's file,
+  # part of blank.pst in the data file.
+  state store_out user demo "${OUT[@]}" "$(set_step Store)"
+  cp "$WORK/state.store_out/$DATA_REL/quorvel.pst" "$WORK/state.store_out/$DATA_REL/quorvel_backup_20261214-0905.pst"
+  head -c 4096 "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" >"$WORK/state.store_out/$DATA_REL/quorvel.pst"
+  # An upgrade's second half that did not finish: the blank store in the data file, the copy of
+  # the old file recorded.
+  state upgrade_unfinished state.second_half user \
+    "registry $KEY Update_Backup $DATA_WIN\\quorvel_backup_20261214-0905.pst"
+  cp "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel.pst" "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel_backup_20261214-0905.pst"
+  cp "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel.pst"
+  # The answers No: to the demo offer of an unfinished first run, and to the upgrade. A start
+  # killed before its answer is answered Yes by the starts after it, so that either store is
+  # sound.
+  state store_no blank "demo blank" "$(set_step Store)" 'init N'
+  state first_half_no user "user demo" "registry $KEY Version_Previous 3010" 'init N'
+  printf '%s\n' 'answer OK' 'answer No' >"$WORK/state.store_no.answers"
+  printf '%s\n' 'answer No' >"$WORK/state.first_half_no.answers"
+  : >"$WORK/blank.records"
+  # A "Quorvel" store kept elsewhere, no data file.
+  state elsewhere base none
+  cp "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" "$WORK/state.elsewhere/c/Users/user/Documents/elsewhere.pst"
+  run "$WORK/state.elsewhere" make "registry $KEY Startup 3015" 'start' 'add-store C:\Users\user\Documents\elsewhere.pst' \
+    'quit' 'init N' >/dev/null
+  # The data file open in Outlook under another store's name (a store whose top folder is not
+  # "Quorvel" at the data file's path): nothing may change but the message.
+  state held user held "${OUT[@]}"
+  rm "$WORK/state.held/$DATA_REL/quorvel.pst"
+  run "$WORK/state.held" make "registry $KEY Startup 3015" 'start' "add-store $DATA_WIN\\quorvel.pst" 'quit' 'init N' \
+    >/dev/null
 }
-set_step() { echo "registry $KEY Install_Step $1"; }
-# The user's data file without its store, as after the setup program's removal (`init R`).
-OUT=('answer No' 'init R' 'init N')
-state fresh base demo
-state reinstall user demo "${OUT[@]}"
-state repeated user user 'init N'
-state first_half user user "registry $KEY Version_Previous 3010" 'init N'
-state second_half user user "registry $KEY Version_Previous 3010" 'init N' 'answer Yes' 'answer OK' 'start' 'init N'
-state store blank demo "$(set_step Store)" 'init N'
-state demo_in demo demo "$(set_step Demo)" 'init N'
-state demo_out demo demo "$(set_step Demo)" "${OUT[@]}"
-state settings_in demo demo "$(set_step Settings)" 'init N'
-state settings_out demo demo "$(set_step Settings)" "${OUT[@]}"
-# A first run killed while it copied blank.pst over the user's file: the copy of the user's file,
-# part of blank.pst in the data file.
-state store_out user demo "${OUT[@]}" "$(set_step Store)"
-cp "$WORK/state.store_out/$DATA_REL/quorvel.pst" "$WORK/state.store_out/$DATA_REL/quorvel_backup_20261214-0905.pst"
-head -c 4096 "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" >"$WORK/state.store_out/$DATA_REL/quorvel.pst"
-# An upgrade's second half that did not finish: the blank store in the data file, the copy of
-# the old file recorded.
-state upgrade_unfinished state.second_half user \
-  "registry $KEY Update_Backup $DATA_WIN\\quorvel_backup_20261214-0905.pst"
-cp "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel.pst" "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel_backup_20261214-0905.pst"
-cp "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" "$WORK/state.upgrade_unfinished/$DATA_REL/quorvel.pst"
-# The answers No: to the demo offer of an unfinished first run, and to the upgrade. A start
-# killed before its answer is answered Yes by the starts after it, so that either store is
-# sound.
-state store_no blank "demo blank" "$(set_step Store)" 'init N'
-state first_half_no user "user demo" "registry $KEY Version_Previous 3010" 'init N'
-printf '%s\n' 'answer OK' 'answer No' >"$WORK/state.store_no.answers"
-printf '%s\n' 'answer No' >"$WORK/state.first_half_no.answers"
-: >"$WORK/blank.records"
-# A "Quorvel" store kept elsewhere, no data file.
-state elsewhere base none
-cp "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" "$WORK/state.elsewhere/c/Users/user/Documents/elsewhere.pst"
-run "$WORK/state.elsewhere" make "registry $KEY Startup 3015" 'start' 'add-store C:\Users\user\Documents\elsewhere.pst' \
-  'quit' 'init N' >/dev/null
-# The data file open in Outlook under another store's name (a store whose top folder is not
-# "Quorvel" at the data file's path): nothing may change but the message.
-state held user held "${OUT[@]}"
-rm "$WORK/state.held/$DATA_REL/quorvel.pst"
-run "$WORK/state.held" make "registry $KEY Startup 3015" 'start' "add-store $DATA_WIN\\quorvel.pst" 'quit' 'init N' \
-  >/dev/null
+[[ -z $MAKE ]] || make_states
 
 # The start that each state gets: its answers (state.NAME.answers), else by default (Yes, OK), the
 # assistant passed.
@@ -100,7 +102,7 @@ export START_LINES="$(printf '%s\n' "${START[@]}")" FINAL_LINES="$(printf '%s\n'
 # it holds, else what failed.
 check() {
   local st="$1" sb="$2" data
-  data=$(cat "$WORK/state.$st.data")
+  data=$(cat "$SETUP/state.$st.data")
   local out="$sb.final.out" n
   # After an upgrade's first half, the setup program runs and Outlook starts again.
   for n in 1 2 3; do
@@ -135,14 +137,14 @@ check() {
   grep -q '^  Update = REG_SZ "1"$' "$out" && echo "the upgrade is still recorded"
   records "$out" >"$sb.records"
   local d sound=
-  for d in $data; do cmp -s "$sb.records" "$WORK/$d.records" && sound=1; done
+  for d in $data; do cmp -s "$sb.records" "$SETUP/$d.records" && sound=1; done
   [[ -n $sound ]] ||
     echo "the store's records are not the ${data// / or }'s, each once: $(wc -l <"$sb.records"), $(uniq -d "$sb.records" | wc -l) doubled"
   # The data file that the state began with (the user's, or a complete store), where the start
   # replaces it: in a file of the data folder, untouched. (The start's own part
   # copy of blank.pst is no one's data; the copy made before it is.)
-  local kept="$WORK/state.$st/$DATA_REL/quorvel.pst"
-  [[ $st == store_out ]] && kept="$WORK/state.$st/$DATA_REL/quorvel_backup_20261214-0905.pst"
+  local kept="$SETUP/state.$st/$DATA_REL/quorvel.pst"
+  [[ $st == store_out ]] && kept="$SETUP/state.$st/$DATA_REL/quorvel_backup_20261214-0905.pst"
   if [[ " reinstall demo_in demo_out store_out first_half_no " == *" $st "* ]]; then
     local f sum found=
     sum=$(md5sum <"$kept")
@@ -172,4 +174,5 @@ if [[ -s "$failures" ]]; then
   head -40 "$failures"
   fail "$(wc -l <"$failures") kills left a bad state"
 fi
-echo "every state killed at $total points: each left the store in place, the first run done, every record once and the user's data kept ($((SECONDS - started)) s)"
+[[ -n $CHAINS ]] || { echo "states made for the parts: $(paste -sd ' ' "$WORK/states")"; exit 0; }
+echo "every state$(part_of) killed at $total points: each left the store in place, the first run done, every record once and the user's data kept ($((SECONDS - started)) s)"

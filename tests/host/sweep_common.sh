@@ -1,7 +1,8 @@
 # Shared by the host tests of the first run (sourced): the product's names they check, the
 # machines they start from and one killed start. The script sets SIM (outlook-sim) and WORK (its
-# work folder), and, for kill_at, START_LINES (the start's script) and a function check STATE
-# SANDBOX that runs the starts after a kill and prints what does not hold (nothing when all does).
+# work folder; sweep_split sets it for a sweep), and, for kill_at, START_LINES (the start's
+# script) and a function check STATE SANDBOX that runs the starts after a kill and prints what
+# does not hold (nothing when all does).
 
 KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
 DATA_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
@@ -46,13 +47,53 @@ machines() {
   [[ -s "$WORK/demo.records" ]] || fail "the demo's records"
 }
 
-# kill_at STATE POINT: one start of the machine $WORK/state.STATE (its answers
+# sweep_split [setup DIR | part K/M DIR]: what this run of a sweep does. Alone, everything, in a
+# work folder of its own. `setup DIR` makes the machines, the states and each state's start
+# without a kill into DIR (emptied first) and runs no chain; `part K/M DIR` runs the chains of
+# every M-th point from the K-th (of all states' points, in order) from the states in DIR, in a
+# work folder of its own, so that the parts of one setup run side by side. Sets WORK (this run's
+# folder), SETUP (the states' folder: WORK unless a part), PART and PARTS, MAKE (set when this
+# run makes the states) and CHAINS (set when it runs chains).
+sweep_split() {
+  PART=1 PARTS=1 MAKE=1 CHAINS=1
+  case "${1:-}" in
+    '') WORK="$(mktemp -d)" ;;
+    setup) [[ -n "${2:-}" ]] || fail "setup: no folder"
+      WORK="$2" CHAINS=
+      # Emptied only when a setup made it (or it is empty).
+      [[ ! -d "$WORK" || -f "$WORK/.sweep" || -z "$(ls -A "$WORK")" ]] || fail "setup: $WORK is not a sweep's folder"
+      rm -rf "$WORK" && mkdir -p "$WORK" && touch "$WORK/.sweep" || fail "setup: cannot make $WORK" ;;
+    part) [[ "${2:-}" =~ ^([1-9][0-9]*)/([1-9][0-9]*)$ ]] && (( BASH_REMATCH[1] <= BASH_REMATCH[2] )) ||
+        fail "part ${2:-}: not K/M with 1 <= K <= M"
+      PART=${BASH_REMATCH[1]} PARTS=${BASH_REMATCH[2]} MAKE=
+      SETUP="${3:-}"
+      [[ -f "$SETUP/made" ]] || fail "no states in '$SETUP' (its setup did not run or failed)"
+      WORK="$(mktemp -d)" ;;
+    *) fail "unknown mode '$1' (setup DIR or part K/M DIR)" ;;
+  esac
+  SETUP="${SETUP:-$WORK}"
+  # The setup's folder is kept for its parts.
+  if [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]]; then
+    echo "work folder: $WORK"
+  elif [[ -n $CHAINS ]]; then
+    trap 'rm -rf "$WORK"' EXIT
+  fi
+  export SIM WORK SETUP
+}
+
+# A part's name in messages: " (part K of M)", or nothing.
+part_of() { (( PARTS == 1 )) || echo " (part $PART of $PARTS)"; }
+
+# share: the lines of its input that are this part's (every PARTS-th from the PART-th).
+share() { awk -v k="$PART" -v m="$PARTS" 'NR % m == k % m'; }
+
+# kill_at STATE POINT: one start of the machine $SETUP/state.STATE (its answers
 # state.STATE.answers, if any, before START_LINES) killed before that point of its log
 # state.STATE.log, then the check; prints the point and what failed, if anything did.
 kill_at() {
   local st="$1" at="$2" sb="$WORK/run.$1.$2"
-  cp -a "$WORK/state.$st" "$sb"
-  cat "$WORK/state.$st.answers" 2>/dev/null >"$sb.start.script"
+  cp -a "$SETUP/state.$st" "$sb"
+  cat "$SETUP/state.$st.answers" 2>/dev/null >"$sb.start.script"
   printf '%s\n' "$START_LINES" >>"$sb.start.script"
   QUORVEL_KILL_AT_WRITE=$at "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
   local status=$? problems
@@ -63,41 +104,58 @@ kill_at() {
     problems="the start was not killed (status $status)"
   fi
   [[ -z "$problems" ]] || printf '%s: killed at %s (%s): %s\n' "$st" "$at" \
-    "$(awk -F'\t' -v n="$at" '$1 == n { sub(/.*\/run\.[^/]*\//, "", $3); print $2 " " $3 }' "$WORK/state.$st.log")" "$problems"
+    "$(awk -F'\t' -v n="$at" '$1 == n { sub(/.*\/run\.[^/]*\//, "", $3); print $2 " " $3 }' "$SETUP/state.$st.log")" "$problems"
   rm -rf "$sb" "$sb".*
 }
 export -f run records kill_at
 
 # sweep POINTS: for each state named in STATES (or only those of QUORVEL_SWEEP_STATES="a b", for
-# a look at some), one start without a kill, its writes logged and the state it leaves checked,
-# then kill_at each point that the function POINTS LOG prints (every STRIDE-th of them kept), on
-# QUORVEL_SWEEP_JOBS (2) at once. Each failed chain is a line of $WORK/failures; `total` counts
-# the points.
+# a look at some), when MAKE: one start without a kill, its writes logged and the state it leaves
+# checked, and the points that the function POINTS LOG prints (every STRIDE-th of them kept) in
+# state.STATE.points, the states swept in the file `states`; when CHAINS: kill_at each point of
+# this part's share, on QUORVEL_SWEEP_JOBS (default 1 in a part, else 2) at once. Each failed
+# chain is a line of $WORK/failures; `total` counts the points killed at.
 sweep() {
   local points_of="$1" st sb status problems count
   total=0
   : >"$WORK/failures"
-  for st in "${STATES[@]}"; do
-    [[ -z "${QUORVEL_SWEEP_STATES:-}" || " $QUORVEL_SWEEP_STATES " == *" $st "* ]] || continue
-    # One start without a kill, its writes logged; it must leave a good state too.
-    sb="$WORK/run.$st.log"
-    cp -a "$WORK/state.$st" "$sb"
-    cat "$WORK/state.$st.answers" 2>/dev/null >"$sb.start.script"
-    printf '%s\n' "$START_LINES" >>"$sb.start.script"
-    QUORVEL_WRITE_LOG="$WORK/state.$st.log" "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
-    status=$?
-    (( status <= 1 )) || echo "$st: the start without a kill ended with status $status" >>"$WORK/failures"
-    problems=$(check "$st" "$sb" | paste -sd ";" -)
-    [[ -z "$problems" ]] || echo "$st: without a kill: $problems" >>"$WORK/failures"
-    [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] || rm -rf "$sb" "$sb".*
-    "$points_of" "$WORK/state.$st.log" | sort -n -u | awk -v s="${STRIDE:-1}" '(NR - 1) % s == 0' \
-      >"$WORK/state.$st.points"
-    count=$(wc -l <"$WORK/state.$st.points")
+  if [[ -n $MAKE ]]; then
+    : >"$WORK/states"
+    for st in "${STATES[@]}"; do
+      [[ -z "${QUORVEL_SWEEP_STATES:-}" || " $QUORVEL_SWEEP_STATES " == *" $st "* ]] || continue
+      # One start without a kill, its writes logged; it must leave a good state too.
+      sb="$WORK/run.$st.log"
+      cp -a "$WORK/state.$st" "$sb"
+      cat "$WORK/state.$st.answers" 2>/dev/null >"$sb.start.script"
+      printf '%s\n' "$START_LINES" >>"$sb.start.script"
+      QUORVEL_WRITE_LOG="$WORK/state.$st.log" "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
+      status=$?
+      (( status <= 1 )) || echo "$st: the start without a kill ended with status $status" >>"$WORK/failures"
+      problems=$(check "$st" "$sb" | paste -sd ";" -)
+      [[ -z "$problems" ]] || echo "$st: without a kill: $problems" >>"$WORK/failures"
+      [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] || rm -rf "$sb" "$sb".*
+      "$points_of" "$WORK/state.$st.log" | sort -n -u | awk -v s="${STRIDE:-1}" '(NR - 1) % s == 0' \
+        >"$WORK/state.$st.points"
+      echo "$st" >>"$WORK/states"
+    done
+    # The parts start only from a whole setup.
+    [[ -s "$WORK/failures" ]] || touch "$WORK/made"
+  fi
+  [[ -n $CHAINS ]] || return 0
+  local mine="$WORK/points"
+  : >"$mine"
+  while read -r st; do
+    count=$(wc -l <"$SETUP/state.$st.points")
     (( count > 0 )) || echo "$st: no point to kill at among the start's writes" >>"$WORK/failures"
-    total=$((total + count))
-    # (The shell's notice of each killed start is left out.)
-    xargs -P "${QUORVEL_SWEEP_JOBS:-2}" -I{} bash -c 'kill_at "$0" {}' "$st" <"$WORK/state.$st.points" \
-      >>"$WORK/failures" 2>/dev/null
-    echo "$st: $(wc -l <"$WORK/state.$st.log") writes, killed at $count points"
-  done
+    sed "s/^/$st /" "$SETUP/state.$st.points" >>"$mine"
+  done <"$SETUP/states"
+  share <"$mine" >"$mine.share"
+  total=$(wc -l <"$mine.share")
+  # (The shell's notice of each killed start is left out.)
+  xargs -P "${QUORVEL_SWEEP_JOBS:-$(( PARTS > 1 ? 1 : 2 ))}" -n 2 bash -c 'kill_at "$0" "$1"' <"$mine.share" \
+    >>"$WORK/failures" 2>/dev/null
+  while read -r st; do
+    echo "$st: $(wc -l <"$SETUP/state.$st.log") writes, $(wc -l <"$SETUP/state.$st.points") points," \
+      "killed at $(awk -v s="$st" '$1 == s' "$mine.share" | wc -l)"
+  done <"$SETUP/states"
 }
