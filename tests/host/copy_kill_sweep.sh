@@ -79,17 +79,10 @@ export START_LINES="$(printf '%s\n' "${START[@]}")" FINAL_LINES="$(printf '%s\n'
 # nothing when it holds, else what failed.
 check() {
   local st="$1" sb="$2" out="$2.final.out"
-  printf '%s\n' "$FINAL_LINES" >"$sb.final.script"
-  "$SIM" run --root "$sb" "$sb.final.script" >"$out" 2>&1
-  local status=$?
-  (( status <= 1 )) || echo "the start after it ended with status $status"
-  grep -q '^  Startup = REG_SZ "3015"$' "$out" || echo "the first run is not recorded as done"
+  final_start "$sb"
   grep -q '^  Install_Step = REG_SZ "[^"]' "$out" && echo "a step of the first run is still recorded"
   grep -q '^  Update = REG_SZ "1"$' "$out" && echo "the upgrade is still due"
   grep -qi 'malformed\|not a personal folders file' "$out" "$sb".*.out 2>/dev/null && echo "a damaged file was met"
-  local stores
-  stores=$(grep -c '^  \\\\Quorvel file "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"' "$out")
-  [[ $stores == 1 ]] || echo "not one Quorvel store of the data file in the profile ($stores)"
   local data
   data=$(cat "$SETUP/state.$st.data")
   records "$out" >"$sb.records"

@@ -12,11 +12,9 @@
 set -uo pipefail
 SIM="$1"
 STRIDE="${2:-1}"
-WORK="$(mktemp -d)"
-[[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
-export SIM WORK STRIDE
-
+export STRIDE
 . "$(dirname "$0")/sweep_common.sh"
+sweep_split
 
 # The machines: the installed product, the user's data and the demo's (sweep_common.sh).
 machines
@@ -35,17 +33,10 @@ export START_LINES="$(printf '%s\n' "${START[@]}")" FINAL_LINES="$(printf '%s\n'
 
 # check STATE SANDBOX: the start after the killed one, and what it leaves; prints what failed.
 check() {
-  local st="$1" sb="$2" out="$2.final.out"
-  printf '%s\n' "$FINAL_LINES" >"$sb.final.script"
-  "$SIM" run --root "$sb" "$sb.final.script" >"$out" 2>&1
-  local status=$?
-  (( status <= 1 )) || echo "the start after it ended with status $status"
-  grep -q '^  Startup = REG_SZ "3015"$' "$out" || echo "the first run is not recorded as done"
-  local stores
-  stores=$(grep -c '^  \\\\Quorvel file "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"' "$out")
-  [[ $stores == 1 ]] || echo "not one Quorvel store of the data file in the profile ($stores)"
+  local st="$1" sb="$2"
+  final_start "$sb"
   local f user
-  user=$(cat "$WORK/state.$st.user")
+  user=$(cat "$SETUP/state.$st.user")
   for f in "$sb/$DATA_REL"/quorvel_backup_*.pst; do
     [[ -e $f ]] || continue
     [[ -n $user && $(md5sum <"$f") == "$user" ]] || echo "${f##*/} is no copy of the user's file ($(stat -c %s "$f") bytes)"

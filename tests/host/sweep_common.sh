@@ -107,7 +107,20 @@ kill_at() {
     "$(awk -F'\t' -v n="$at" '$1 == n { sub(/.*\/run\.[^/]*\//, "", $3); print $2 " " $3 }' "$SETUP/state.$st.log")" "$problems"
   rm -rf "$sb" "$sb".*
 }
-export -f run records kill_at
+# final_start SANDBOX: the start after a killed one (the lines of FINAL_LINES, its transcript in
+# SANDBOX.final.out, which dumps the stores and the product's key); prints what does not hold of a
+# finished first run: a clean end, the first run done, one Quorvel store of the data file.
+final_start() {
+  local sb="$1" out="$1.final.out" stores
+  printf '%s\n' "$FINAL_LINES" >"$sb.final.script"
+  "$SIM" run --root "$sb" "$sb.final.script" >"$out" 2>&1
+  local status=$?
+  (( status <= 1 )) || echo "the start after it ended with status $status"
+  grep -q '^  Startup = REG_SZ "3015"$' "$out" || echo "the first run is not recorded as done"
+  stores=$(grep -c '^  \\\\Quorvel file "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst"' "$out")
+  [[ $stores == 1 ]] || echo "not one Quorvel store of the data file in the profile ($stores)"
+}
+export -f run records kill_at final_start
 
 # sweep POINTS: for each state named in STATES (or only those of QUORVEL_SWEEP_STATES="a b", for
 # a look at some), when MAKE: one start without a kill, its writes logged and the state it leaves
