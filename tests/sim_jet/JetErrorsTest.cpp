@@ -4,7 +4,10 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Com.h"
 #include "platform/Windows.h"
@@ -348,45 +351,36 @@ TEST_F(JetErrors, DeferredWritesLostToAFullDiskAreSaidByTheNextReadOrClose) {
   }
 }
 
-// A commit tried again after the full disk refused one does not say success: the transaction's
-// writes are gone, and only RollbackTrans ends it.
-TEST_F(JetErrors, ACommitTriedAgainAfterARefusedOneIsRefusedToo) {
-  cn->BeginTrans();
-  Exec("INSERT INTO t (name) VALUES ('x')");
-  sim::Sandbox::SetDiskFull(true);
-  EXPECT_EQ(Raised([&] { cn->CommitTrans(); }), "Not enough space on disk.");
-  sim::Sandbox::SetDiskFull(false);
-  EXPECT_EQ(Raised([&] { cn->CommitTrans(); }), "Not enough space on disk.");
-  EXPECT_EQ(Raised([&] { cn->CommitTrans(); }), "Not enough space on disk.");
-  EXPECT_NO_THROW(cn->RollbackTrans());
-  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc");
-  cn->BeginTrans();
-  Exec("INSERT INTO t (name) VALUES ('y')");
-  cn->CommitTrans();
-  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc;y");
-}
-
-// A transaction whose commit the full disk refused waits, empty, for RollbackTrans: what is
-// written until then is rolled back with it, rolling back is no error, and a new transaction
+// A transaction whose commit the full disk refused waits, empty, for RollbackTrans: a commit
+// tried again meanwhile does not say success (the transaction's writes are gone), what is
+// written meanwhile is rolled back with it, rolling back is no error, and a new transaction
 // begins once there is room.
-TEST_F(JetErrors, ATransactionRefusedByAFullDiskEndsIt) {
-  cn->BeginTrans();
-  Exec("INSERT INTO t (name) VALUES ('x')");
-  sim::Sandbox::SetDiskFull(true);
-  try {
+TEST_F(JetErrors, ATransactionRefusedByAFullDiskWaitsEmptyForRollbackTrans) {
+  const auto commit = [&] { cn->CommitTrans(); };
+  const std::vector<std::pair<const char*, std::function<void()>>> meanwhile = {
+      {"the commit tried again",
+       [&] {
+         EXPECT_EQ(Raised(commit), "Not enough space on disk.");
+         EXPECT_EQ(Raised(commit), "Not enough space on disk.");
+       }},
+      {"a write", [&] { Exec("INSERT INTO t (name) VALUES ('z')"); }},
+  };
+  for (const auto& [what, step] : meanwhile) {
+    SCOPED_TRACE(what);
+    cn->BeginTrans();
+    Exec("INSERT INTO t (name) VALUES ('x')");
+    sim::Sandbox::SetDiskFull(true);
+    EXPECT_EQ(Raised(commit), "Not enough space on disk.");
+    sim::Sandbox::SetDiskFull(false);
+    step();
+    EXPECT_NO_THROW(cn->RollbackTrans());
+    EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc");
+    cn->BeginTrans();
+    Exec("INSERT INTO t (name) VALUES ('y')");
     cn->CommitTrans();
-    ADD_FAILURE() << "a transaction was committed on a full disk";
-  } catch (const platform::ComError& e) {
-    EXPECT_EQ(e.Description(), "Not enough space on disk.");
+    EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc;y");
+    Exec("DELETE FROM t WHERE name = 'y'");
   }
-  sim::Sandbox::SetDiskFull(false);
-  Exec("INSERT INTO t (name) VALUES ('z')");
-  EXPECT_NO_THROW(cn->RollbackTrans());
-  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc");
-  cn->BeginTrans();
-  Exec("INSERT INTO t (name) VALUES ('y')");
-  cn->CommitTrans();
-  EXPECT_EQ(Text("SELECT name FROM t ORDER BY id"), "abc;y");
 }
 
 // A failed statement inside a longer run leaves the connection usable.
