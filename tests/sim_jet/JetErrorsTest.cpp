@@ -272,6 +272,21 @@ TEST_F(JetErrors, OnAFullHostDiskADatabaseIsRead) {
   }
 }
 
+// A file that another program keeps locked for itself (as a process reading on a full disk
+// does) is said to be in use, not taken for a damaged one.
+TEST_F(JetErrors, AFileLockedByAnotherConnectionIsInUse) {
+  cn->Close();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(sim::Sandbox::HostPath(kPath).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string raised = Raised([&] { cn->Open(kConnection, "", "", -1); });
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(raised, std::string("Could not use '") + kPath + "'; file already in use.");
+  cn->Open(kConnection, "", "", -1);
+  EXPECT_EQ(Text("SELECT name FROM t"), "abc");
+}
+
 // Writes that Jet deferred are committed before the disk fills when the process fills it, and
 // otherwise never dropped in silence: the next statement that writes on the full disk commits
 // them first and, when the disk refuses, says so.
