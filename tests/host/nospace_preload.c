@@ -1,10 +1,24 @@
 /* A full disk as the file system itself gives it, for the host tests: loaded with LD_PRELOAD into a
- * program, it makes every write that would add data to a file below QUORVEL_NOSPACE_UNDER (a host
- * folder) fail with ENOSPC, as a file system without free blocks does. Writes over bytes a file
- * already has go through, as do reads, new empty files, renames and deletions.
+ * program, it makes writes to files below QUORVEL_NOSPACE_UNDER (a host folder) fail with ENOSPC,
+ * as a file system without free blocks does. Without QUORVEL_NOSPACE_UNDER it changes nothing.
  *
- * QUORVEL_NOSPACE_AFTER=N lets the first N such writes of the process through, so that the disk
- * fills halfway through a run. Without QUORVEL_NOSPACE_UNDER the library changes nothing.
+ * What needs room is a write that adds data to a file (bytes past its end, or a file grown by
+ * truncation or allocation); writes over bytes a file already has go through, as do reads, new
+ * empty files, renames and deletions. Limits, each counted by this process alone:
+ *
+ * - QUORVEL_NOSPACE_AFTER=N lets the first N writes that need room through, then refuses every
+ *   one (the disk fills halfway through a run). Without it or QUORVEL_NOSPACE_ROOM, none passes.
+ * - QUORVEL_NOSPACE_ROOM=BYTES gives the disk that much room, as a disk with a little room left
+ *   has: writes go through until it is used up, the write that crosses it is written in part
+ *   (a short count, as write(2) gives; sendfile and copy_file_range alike), and the next one is
+ *   refused. Growing a file by truncation or allocation takes its room whole or fails. Room that
+ *   a deletion frees is not given back.
+ * - QUORVEL_NOSPACE_COW=1 makes every byte written need room, over existing bytes too, as
+ *   copy-on-write file systems allocate a new block for each write.
+ *
+ * QUORVEL_NOSPACE_LOG=FILE appends a line "USED COUNT PATH" for each write below the folder that
+ * needs room (USED: the bytes used before it), so that a run without a limit tells the amounts
+ * of room at which a given write is met.
  *
  * Calls made from inside the C library (stdio's own writes) are not seen; the programs under test
  * write through write(2) and its relatives, which are. */
@@ -22,48 +36,92 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+
 static const char* under(void) {
   const char* dir = getenv("QUORVEL_NOSPACE_UNDER");
   return dir && *dir ? dir : NULL;
 }
 
-/* Whether the file open as fd lies below the folder. */
-static int below(int fd) {
+/* Whether the file open as fd lies below the folder; its path into `path` (PATH_MAX bytes). */
+static int below(int fd, char* path) {
   const char* dir = under();
   if (!dir) return 0;
-  char link[64], path[PATH_MAX];
+  char link[64];
   snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  const ssize_t n = readlink(link, path, sizeof path - 1);
+  const ssize_t n = readlink(link, path, PATH_MAX - 1);
   if (n <= 0) return 0;
   path[n] = '\0';
   const size_t len = strlen(dir);
   return strncmp(path, dir, len) == 0 && (path[len] == '/' || path[len] == '\0' || dir[len - 1] == '/');
 }
 
-/* Whether a write of `count` bytes at `offset` (-1: the file position, or the end for O_APPEND)
- * adds data to a regular file below the folder and the disk has no room left for it. */
-static int refused(int fd, off_t offset, size_t count) {
-  if (count == 0 || !under()) return 0;
+/* The limits, read at the first write that needs room. */
+static struct {
+  int read;
+  long writes; /* writes still allowed; -1: no such limit */
+  long long room; /* bytes still free; -1: no such limit */
+  long long used;
+  int cow;
+  const char* log;
+} disk;
+
+static void read_limits(void) {
+  if (disk.read) return;
+  disk.read = 1;
+  const char* after = getenv("QUORVEL_NOSPACE_AFTER");
+  const char* room = getenv("QUORVEL_NOSPACE_ROOM");
+  const char* cow = getenv("QUORVEL_NOSPACE_COW");
+  disk.room = room && *room ? atoll(room) : -1;
+  disk.writes = after && *after ? atol(after) : disk.room < 0 ? 0 : -1;
+  disk.cow = cow && *cow && strcmp(cow, "0") != 0;
+  disk.log = getenv("QUORVEL_NOSPACE_LOG");
+  if (disk.log && !*disk.log) disk.log = NULL;
+}
+
+static void log_write(long long count, const char* path) {
+  if (!disk.log) return;
+  const int fd = open(disk.log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  char line[PATH_MAX + 64];
+  const int n = snprintf(line, sizeof line, "%lld %lld %s\n", disk.used, count, path);
+  if (n > 0) NEXT(write)(fd, line, (size_t)n < sizeof line ? (size_t)n : sizeof line - 1);
+  close(fd);
+}
+
+/* How many of the `count` bytes to be written at `offset` (-1: the file position, or the end for
+ * O_APPEND) to fd the disk takes: `count` when the write needs no room or the room holds it, fewer
+ * when the room runs out within it (whole: all or nothing), and -1 when it takes none. */
+static long long granted(int fd, off_t offset, long long count, int whole) {
+  if (count <= 0 || !under()) return count;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !below(fd)) return 0;
+  char path[PATH_MAX];
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !below(fd, path)) return count;
   if (offset < 0) {
     const int flags = fcntl(fd, F_GETFL);
     offset = flags >= 0 && (flags & O_APPEND) ? st.st_size : lseek(fd, 0, SEEK_CUR);
   }
-  if (offset >= 0 && (off_t)(offset + count) <= st.st_size) return 0;
-  static long allowed = -1;
-  if (allowed < 0) {
-    const char* after = getenv("QUORVEL_NOSPACE_AFTER");
-    allowed = after ? atol(after) : 0;
+  if (offset < 0) return count;
+  /* The bytes of this write that need room: those past the end, or every one on copy-on-write. */
+  read_limits();
+  const long long end = (long long)offset + count;
+  const long long needed = disk.cow ? count : end > st.st_size ? end - ((long long)offset > st.st_size ? offset : st.st_size) : 0;
+  if (needed == 0) return count;
+  log_write(needed, path);
+  if (disk.writes == 0) return -1;
+  if (disk.writes > 0) --disk.writes;
+  if (disk.room < 0 || needed <= disk.room) {
+    if (disk.room >= 0) disk.room -= needed;
+    disk.used += needed;
+    return count;
   }
-  if (allowed > 0) {
-    --allowed;
-    return 0;
-  }
-  return 1;
+  /* The room runs out within this write: the bytes before the first that finds none go through. */
+  const long long fits = whole ? 0 : count - (needed - disk.room);
+  if (fits <= 0) return -1;
+  disk.used += disk.room;
+  disk.room = 0;
+  return fits;
 }
-
-#define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
 static size_t total(const struct iovec* iov, int n) {
   size_t sum = 0;
@@ -71,34 +129,60 @@ static size_t total(const struct iovec* iov, int n) {
   return sum;
 }
 
+/* The first `count` bytes of an iovec list, in `out` (n entries at most); their number. */
+static int cut(const struct iovec* iov, int n, size_t count, struct iovec* out) {
+  int k = 0;
+  for (; k < n && count > 0; ++k) {
+    out[k] = iov[k];
+    if (out[k].iov_len > count) out[k].iov_len = count;
+    count -= out[k].iov_len;
+  }
+  return k;
+}
+
+#define ENOSPC_IF_NONE(g) \
+  if ((g) < 0) return errno = ENOSPC, -1
+
 ssize_t write(int fd, const void* buf, size_t count) {
-  if (refused(fd, -1, count)) return errno = ENOSPC, -1;
-  return NEXT(write)(fd, buf, count);
+  const long long g = granted(fd, -1, (long long)count, 0);
+  ENOSPC_IF_NONE(g);
+  return NEXT(write)(fd, buf, (size_t)g);
 }
 
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
-  if (refused(fd, offset, count)) return errno = ENOSPC, -1;
-  return NEXT(pwrite)(fd, buf, count, offset);
+  const long long g = granted(fd, offset, (long long)count, 0);
+  ENOSPC_IF_NONE(g);
+  return NEXT(pwrite)(fd, buf, (size_t)g, offset);
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t offset) {
-  if (refused(fd, offset, count)) return errno = ENOSPC, -1;
-  return NEXT(pwrite64)(fd, buf, count, offset);
+  const long long g = granted(fd, offset, (long long)count, 0);
+  ENOSPC_IF_NONE(g);
+  return NEXT(pwrite64)(fd, buf, (size_t)g, offset);
 }
 
 ssize_t writev(int fd, const struct iovec* iov, int n) {
-  if (refused(fd, -1, total(iov, n))) return errno = ENOSPC, -1;
-  return NEXT(writev)(fd, iov, n);
+  const long long g = granted(fd, -1, (long long)total(iov, n), 0);
+  ENOSPC_IF_NONE(g);
+  if (n <= 0 || n > IOV_MAX) return NEXT(writev)(fd, iov, n);
+  struct iovec part[n];
+  return NEXT(writev)(fd, part, cut(iov, n, (size_t)g, part));
 }
 
 ssize_t pwritev(int fd, const struct iovec* iov, int n, off_t offset) {
-  if (refused(fd, offset, total(iov, n))) return errno = ENOSPC, -1;
-  return NEXT(pwritev)(fd, iov, n, offset);
+  const long long g = granted(fd, offset, (long long)total(iov, n), 0);
+  ENOSPC_IF_NONE(g);
+  if (n <= 0 || n > IOV_MAX) return NEXT(pwritev)(fd, iov, n, offset);
+  struct iovec part[n];
+  return NEXT(pwritev)(fd, part, cut(iov, n, (size_t)g, part), offset);
 }
 
 ssize_t pwritev64(int fd, const struct iovec* iov, int n, off64_t offset) {
-  if (refused(fd, offset, total(iov, n))) return errno = ENOSPC, -1;
-  return NEXT(pwritev64)(fd, iov, n, offset);
+  const long long g = granted(fd, offset, (long long)total(iov, n), 0);
+  ENOSPC_IF_NONE(g);
+  if (n <= 0 || n > IOV_MAX) return NEXT(pwritev64)(fd, iov, n, offset);
+  struct iovec part[n];
+  return NEXT(pwritev64)(fd, part, cut(iov, n, (size_t)g, part), offset);
 }
 
 /* Growing a file by truncation reserves nothing on most file systems, but SQLite and others write
@@ -106,7 +190,7 @@ ssize_t pwritev64(int fd, const struct iovec* iov, int n, off64_t offset) {
  * without sparse files do, so that no caller takes a grown file for written. */
 static int grows(int fd, off_t length) {
   struct stat st;
-  return fstat(fd, &st) == 0 && length > st.st_size && refused(fd, st.st_size, (size_t)(length - st.st_size));
+  return fstat(fd, &st) == 0 && length > st.st_size && granted(fd, st.st_size, (long long)(length - st.st_size), 1) < 0;
 }
 
 int ftruncate(int fd, off_t length) {
@@ -120,36 +204,51 @@ int ftruncate64(int fd, off64_t length) {
 }
 
 int fallocate(int fd, int mode, off_t offset, off_t len) {
-  if (refused(fd, offset, (size_t)len)) return errno = ENOSPC, -1;
+  if (granted(fd, offset, (long long)len, 1) < 0) return errno = ENOSPC, -1;
   return NEXT(fallocate)(fd, mode, offset, len);
 }
 
 int fallocate64(int fd, int mode, off64_t offset, off64_t len) {
-  if (refused(fd, offset, (size_t)len)) return errno = ENOSPC, -1;
+  if (granted(fd, offset, (long long)len, 1) < 0) return errno = ENOSPC, -1;
   return NEXT(fallocate64)(fd, mode, offset, len);
 }
 
 int posix_fallocate(int fd, off_t offset, off_t len) {
-  if (refused(fd, offset, (size_t)len)) return ENOSPC;
+  if (granted(fd, offset, (long long)len, 1) < 0) return ENOSPC;
   return NEXT(posix_fallocate)(fd, offset, len);
 }
 
 int posix_fallocate64(int fd, off64_t offset, off64_t len) {
-  if (refused(fd, offset, (size_t)len)) return ENOSPC;
+  if (granted(fd, offset, (long long)len, 1) < 0) return ENOSPC;
   return NEXT(posix_fallocate64)(fd, offset, len);
 }
 
+/* The bytes a copy between files can move: `count`, or fewer where the source ends first (copy
+ * programs ask for the largest count and stop at the end of the source). */
+static long long readable(int in, const void* offset, int wide, size_t count) {
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) return (long long)count;
+  const long long at = !offset ? (long long)lseek(in, 0, SEEK_CUR)
+                       : wide  ? (long long)*(const off64_t*)offset
+                               : (long long)*(const off_t*)offset;
+  const long long left = at < 0 || at >= st.st_size ? 0 : st.st_size - at;
+  return left < (long long)count ? left : (long long)count;
+}
+
 ssize_t sendfile(int out, int in, off_t* offset, size_t count) {
-  if (refused(out, -1, count)) return errno = ENOSPC, -1;
-  return NEXT(sendfile)(out, in, offset, count);
+  const long long g = granted(out, -1, readable(in, offset, 0, count), 0);
+  ENOSPC_IF_NONE(g);
+  return NEXT(sendfile)(out, in, offset, (size_t)g);
 }
 
 ssize_t sendfile64(int out, int in, off64_t* offset, size_t count) {
-  if (refused(out, -1, count)) return errno = ENOSPC, -1;
-  return NEXT(sendfile64)(out, in, offset, count);
+  const long long g = granted(out, -1, readable(in, offset, 1, count), 0);
+  ENOSPC_IF_NONE(g);
+  return NEXT(sendfile64)(out, in, offset, (size_t)g);
 }
 
 ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t count, unsigned flags) {
-  if (refused(out, outOffset ? *outOffset : -1, count)) return errno = ENOSPC, -1;
-  return NEXT(copy_file_range)(in, inOffset, out, outOffset, count, flags);
+  const long long g = granted(out, outOffset ? *outOffset : -1, readable(in, inOffset, 1, count), 0);
+  ENOSPC_IF_NONE(g);
+  return NEXT(copy_file_range)(in, inOffset, out, outOffset, (size_t)g, flags);
 }

@@ -92,17 +92,39 @@ bool SandboxTest::InAnotherProcess(const std::function<void()>& here, const std:
   return passed;
 }
 
-bool SandboxTest::OnAFullHostDisk(const std::string& hostDir, const std::function<void()>& there,
-                                  long allowedWrites) {
-  // The library's writes stand before the C library's only when the program links it.
+namespace {
+
+// Whether the test program is linked with the host's full disk: the library's writes stand
+// before the C library's only then.
+bool LinkedWithTheHostsFullDisk() {
   void* linked = ::dlopen("libquorvel-nospace-linked.so", RTLD_NOW | RTLD_NOLOAD);
   if (!linked) {
     ADD_FAILURE() << "the test program is not linked with the host's full disk";
     return false;
   }
   ::dlclose(linked);
+  return true;
+}
+
+}  // namespace
+
+bool SandboxTest::OnAFullHostDisk(const std::string& hostDir, const std::function<void()>& there,
+                                  long allowedWrites) {
+  if (!LinkedWithTheHostsFullDisk()) return false;
   return InAnotherProcess([] {}, [&] {
     ::setenv("QUORVEL_NOSPACE_AFTER", std::to_string(allowedWrites).c_str(), 1);
+    ::setenv("QUORVEL_NOSPACE_UNDER", hostDir.c_str(), 1);
+    there();
+  });
+}
+
+bool SandboxTest::OnAHostDiskWithRoom(const std::string& hostDir, long long roomBytes,
+                                      const std::function<void()>& there, bool copyOnWrite) {
+  if (!LinkedWithTheHostsFullDisk()) return false;
+  return InAnotherProcess([] {}, [&] {
+    ::unsetenv("QUORVEL_NOSPACE_AFTER");
+    ::setenv("QUORVEL_NOSPACE_ROOM", std::to_string(roomBytes).c_str(), 1);
+    ::setenv("QUORVEL_NOSPACE_COW", copyOnWrite ? "1" : "0", 1);
     ::setenv("QUORVEL_NOSPACE_UNDER", hostDir.c_str(), 1);
     there();
   });

@@ -34,6 +34,13 @@ class SandboxTest : public ::testing::Test {
   // test program linked with the host's full disk (quorvel_link_full_disk); fails the test
   // without it. False when the other failed.
   bool OnAFullHostDisk(const std::string& hostDir, const std::function<void()>& there, long allowedWrites = 0);
+  // `there` in another process of the machine on a disk with a little room left, as the host's
+  // file system gives it: writes that add data to files below `hostDir` go through until
+  // `roomBytes` of them are used, the write that crosses that is written in part (a short count)
+  // and later ones fail with ENOSPC. With `copyOnWrite`, writes over existing bytes need room
+  // too. Needs the program linked as OnAFullHostDisk does. False when the other failed.
+  bool OnAHostDiskWithRoom(const std::string& hostDir, long long roomBytes, const std::function<void()>& there,
+                           bool copyOnWrite = false);
 
  private:
   std::string root_;
