@@ -6,8 +6,9 @@
 # - (a) A start with an intact store in the profile: the store opens and its folders and items are
 #   listed; nothing is said of the data file, nothing is left beside it, and a start with room
 #   again reads the same.
-# - (b) A report run: no database is taken for a damaged one, the run says that the disk is full
-#   and shows no workbook; a run with room again shows the report.
+# - (b) A report run, full from the start and at each of its writes to temp.mdb (the scratch
+#   table emptied, then loaded): no database is taken for a damaged one, the run says that the
+#   disk is full and shows no workbook; a run with room again shows the report.
 # - (c) The upgrade's second half: the import fails with the store's refusal, which its message
 #   names, and is not said as done; the old data file is kept whole, nothing is left beside the data files, and a start with
 #   room again finishes the import.
@@ -69,8 +70,19 @@ for after in 0 3 9 20; do
     bad "(a $after) with room again the store is not read whole"
 done
 
-# (b) A report run of the demo data: full from the start, and filling halfway through its writes.
-for after in 0 20 40; do
+# (b) A report run of the demo data: full from the start, and filling halfway through its writes
+# to temp.mdb, at each of them (counted in a logged run with room: the emptying's and the
+# loading's).
+logged="$WORK/b.logged"
+cp -a "$WORK/demo" "$logged"
+QUORVEL_NOSPACE_UNDER="$logged/$QUORVEL_REL" QUORVEL_NOSPACE_ROOM=1000000000000 QUORVEL_NOSPACE_LOG="$logged.log" \
+  LD_PRELOAD="$NOSPACE" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  run "$logged" room "${REPORT[@]}"
+grep -q '^excel shows' "$logged.room.out" || fail "(b) the logged report run showed no workbook"
+points=$(awk '$3 ~ /\/temp\.mdb(-wal|-journal)?$/ { print NR - 1 }' "$logged.log")
+[[ -n $points ]] || fail "(b) the logged report run wrote nothing to temp.mdb"
+filled=0
+for after in 0 $points; do
   sb="$WORK/b$after"
   cp -a "$WORK/demo" "$sb"
   full "$sb" full "$after" "${REPORT[@]}"
@@ -82,12 +94,15 @@ for after in 0 20 40; do
   done <<<"$(message "$out" 'report|\.mdb|could not|cannot')"
   # The run says that the disk is full and shows no workbook.
   [[ -n $(message "$out" "$FULL") ]] || bad "(b $after) the report run said nothing of the full disk"
+  [[ -z $(message "$out" 'cannot be filled') ]] || filled=$((filled + 1))
   grep -q '^excel shows' "$out" && bad "(b $after) a workbook was shown"
   # With room again, the report is made.
   run "$sb" again "${REPORT[@]}"
   grep -q '^excel shows' "$sb.again.out" || bad "(b $after) with room again no report: $(grep '^msgbox' "$sb.again.out" | head -2)"
   [[ -z $(grep '^msgbox' "$sb.again.out") ]] || bad "(b $after) with room again: $(grep '^msgbox' "$sb.again.out" | head -2)"
 done
+
+(( filled > 0 )) || bad "(b) no run met the full disk while it loaded the entries"
 
 # (c) An upgrade of the user's data: the first half exports the store with room; the second half
 # meets the full disk, from the start (the old file's copy is refused) and at points halfway
