@@ -1,5 +1,6 @@
 #include "sim/excel/WorkbookWriter.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -242,6 +244,73 @@ void RemoveLeftovers(const std::filesystem::path& target) {
   }
 }
 
+// Excel's words for a save that the disk has no room for.
+constexpr const char* kNoRoom =
+    "There is a problem saving the file. Usually this is because the disk or floppy disk is too "
+    "small for the file or is full, RAM memory is low, or there is a permission problem with the "
+    "drive the file is being saved to.";
+
+// A file of this process's own in the host's temporary folder, outside the sandbox, removed when
+// it goes; no path when none could be made.
+class HostTemporary {
+ public:
+  HostTemporary() {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    std::string path = (folder / "quorvel-xlsx-XXXXXX").string();
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return;
+    ::close(fd);
+    path_ = std::move(path);
+  }
+  ~HostTemporary() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  HostTemporary(const HostTemporary&) = delete;
+  HostTemporary& operator=(const HostTemporary&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Copies the bytes of `from` into a new file `to` with write(2), in as many calls as the disk
+// takes them: 0, or the errno of the call that failed, and then no file at `to`.
+int CopyInto(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    return error;
+  }
+  int error = 0;
+  std::vector<char> buffer(1 << 16);
+  while (!error) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < n && !error;) {
+      const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+      if (w > 0)
+        done += w;
+      else if (w < 0 && errno != EINTR)
+        error = errno;
+      else if (w == 0)
+        error = EIO;
+    }
+  }
+  ::close(in);
+  if (::close(out) != 0 && !error) error = errno;
+  if (error) ::unlink(to.c_str());
+  return error;
+}
+
 }  // namespace
 
 void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
@@ -249,10 +318,14 @@ void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
   // anywhere, not even the temporary file.
   if (hostPath.empty()) throw WorkbookWriteError("the file cannot be written");
   RemoveLeftovers(hostPath);
-  const std::string temp = TemporaryFile(hostPath);
+  // libxlsxwriter writes through stdio and tells a refused write only as a zip error, after
+  // cleaning up: the package is made in a host file of this process's own and then copied
+  // into place by calls whose errors are the disk's.
+  const HostTemporary package;
+  if (package.Path().empty()) throw WorkbookWriteError("the file cannot be created");
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
-  lxw_workbook* book = workbook_new_opt(temp.c_str(), &options);
+  lxw_workbook* book = workbook_new_opt(package.Path().c_str(), &options);
   if (!book) throw WorkbookWriteError("the file cannot be created");
   try {
     Writer writer(wb, book);
@@ -275,14 +348,14 @@ void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
     }
   } catch (...) {
     workbook_close(book);
-    std::remove(temp.c_str());
     throw;
   }
   lxw_error e = workbook_close(book);
-  if (e != LXW_NO_ERROR) {
-    std::remove(temp.c_str());
+  if (e != LXW_NO_ERROR)
     throw WorkbookWriteError(std::string("the file cannot be written: ") + lxw_strerror(e));
-  }
+  const std::string temp = TemporaryFile(hostPath);
+  if (const int error = CopyInto(package.Path(), temp))
+    throw WorkbookWriteError(error == ENOSPC || error == EDQUOT ? kNoRoom : "the file cannot be written");
   if (std::rename(temp.c_str(), hostPath.c_str()) != 0) {
     std::remove(temp.c_str());
     throw WorkbookWriteError("the file cannot be written");

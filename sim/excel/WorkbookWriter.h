@@ -16,10 +16,12 @@ class WorkbookWriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes to a temporary file beside hostPath (its name, ".part" and the process id) and renames
-// it into place when complete, so that a failed write never leaves half a file. The temporary
+// Makes the package in a host temporary file of the process's own, outside the sandbox, copies
+// it to a temporary file beside hostPath (its name, ".part" and the process id) and renames that
+// into place when complete, so that a failed write never leaves half a file. The temporary
 // files of that extension that writers killed part way left in the folder are removed first.
-// Raises WorkbookWriteError.
+// Raises WorkbookWriteError; one for a disk without room for the file has Excel's words for a
+// full disk, and no temporary file stays.
 void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath);
 
 }  // namespace sim::excel

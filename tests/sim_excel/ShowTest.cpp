@@ -21,6 +21,18 @@ using platform::Variant;
 
 namespace {
 const std::string kDocs = "C:\\Users\\user\\Documents\\";
+// Excel's words for a save that the disk has no room for.
+const std::string kNoRoom =
+    "There is a problem saving the file. Usually this is because the disk or floppy disk is too small for the file or "
+    "is full, RAM memory is low, or there is a permission problem with the drive the file is being saved to.";
+
+// The names in a host folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // Fills a small report: a heading, a date, numbers, a formula, a Boolean, formats.
 void FillReport(const xl::WorksheetPtr& ws) {
@@ -83,11 +95,53 @@ TEST_F(ExcelTest, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
   app->SetVisible(true);
   EXPECT_FALSE(std::filesystem::exists(leftover));
   EXPECT_TRUE(std::filesystem::exists(running));
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(host(kDocs))) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Book1.xlsx", notes, "Other.xlsx.part" + std::to_string(::getppid()),
+  EXPECT_EQ(NamesIn(host(kDocs)), (std::vector<std::string>{"Book1.xlsx", notes, "Other.xlsx.part" + std::to_string(::getppid()),
                                               thesis}));
+}
+
+// On a disk with less room than the workbook needs (none, a little, most of it) the workbook is
+// refused in Excel's words for a full disk, and neither it nor its temporary file is left; with
+// room for all of it, it is written whole. The host's disk is the sandbox's drive.
+TEST_F(ExcelTest, AWorkbookIsShownOnlyWhereTheDiskHasRoomForAllOfIt) {
+  FillReport(NewSheet());
+  app->SetVisible(true);
+  const long long size = static_cast<long long>(std::filesystem::file_size(host(kDocs + "Book1.xlsx")));
+  std::filesystem::remove(host(kDocs + "Book1.xlsx"));
+  app->Quit();
+  // The package's creation time is written in it: its size may differ by a few bytes.
+  for (const long long room : {0LL, 100LL, size / 2, size - 200, size + 200}) {
+    SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(size));
+    OnAHostDiskWithRoom(root() + "/c", room, [&] {
+      std::string raised;
+      {
+        auto excel = platform::CreateObjectAs<xl::Application>("Excel.Application");
+        excel->Workbooks()->Add();
+        FillReport(excel->ActiveSheet());
+        raised = Raised([&] { excel->SetVisible(true); }).Description();
+        excel->Quit();
+      }
+      if (room < size) {
+        EXPECT_EQ(raised, "Microsoft Excel cannot show the workbook " + kDocs + "Book1.xlsx: " + kNoRoom);
+        EXPECT_EQ(NamesIn(host(kDocs)), std::vector<std::string>{});
+      } else {
+        EXPECT_EQ(raised, "");
+        EXPECT_EQ(NamesIn(host(kDocs)), std::vector<std::string>{"Book1.xlsx"});
+        EXPECT_EQ(sim::excel::DumpWorkbook(kDocs + "Book1.xlsx"), kReportDump);
+      }
+    });
+  }
+}
+
+// A write refused for another cause is not said as a full disk: here a folder stands at the
+// name of the temporary file, and stays.
+TEST_F(ExcelTest, AWorkbookRefusedForAnotherCauseIsNotSaidAsAFullDisk) {
+  FillReport(NewSheet());
+  const std::string part = host(kDocs + "Book1.xlsx.part" + std::to_string(::getpid()));
+  std::filesystem::create_directories(part);
+  EXPECT_EQ(Raised([&] { app->SetVisible(true); }).Description(),
+            "Microsoft Excel cannot show the workbook " + kDocs + "Book1.xlsx: the file cannot be written");
+  EXPECT_TRUE(std::filesystem::is_directory(part));
+  EXPECT_FALSE(std::filesystem::exists(host(kDocs + "Book1.xlsx")));
 }
 
 TEST_F(ExcelTest, ShownFilesReadBackWithTheirFormats) {
