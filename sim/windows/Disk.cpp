@@ -1,6 +1,7 @@
 // Drive C: of the sandbox machine: <root>/c on the host, names matched without regard to
 // case, with the attributes that a Linux file system cannot keep (read-only, hidden, system,
 // archive) held in the machine's attribute table under the folded full path.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -45,6 +47,19 @@ bool Fail(long code) {
 bool Succeed() {
   sim::SetLastErrorCode(ERROR_SUCCESS);
   return true;
+}
+
+// Windows' error for a host call that failed with `hostErrno`: no room or no quota left is a full
+// disk, a refusal of access (or of a read-only file system) is access denied; anything else
+// `otherwise`, the call's own error.
+long HostError(int hostErrno, long otherwise) {
+  if (sim::NoRoom(hostErrno)) return ERROR_DISK_FULL;
+  switch (hostErrno) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    default: return otherwise;
+  }
 }
 
 // The error for a path that names nothing: its folder is missing, or only the last part is.
@@ -137,31 +152,62 @@ void MarkArchive(Machine& m, const ResolvedPath& r) {
   if (bits && !(*bits & FILE_ATTRIBUTE_ARCHIVE)) Store(m, r.key, *bits | FILE_ATTRIBUTE_ARCHIVE);
 }
 
-// Copies a file as copy_file does, in two halves with a write point between them, so that a
-// process killed there leaves the part-written target that a copy ended by a kill leaves.
-void CopyInHalves(const std::string& from, const std::string& to, std::error_code& ec) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!in || !out) {
-    ec = std::make_error_code(std::errc::permission_denied);
-    return;
+// A host file descriptor, closed when it goes.
+class HostFd {
+ public:
+  explicit HostFd(int fd) : fd_(fd) {}
+  HostFd(const HostFd&) = delete;
+  HostFd& operator=(const HostFd&) = delete;
+  ~HostFd() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  const uint64_t half = fs::file_size(from, ec) / 2;
-  if (ec) return;
+  int get() const { return fd_; }
+  // Closes it; 0, or the errno of a close that failed (a file system may report no room there).
+  int Close() {
+    const int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// Copies a file's bytes with the source's permissions, in two halves with a write point between
+// them, so that a process killed there leaves the part-written target that a copy ended by a
+// kill leaves. 0, or the errno of the host call that failed; a target that is the source itself
+// (a link to it) is left as it is (EEXIST).
+int CopyBytes(const std::string& from, const std::string& to) {
+  const HostFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat source, target;
+  if (in.get() < 0 || ::fstat(in.get(), &source) != 0) return errno;
+  HostFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (out.get() < 0 || ::fstat(out.get(), &target) != 0) return errno;
+  if (source.st_dev == target.st_dev && source.st_ino == target.st_ino) return EEXIST;
+  if (::ftruncate(out.get(), 0) != 0 || ::fchmod(out.get(), source.st_mode & 07777) != 0) return errno;
   std::vector<char> buffer(1 << 16);
   const auto copy = [&](uint64_t count) {  // UINT64_MAX: to the end
-    for (uint64_t left = count; left > 0 && in;) {
-      in.read(buffer.data(), static_cast<std::streamsize>(std::min<uint64_t>(buffer.size(), left)));
-      out.write(buffer.data(), in.gcount());
-      left -= static_cast<uint64_t>(in.gcount());
+    while (count > 0) {
+      const ssize_t got = ::read(in.get(), buffer.data(), std::min<uint64_t>(buffer.size(), count));
+      if (got == 0) return 0;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      count -= static_cast<uint64_t>(got);
+      // A write that finds room for part of its bytes is short; the next one says why not.
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put = ::write(out.get(), buffer.data() + done, static_cast<size_t>(got - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return put < 0 ? errno : EIO;
+        done += put;
+      }
     }
+    return 0;
   };
-  copy(half);
-  out.flush();
+  if (const int error = copy(static_cast<uint64_t>(source.st_size) / 2)) return error;
   sim::WritePoint("copy-half", to);
-  copy(UINT64_MAX);
-  if (in.bad() || !out.flush())
-    ec = std::make_error_code(errno == ENOSPC ? std::errc::no_space_on_device : std::errc::io_error);
+  if (const int error = copy(UINT64_MAX)) return error;
+  return out.Close();
 }
 
 uint64_t SizeOf(const std::string& host) {
@@ -176,9 +222,10 @@ long UnsettledError(Companions c) { return c == Companions::NoSpace ? ERROR_DISK
 // VB's file errors for a path that cannot be opened for reading or writing.
 [[noreturn]] void RaiseFileError(int32_t number) { throw ComError::Vb(number); }
 
-// VB's error for bytes that could not be written: "Disk full" when the host ran out of space.
-[[noreturn]] void RaiseWriteError() {
-  RaiseFileError(errno == ENOSPC ? errnum::DiskFull : errnum::PathFileAccessError);
+// VB's error for bytes that the host refused with `hostErrno`: "Disk full" when it had no room.
+[[noreturn]] void RaiseWriteError(int hostErrno) {
+  RaiseFileError(HostError(hostErrno, ERROR_SUCCESS) == ERROR_DISK_FULL ? errnum::DiskFull
+                                                                         : errnum::PathFileAccessError);
 }
 
 // Bytes to be written to the machine's drive need space on it.
@@ -234,6 +281,11 @@ bool HoldsLoadedModule(const ResolvedPath& r) {
   return false;
 }
 
+// Cuts a file back to the size it had before bytes were refused.
+void CutBack(const std::string& host, uint64_t size) {
+  [[maybe_unused]] const int cut = ::truncate(host.c_str(), static_cast<off_t>(size));
+}
+
 Machine& RequireMachine(MachineRef& m) {
   if (!m) RaiseFileError(errnum::PathNotFound);
   return *m;
@@ -285,7 +337,7 @@ bool CreateDirectory(const std::string& path) {
     if (!r.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
     if (const long e = sim::ProgramFolderRefusal(r)) return Fail(e);
     sim::WritePoint("mkdir", r.host);
-    if (::mkdir(r.host.c_str(), 0777) != 0) return Fail(ERROR_ACCESS_DENIED);
+    if (::mkdir(r.host.c_str(), 0777) != 0) return Fail(HostError(errno, ERROR_ACCESS_DENIED));
     Forget(m, r.key);  // no stale attributes from an earlier entry of that name
     return Succeed();
   });
@@ -309,7 +361,8 @@ bool CreateDirectoryTree(const std::string& path) {
     sim::WritePoint("mkdir", r.host);
     std::error_code ec;
     fs::create_directories(r.host, ec);
-    if (ec) return Fail(ERROR_PATH_NOT_FOUND);  // a file stands where a folder should be
+    // A file that stands where a folder should be is a path not found.
+    if (ec) return Fail(HostError(ec.value(), ERROR_PATH_NOT_FOUND));
     return Succeed();
   });
 }
@@ -384,23 +437,17 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
       return Fail(UnsettledError(c));
     if (const Companions c = sim::SettleCompanions(dst.host); c != Companions::None) return Fail(UnsettledError(c));
     sim::WritePoint("copy", dst.host);
-    std::error_code ec;
     // A file replaced gives its space to the copy first: only a copy larger than it needs more.
     const uint64_t needed = SizeOf(src.host), freed = dst.exists ? SizeOf(dst.host) : 0;
-    if (needed > freed && sim::DiskFull(m))
-      ec = std::make_error_code(std::errc::no_space_on_device);
-    else if (sim::WritePointsActive())
-      CopyInHalves(src.host, dst.host, ec);
-    else
-      fs::copy_file(src.host, dst.host, fs::copy_options::overwrite_existing, ec);
-    if (ec == std::errc::no_space_on_device) {
+    if (const int error = needed > freed && sim::DiskFull(m) ? ENOSPC : CopyBytes(src.host, dst.host)) {
+      const long code = HostError(error, ERROR_ACCESS_DENIED);
       // Windows' copy opens the target afresh and deletes it when the disk cannot take the
       // bytes: no part of a copy is left, nor the file it replaced.
       std::error_code ignored;
-      if (fs::remove(dst.host, ignored)) Forget(m, dst.key);
-      return Fail(ERROR_DISK_FULL);
+      if (code == ERROR_DISK_FULL && fs::remove(dst.host, ignored)) Forget(m, dst.key);
+      return Fail(code);
     }
-    if (ec) return Fail(ERROR_ACCESS_DENIED);
+    std::error_code ec;
     fs::last_write_time(dst.host, fs::last_write_time(src.host, ec), ec);
     // The copy takes the source's attributes.
     if (auto bits = Stored(m, src.key))
@@ -452,7 +499,7 @@ bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) 
       target = (fs::path(dst.host).parent_path() / full.parts.back()).string();
     }
     sim::WritePoint("move", target);
-    if (::rename(src.host.c_str(), target.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
+    if (::rename(src.host.c_str(), target.c_str()) != 0) return Fail(HostError(errno, ERROR_ACCESS_DENIED));
     sim::SqliteDb::Transaction t(m.Db());
     if (dst.key != src.key) Forget(m, dst.key);
     Rename(m, src.key, dst.key);
@@ -559,17 +606,15 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {
       const int error = errno;
-      std::error_code ec;
-      fs::remove(temp, ec);
-      errno = error;
-      RaiseWriteError();
+      ::unlink(temp.c_str());
+      RaiseWriteError(error);
     }
   }
   sim::WritePoint("rename", r.host);
   if (::rename(temp.c_str(), r.host.c_str()) != 0) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    RaiseFileError(errnum::PathFileAccessError);
+    const int error = errno;
+    ::unlink(temp.c_str());
+    RaiseWriteError(error);
   }
   if (!r.exists) Forget(*m, r.key);
   MarkArchive(*m, r);
@@ -581,20 +626,36 @@ void AppendFile(const std::string& path, const std::string& bytes) {
   if (r.device == Device::Null) return;
   RequireSpace(*m, bytes);
   sim::WritePoint("append-file", r.host);
+  const uint64_t before = SizeOf(r.host);
   std::ofstream out(r.host, std::ios::binary | std::ios::app);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) RaiseWriteError();
+  if (!out.flush()) {
+    // The bytes that found room go again: the file stays as it was, or is not there.
+    const int error = errno;
+    out.close();
+    if (r.exists)
+      CutBack(r.host, before);
+    else
+      ::unlink(r.host.c_str());
+    RaiseWriteError(error);
+  }
   if (!r.exists) Forget(*m, r.key);
   MarkArchive(*m, r);
 }
 
 namespace {
 
-// A file open for sequential reading or writing through the host's buffered stream.
+// A file open for sequential reading or writing through the host's buffered stream. Written
+// bytes go to the host when the buffer fills, and are flushed at the end of a write once this
+// much is pending: bytes the host refuses cut the file back to what it held after the last such
+// flush (or as opened), so that no part of a write is left.
 class HostFileStream final : public FileStream {
  public:
-  HostFileStream(std::fstream stream, FileMode mode, std::string host)
-      : stream_(std::move(stream)), mode_(mode), host_(std::move(host)) {}
+  static constexpr uint64_t kFlushAfter = 1 << 16;
+
+  // `kept`: the size of the file as opened.
+  HostFileStream(std::fstream stream, FileMode mode, std::string host, uint64_t kept)
+      : stream_(std::move(stream)), mode_(mode), host_(std::move(host)), kept_(kept) {}
   ~HostFileStream() override {
     try {
       Close();
@@ -615,21 +676,32 @@ class HostFileStream final : public FileStream {
     }
     sim::WritePoint("stream-write", host_);
     stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!stream_) RaiseWriteError();
+    pending_ += bytes.size();
+    if (stream_ && pending_ >= kFlushAfter) stream_.flush();
+    if (!stream_) Refused();
+    if (pending_ >= kFlushAfter) kept_ += std::exchange(pending_, 0);
   }
   void Close() override {
     if (!stream_.is_open()) return;
-    bool ok = mode_ == FileMode::Input || static_cast<bool>(stream_.flush());
-    const int error = errno;
+    if (mode_ != FileMode::Input && !stream_.flush()) Refused();
     stream_.close();
-    errno = error;
-    if (!ok) RaiseWriteError();
   }
 
  private:
+  // A write the host refused: the stream is closed and the file cut back to what it held after
+  // the last flush that went through, so that no part of the refused bytes stays.
+  [[noreturn]] void Refused() {
+    const int error = errno;
+    stream_.close();  // may write some of what is still buffered
+    CutBack(host_, kept_);
+    RaiseWriteError(error);
+  }
+
   std::fstream stream_;
   FileMode mode_;
   std::string host_;
+  uint64_t kept_;        // the size of the file after the last flush that went through
+  uint64_t pending_ = 0;  // bytes written since
 };
 
 // NUL open: reads nothing, takes every write and keeps nothing.
@@ -662,13 +734,15 @@ std::unique_ptr<FileStream> OpenFileStream(const std::string& path, FileMode mod
                                                               : std::ios::out | std::ios::app);
   if (forWrite) sim::WritePoint("open-write", r.host);
   std::fstream stream(r.host, flags);
-  if (!stream.is_open())
-    RaiseFileError(forWrite ? errnum::PathFileAccessError : errnum::PermissionDenied);
+  if (!stream.is_open()) {
+    if (forWrite) RaiseWriteError(errno);
+    RaiseFileError(errnum::PermissionDenied);
+  }
   if (forWrite) {
     if (!r.exists) Forget(*m, r.key);
     MarkArchive(*m, r);
   }
-  return std::make_unique<HostFileStream>(std::move(stream), mode, r.host);
+  return std::make_unique<HostFileStream>(std::move(stream), mode, r.host, forWrite ? SizeOf(r.host) : 0);
 }
 
 std::string GetCurrentDirectory() {

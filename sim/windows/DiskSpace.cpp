@@ -1,5 +1,6 @@
 #include "sim/windows/DiskSpace.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -81,6 +82,8 @@ bool DiskRefusesWrite(std::string_view hostPath) {
   }
   return DiskFull(*m);
 }
+
+bool NoRoom(int hostErrno) { return hostErrno == ENOSPC || hostErrno == EDQUOT; }
 
 void Sandbox::SetDiskFull(bool full) {
   MachineRef m;

@@ -21,4 +21,8 @@ bool DiskFull(Machine& machine);
 // finds it taken goes by what the process saw last.
 bool DiskRefusesWrite(std::string_view hostPath);
 
+// Whether a host call failed for want of room: no space left on the device (ENOSPC), or none
+// left of the user's quota (EDQUOT), which Windows reports alike.
+bool NoRoom(int hostErrno);
+
 }  // namespace sim

@@ -62,13 +62,13 @@ bool IsCommitFrameHeader(const char* path, const void* buffer, int amount, sqlit
 }
 
 // The result of a call of the wrapped VFS, with an I/O error that the host's file system gave for
-// want of space (ENOSPC: the file, its log or journal, or the log's index could not grow) made
-// SQLite's disk-full error, as the sandbox's own full disk gives it.
+// want of room (ENOSPC, or EDQUOT for a quota: the file, its log or journal, or the log's index
+// could not grow) made SQLite's disk-full error, as the sandbox's own full disk gives it.
 template <class Call>
 int SpaceSaid(Call call) {
   errno = 0;
   const int rc = call();
-  return (rc & 0xFF) == SQLITE_IOERR && errno == ENOSPC ? SQLITE_FULL : rc;
+  return (rc & 0xFF) == SQLITE_IOERR && NoRoom(errno) ? SQLITE_FULL : rc;
 }
 
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {

@@ -1,7 +1,9 @@
 // Drive C: of the sandbox behaves as an NTFS drive under Win32 does.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,6 +139,47 @@ TEST_F(DiskTest, FoldersCreateAndRemove) {
   EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
   EXPECT_TRUE(RemoveDirectory("C:\\X\\Y"));
   EXPECT_TRUE(RemoveDirectory("C:\\X"));
+}
+
+// Makes this process subject to the host's file permissions, as a user's process is (a process of
+// the super-user passes them).
+void ObeyFilePermissions() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct caps[2]{};
+  ASSERT_EQ(::syscall(SYS_capget, &header, caps), 0);
+  for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+    caps[cap / 32].effective &= ~(1u << (cap % 32));
+  ASSERT_EQ(::syscall(SYS_capset, &header, caps), 0);
+}
+
+// A folder in which the host lets the process write nothing: whatever would put an entry there
+// is access denied, as in a folder whose permissions refuse the user on Windows.
+TEST_F(DiskTest, AFolderTheHostRefusesIsAccessDenied) {
+  ASSERT_TRUE(CreateDirectory("C:\\Locked"));
+  Write("C:\\a.txt", "a");
+  const std::string locked = host("C:\\Locked");
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+  const struct {
+    const char* what;
+    std::function<long()> call;  // GetLastError's code after a call that failed, or VB's error
+    long outcome;
+  } cases[] = {
+      {"make a folder", [] { return CreateDirectory("C:\\Locked\\new") ? 0 : GetLastError(); }, ERROR_ACCESS_DENIED},
+      {"make a tree", [] { return CreateDirectoryTree("C:\\Locked\\a\\b") ? 0 : GetLastError(); }, ERROR_ACCESS_DENIED},
+      {"move a file there", [] { return MoveFile("C:\\a.txt", "C:\\Locked\\a.txt") ? 0 : GetLastError(); },
+       ERROR_ACCESS_DENIED},
+      {"copy a file there", [] { return CopyFile("C:\\a.txt", "C:\\Locked\\a.txt", true) ? 0 : GetLastError(); },
+       ERROR_ACCESS_DENIED},
+      {"write a file there", [] { return static_cast<long>(ErrorOf([] { WriteFile("C:\\Locked\\w.txt", "w"); })); },
+       platform::errnum::PathFileAccessError},
+  };
+  EXPECT_TRUE(InAnotherProcess([] {}, [&] {
+    ObeyFilePermissions();
+    for (const auto& c : cases) EXPECT_EQ(c.call(), c.outcome) << c.what;
+  }));
+  ::chmod(locked.c_str(), 0755);
+  EXPECT_TRUE(std::filesystem::is_empty(locked));
+  EXPECT_EQ(ReadFile("C:\\a.txt"), "a");
 }
 
 TEST_F(DiskTest, FindFilesMatchesAsWindows) {

@@ -1,11 +1,17 @@
 // A full drive C: refuses what needs space on it as Windows does, and nothing else: a copy or
 // a write of bytes fails (ERROR_DISK_FULL, VB's 61 "Disk full") and leaves no part of itself,
 // while an empty file, a folder, a rename, a deletion or attributes need no space and work.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -50,6 +56,11 @@ class FullDiskTest : public testsupport::SandboxTest {
     WriteFile(Doc("empty.txt"), "");
     WriteFile(Doc("old.txt"), "old");
     ASSERT_TRUE(CreateDirectory(Doc("folder")));
+  }
+  // No part-written file is left under another name.
+  void ExpectNoPartFileElsewhere() {
+    for (const auto& e : fs::directory_iterator(host(kDocs)))
+      EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << e.path();
   }
 };
 
@@ -101,9 +112,7 @@ TEST_F(FullDiskTest, EachFileOperationIsRefusedOnlyWhenItNeedsSpace) {
     } else {
       EXPECT_FALSE(FileExists(Doc(c.target)));
     }
-    // No part-written file is left under another name either.
-    for (const auto& e : fs::directory_iterator(host(kDocs)))
-      EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << e.path();
+    ExpectNoPartFileElsewhere();
   }
 }
 
@@ -152,6 +161,154 @@ TEST_F(FullDiskTest, AnotherProcessSeesTheDiskFull) {
   std::this_thread::sleep_for(sim::Machine::kRecheckInterval * 2);
   EXPECT_FALSE(CopyFile(Doc("data.txt"), Doc("second.txt"), true));
   EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+}
+
+// ---- A host disk with a little room left, as the host's file system gives it ----
+
+// The platform behaviour the tests below rely on: the write that crosses the room is written in
+// part (a short count), the next one is refused with ENOSPC, whichever call writes; bytes written
+// over a file's own need no room, unless the file system copies on write.
+TEST_F(FullDiskTest, AHostDiskWithRoomTakesTheCrossingWriteInPartThenNoMore) {
+  const std::string dir = root() + "/room";
+  fs::create_directory(dir);
+  { std::ofstream(dir + "/source") << "0123456789"; }
+  { std::ofstream(dir + "/old") << "old"; }
+  using Writer = std::function<ssize_t(int out, int in)>;  // writes the 10 bytes of the source
+  const struct {
+    const char* call;
+    Writer write;
+  } writers[] = {
+      {"write", [](int out, int) { return ::write(out, "0123456789", 10); }},
+      {"sendfile", [](int out, int in) { off_t at = 0; return ::sendfile(out, in, &at, 10); }},
+      {"copy_file_range",
+       [](int out, int in) { off64_t at = 0; return ::copy_file_range(in, &at, out, nullptr, 10, 0); }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.call);
+    fs::remove(dir + "/new");
+    EXPECT_TRUE(OnAHostDiskWithRoom(dir, 6, [&] {
+      const int in = ::open((dir + "/source").c_str(), O_RDONLY);
+      const int out = ::open((dir + "/new").c_str(), O_WRONLY | O_CREAT, 0644);
+      ASSERT_GE(in, 0);
+      ASSERT_GE(out, 0);
+      EXPECT_EQ(w.write(out, in), 6);
+      errno = 0;
+      EXPECT_EQ(w.write(out, in), -1);
+      EXPECT_EQ(errno, ENOSPC);
+      ::close(in);
+      ::close(out);
+    }));
+    EXPECT_EQ(slurp(dir + "/new"), "012345");
+  }
+  for (const bool copyOnWrite : {false, true}) {
+    SCOPED_TRACE(copyOnWrite ? "copy on write" : "in place");
+    EXPECT_TRUE(OnAHostDiskWithRoom(
+        dir, 0,
+        [&] {
+          const int fd = ::open((dir + "/old").c_str(), O_WRONLY);
+          ASSERT_GE(fd, 0);
+          errno = 0;
+          EXPECT_EQ(::pwrite(fd, "new", 3, 0), copyOnWrite ? -1 : 3);
+          EXPECT_EQ(errno, copyOnWrite ? ENOSPC : 0);
+          ::close(fd);
+        },
+        copyOnWrite));
+  }
+}
+
+// The bytes of the source file of the tests below: more than one buffer of a copy.
+std::string Source() {
+  std::string bytes(200'000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+  return bytes;
+}
+
+// A copy is whole at its target or not there, whatever room the disk has: one that finds too
+// little fails as a full disk (not as a refusal of access) and leaves no part of itself.
+TEST_F(FullDiskTest, OnAHostDiskWithLittleRoomACopyIsWholeOrNotThere) {
+  const std::string source = Source();
+  const long long size = static_cast<long long>(source.size());
+  for (const long long room : {0LL, 3LL, size / 2, size - 1, size}) {
+    // Windows' copy opens a file it replaces afresh, emptying it, and deletes it when the bytes
+    // find no room: a copy that fails over a file leaves no file there either.
+    for (const char* target : {"copy.bin", "old.txt"}) {
+      SCOPED_TRACE(std::to_string(room) + " bytes of room, copy to " + target);
+      Files();
+      WriteFile(Doc("source.bin"), source);
+      const bool fits = room >= size;
+      EXPECT_TRUE(OnAHostDiskWithRoom(root() + "/c", room, [&] {
+        EXPECT_EQ(Outcome([&] { return CopyFile(Doc("source.bin"), Doc(target), false); }),
+                  fits ? 0 : ERROR_DISK_FULL);
+      }));
+      if (fits)
+        EXPECT_EQ(ReadFile(Doc(target)), source);
+      else
+        EXPECT_FALSE(FileExists(Doc(target)));
+      ExpectNoPartFileElsewhere();
+    }
+  }
+}
+
+// Bytes written to a file on a disk without room for them raise "Disk full" (61), and the file
+// stays as it was: no part of the bytes is kept, although the host took some of them.
+TEST_F(FullDiskTest, OnAHostDiskWithLittleRoomAWriteLeavesTheFileAsItWas) {
+  constexpr long kDiskFull = platform::errnum::DiskFull;
+  const std::string source = Source();
+  struct Case {
+    const char* what;
+    long long room;
+    Call call;
+    long outcome;
+    const char* target;
+    std::optional<std::string> holds;  // nullopt: no file
+  };
+  const Case cases[] = {
+      {"write a file", 0, [&] { WriteFile(Doc("old.txt"), source); return true; }, kDiskFull, "old.txt", "old"},
+      {"write a file, room for part", 1000, [&] { WriteFile(Doc("old.txt"), source); return true; }, kDiskFull,
+       "old.txt", "old"},
+      {"append to a file", 1, [] { AppendFile(Doc("old.txt"), "er"); return true; }, kDiskFull, "old.txt", "old"},
+      {"append to a new file", 1, [] { AppendFile(Doc("new.txt"), "er"); return true; }, kDiskFull, "new.txt",
+       std::nullopt},
+      {"append to a file, room for it", 2, [] { AppendFile(Doc("old.txt"), "er"); return true; }, 0, "old.txt",
+       "older"},
+      {"write to a stream", 1,
+       [] {
+         auto stream = OpenFileStream(Doc("old.txt"), FileMode::Append);
+         stream->Write("er");
+         stream->Close();
+         return true;
+       },
+       kDiskFull, "old.txt", "old"},
+      // A file opened for output is empty as it is opened.
+      {"write to a new stream, room for part", 1000,
+       [&] {
+         auto stream = OpenFileStream(Doc("new.txt"), FileMode::Output);
+         stream->Write(source);
+         stream->Close();
+         return true;
+       },
+       kDiskFull, "new.txt", ""},
+      // What went to the host whole before the bytes that found no room stays.
+      {"write to a stream after a large write", static_cast<long long>(source.size()) + 1,
+       [&] {
+         auto stream = OpenFileStream(Doc("new.txt"), FileMode::Output);
+         stream->Write(source);
+         stream->Write("er");
+         stream->Close();
+         return true;
+       },
+       kDiskFull, "new.txt", source},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files();
+    EXPECT_TRUE(OnAHostDiskWithRoom(root() + "/c", c.room, [&] { EXPECT_EQ(Outcome(c.call), c.outcome); }));
+    if (c.holds)
+      EXPECT_EQ(ReadFile(Doc(c.target)), *c.holds);
+    else
+      EXPECT_FALSE(FileExists(Doc(c.target)));
+    ExpectNoPartFileElsewhere();
+  }
 }
 
 }  // namespace
