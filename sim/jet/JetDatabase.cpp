@@ -14,6 +14,7 @@
 #include "sim/jet/JetLexer.h"
 #include "sim/jet/JetParser.h"
 #include "sim/jet/JetWriteDelay.h"
+#include "sim/windows/Companions.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/SqliteDb.h"
 
@@ -118,9 +119,10 @@ std::unique_ptr<JetDatabase> JetDatabase::Create(const std::string& hostPath,
     jd->Exec(JetCatalog::CreateCatalogSql());
     jd->ReloadCatalog();
   } catch (...) {
-    // A database that could not be made (the disk is full) leaves no file behind.
+    // A database that could not be made (the disk is full) leaves no file behind, nor the log
+    // and index that SQLite began beside it.
     jd.reset();
-    fs::remove(hostPath, ec);
+    sim::DiscardWithCompanions(hostPath);
     throw;
   }
   writedelay::Register(jd.get(), fs::weakly_canonical(hostPath, ec).string());

@@ -13,5 +13,7 @@ constexpr const char* kOutlookSource = "Microsoft Outlook";
 [[noreturn]] void RaiseVb(int32_t number);
 // One of Outlook's own errors (platform::outlook::olerr) with its text.
 [[noreturn]] void Raise(int32_t number, const std::string& text);
+// Outlook's error for a write that the disk has no room for (MAPI_E_NOT_ENOUGH_DISK).
+[[noreturn]] void RaiseNotEnoughDisk();
 
 }  // namespace sim::outlook

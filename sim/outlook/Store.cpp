@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
-#include <filesystem>
 #include <random>
 #include <variant>
 
@@ -186,13 +185,17 @@ bool HoldsStore(const std::string& host) {
 // HoldsStore, and when the file cannot be read as it stands (a journal of a transaction that did
 // not end is beside it, which a reader cannot roll back), HoldsStore again once what its last
 // transactions left beside it, which is the file's own, has gone into it (only by a process that
-// may write the file).
+// may write the file); "not enough space" when the disk has no room for that.
 bool HoldsStoreOrItsCompanionsDo(const std::string& host, bool mayWrite) {
   try {
     return HoldsStore(host);
   } catch (const platform::ComError&) {
-    if (!mayWrite || sim::SettleCompanions(host) != sim::Companions::None) throw;
-    return HoldsStore(host);
+    if (!mayWrite) throw;
+    switch (sim::SettleCompanions(host)) {
+      case sim::Companions::None: return HoldsStore(host);
+      case sim::Companions::NoSpace: RaiseNotEnoughDisk();
+      default: throw;
+    }
   }
 }
 
@@ -213,9 +216,7 @@ std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
   if (!sim::MayWriteFile(windowsPath))
     Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
   const std::string building = BuildingPath(host);
-  std::error_code ignored;
-  std::filesystem::remove(building, ignored);  // left by an earlier process of this id
-  sim::SettleCompanions(building);              // and so is any log of it
+  sim::DiscardWithCompanions(building);  // left by an earlier process of this id
   try {
     {
       std::shared_ptr<Store> s(new Store(windowsPath, std::make_unique<StoreDb>(building, true)));
@@ -227,7 +228,11 @@ std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
         for (const auto& f : kDefaultFolders) s->AddFolder(s->rootId_, f.name, f.type, f.special);
       tx.Commit();
       s->db_->Exec("ANALYZE sqlite_schema");  // the planner reads the statistics again
-    }  // closing the only connection moves the log into the file
+      // The whole store goes into the file before the file gets its name: the close would move
+      // the log in too, but a disk without room for it stops that part way in silence, and the
+      // name would take a file without its content.
+      s->db_->MoveLogIntoFile();
+    }
     // No log left at the name by a file deleted or replaced before is taken up by the new one.
     sim::SettleCompanions(host);
     // link() never replaces: a store another process made meanwhile stays as it is.
@@ -235,11 +240,10 @@ std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
     if (::link(building.c_str(), host.c_str()) != 0 && errno != EEXIST)
       Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
   } catch (...) {
-    std::filesystem::remove(building, ignored);
+    sim::DiscardWithCompanions(building);
     throw;
   }
-  sim::WritePoint("delete", building);
-  std::filesystem::remove(building, ignored);
+  sim::DiscardWithCompanions(building);
   return Open(windowsPath);
 }
 
@@ -275,9 +279,11 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
         if (e.Number() != olerr::NotEnoughDisk) throw;
       }
     }
-  } catch (const platform::ComError&) {
-    Raise(olerr::Exception,
-                             "The file " + windowsPath + " is not a personal folders file.");
+  } catch (const platform::ComError& e) {
+    // A write the disk has no room for (a journal rolled back, the switch to WAL, a log moved
+    // into the file) says so: the file is not in question.
+    if (e.Number() == olerr::NotEnoughDisk) throw;
+    Raise(olerr::Exception, "The file " + windowsPath + " is not a personal folders file.");
   }
   return s;
 }

@@ -135,7 +135,13 @@ void StoreDb::RefuseWrite() const {
   const int rc = sqlite3_extended_errcode(db_) & 0xFF;
   if (rc == SQLITE_READONLY)
     Raise(olerr::Exception, "You don't have appropriate permission to perform this operation.");
-  if (rc == SQLITE_FULL) Raise(olerr::NotEnoughDisk, "There is not enough space on the disk.");
+  if (rc == SQLITE_FULL) RaiseNotEnoughDisk();
+}
+
+void StoreDb::MoveLogIntoFile() {
+  Stmt checkpoint(*this, "PRAGMA wal_checkpoint(TRUNCATE)");
+  // busy, frames in the log, frames moved
+  if (!checkpoint.Step() || checkpoint.Int(0) != 0 || checkpoint.Int(1) != checkpoint.Int(2)) Fail("checkpoint");
 }
 
 bool StoreDb::ChangedElsewhere() {

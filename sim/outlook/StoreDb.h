@@ -67,6 +67,11 @@ class StoreDb {
   // "could not be found"; a statement still running keeps the file open until it ends.
   void Close();
 
+  // Moves everything committed in the log into the file and empties the log, so that the file
+  // holds its whole content by itself. Raises "not enough space" when the disk refuses that
+  // (the log then stays as it was, holding what the file lacks).
+  void MoveLogIntoFile();
+
   void Exec(const std::string& sql);
   sqlite3* Handle() const { return db_; }
   int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }

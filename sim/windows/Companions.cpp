@@ -164,6 +164,12 @@ Companions SettleCompanions(const std::string& hostPath) {
   return fold == Fold::Done ? Companions::Complete : Companions::InUse;
 }
 
+void DiscardWithCompanions(const std::string& hostPath) {
+  for (const char* suffix : kSuffixes)
+    if (IsRegularFile(hostPath + suffix)) Remove(hostPath + suffix);
+  if (IsRegularFile(hostPath)) Remove(hostPath);
+}
+
 void RemoveUnusedLog(const std::string& hostPath) {
   off_t size = 0;
   if (!IsRegularFile(hostPath + kLog, &size) || size != 0 || !IsDatabase(hostPath)) return;

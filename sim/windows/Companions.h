@@ -30,6 +30,10 @@ Companions SettleCompanions(const std::string& hostPath);
 // not in the file (found by reading only, for a process that may not settle them).
 bool HasUnsettledChanges(const std::string& hostPath);
 
+// Removes a database file that is thrown away before it ever had its name (one its maker built
+// under a name of its own), with whatever is beside it: what its log holds goes with it.
+void DiscardWithCompanions(const std::string& hostPath);
+
 // Removes the empty log (and its index) beside the host file unless a connection uses them:
 // what a connection that only read the file made. The file itself is not written.
 void RemoveUnusedLog(const std::string& hostPath);

@@ -272,6 +272,51 @@ TEST_F(JetErrors, OnAFullHostDiskADatabaseIsRead) {
   }
 }
 
+// On a host disk with a little room, less than a new database needs, CreateDatabase makes one
+// that opens and is read, or says "Not enough space on disk." and leaves nothing: neither the
+// file nor the log and index that SQLite began beside it. Once there is room it makes one.
+TEST_F(JetErrors, OnAHostDiskWithLittleRoomADatabaseIsMadeOrNothingIsLeft) {
+  cn->Close();
+  const std::string other = "C:\\Users\\user\\AppData\\Roaming\\other.mdb";
+  const std::string host = sim::Sandbox::HostPath(other);
+  const auto create = [&] { sim::jet::CreateDatabase(other)->Close(); };
+  const auto remove = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(host + suffix);
+  };
+  const std::vector<long long> rooms = RoomsMetBy(host.substr(0, host.rfind('/')), create);
+  remove();
+  int made = 0, refused = 0;
+  for (const long long room : rooms) {
+    SCOPED_TRACE("room: " + std::to_string(room));
+    OnAHostDiskWithRoom(host.substr(0, host.rfind('/')), room, [&] {
+      bool refusedHere = false;
+      try {
+        create();
+      } catch (const platform::ComError& e) {
+        refusedHere = true;
+        EXPECT_EQ(e.Description(), "Not enough space on disk.");
+      }
+      EXPECT_EQ(fs::exists(host), !refusedHere);
+    });
+    if (fs::exists(host)) {
+      ++made;
+    } else {
+      ++refused;
+      for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(host + suffix)) << suffix;
+      create();
+    }
+    auto db = platform::CreateObjectAs<ado::Connection>("ADODB.Connection");
+    db->Open("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=" + other + ";");
+    db->Execute("CREATE TABLE u (a LONG)");
+    db->Execute("INSERT INTO u (a) VALUES (7)");
+    EXPECT_EQ(Show(db->Execute("SELECT a FROM u")->Fields()->Item(0)->Value()), "7");
+    db->Close();
+    remove();
+  }
+  EXPECT_GT(made, 0);
+  EXPECT_GT(refused, 0);
+}
+
 // A file that another program keeps locked for itself (as a process reading on a full disk
 // does) is said to be in use, not taken for a damaged one.
 TEST_F(JetErrors, AFileLockedByAnotherConnectionIsInUse) {

@@ -5,10 +5,16 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
+#include "sim/outlook/Profile.h"
 #include "sim/windows/Sandbox.h"
 #include "tests/sim_outlook/OutlookTestSupport.h"
 
@@ -20,6 +26,25 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNoSpace = "There is not enough space on the disk.";
 constexpr const char* kPath = "C:\\Users\\user\\Documents\\quorvel.pst";
+constexpr const char* kFirstStore = "C:\\Users\\user\\AppData\\Local\\Microsoft\\Outlook\\Outlook.pst";
+
+// The files of a host folder by name, with their bytes.
+std::map<std::string, std::string> FilesIn(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[e.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
+
+std::string Names(const std::map<std::string, std::string>& files) {
+  std::string names;
+  for (const auto& [name, bytes] : files) names += name + " ";
+  return names;
+}
 
 class FullDiskStore : public OutlookTest {
  protected:
@@ -34,6 +59,44 @@ class FullDiskStore : public OutlookTest {
     auto entries = Store(2)->Folders()->Add("Entries", ol::olFolderJournal);
     for (int i = 0; i < count; ++i) AddEntry(entries, "entry " + std::to_string(i));
     ns->RemoveStore(Store(2));
+  }
+  // Quits this process's Outlook, so that another process starts its own.
+  void Quit() {
+    ns.reset();
+    app.reset();
+    sim::outlook::QuitOutlook();
+  }
+  // `make` (which makes the store at `windowsPath`, reads it and closes it) in another process
+  // on a disk below the host folder `diskDir` with amounts of room from none to more than it
+  // needs: it either makes the store whole, or raises "not enough space" and leaves nothing in
+  // the store's folder, neither at its name nor beside it. Then `again` makes or opens the store
+  // in this process, with room, and `forget` removes it.
+  void WalkTheRoomOf(const std::string& windowsPath, const std::string& diskDir, const std::function<void()>& make,
+                     const std::function<void()>& again, const std::function<void()>& forget) {
+    const std::string host = sim::Sandbox::HostPath(windowsPath);
+    const std::string dir = host.substr(0, host.rfind('/'));
+    const std::string name = host.substr(host.rfind('/') + 1);
+    const std::vector<long long> rooms = RoomsMetBy(diskDir, make);
+    forget();
+    int made = 0, refused = 0;
+    for (const long long room : rooms) {
+      SCOPED_TRACE("room: " + std::to_string(room));
+      OnAHostDiskWithRoom(diskDir, room, [&] {
+        const Raised raised = RaisedBy(make);
+        if (raised.number != 0) {
+          EXPECT_EQ(raised.number, ol::olerr::NotEnoughDisk);
+          EXPECT_EQ(raised.description, kNoSpace);
+        }
+        EXPECT_EQ(fs::exists(host), raised.number == 0);
+      });
+      const auto files = FilesIn(dir);
+      EXPECT_TRUE(files.empty() || (files.size() == 1 && files.count(name))) << Names(files);
+      ++(files.empty() ? refused : made);
+      again();
+      forget();
+    }
+    EXPECT_GT(made, 0);
+    EXPECT_GT(refused, 0);
   }
 };
 
@@ -125,5 +188,127 @@ TEST_F(FullDiskStore, OnAFullHostDiskAnIntactStoreOpensAndIsReadButTakesNoChange
     for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(host + suffix)) << suffix;
   }
 }
+
+// On a host disk with a little room, less than a new store needs, the store is made whole or not
+// at all: closing its connection would move the store's log into its file, but the disk stops
+// that part way, and the name would take a file without its content. Outlook then says that the
+// disk is full, leaves no file of it behind, and makes the store once there is room.
+TEST_F(FullDiskStore, OnAHostDiskWithLittleRoomANewStoreIsWholeOrNotMade) {
+  Quit();
+  const std::string host = sim::Sandbox::HostPath(kPath);
+  WalkTheRoomOf(
+      kPath, host.substr(0, host.rfind('/')),
+      [&] {
+        auto outlook = sim::outlook::StartOutlook()->GetNamespace("MAPI");
+        outlook->AddStore(kPath);
+        EXPECT_EQ(outlook->Folders()->Item(2)->Folders()->Item(1)->Name(), "Deleted Items");
+        outlook->RemoveStore(outlook->Folders()->Item(2));
+        sim::outlook::QuitOutlook();
+      },
+      [&] {
+        Restart();
+        ns->AddStore(kPath);
+        AddEntry(Store(2)->Folders()->Item("Deleted Items"), "saved");
+        ns->RemoveStore(Store(2));
+        Quit();
+      },
+      [&] { fs::remove(host); });
+}
+
+// The same for Outlook's first start, which makes the profile's store: a start on a disk without
+// room for it says so, and the next start with room makes it.
+TEST_F(FullDiskStore, OnAHostDiskWithLittleRoomOutlooksFirstStartMakesItsWholeStoreOrNone) {
+  const auto forget = [&] {
+    Quit();
+    fs::remove(sim::Sandbox::HostPath(kFirstStore));
+    win::RegDeleteTree(win::Hive::CurrentUser, sim::outlook::profile::kProfilesKey);
+  };
+  forget();
+  WalkTheRoomOf(
+      kFirstStore, root() + "/c",
+      [&] {
+        auto outlook = sim::outlook::StartOutlook()->GetNamespace("MAPI");
+        EXPECT_EQ(outlook->GetDefaultFolder(ol::olFolderInbox)->Name(), "Inbox");
+        sim::outlook::QuitOutlook();
+      },
+      [&] {
+        Restart();
+        EXPECT_EQ(ns->GetDefaultFolder(ol::olFolderInbox)->Name(), "Inbox");
+        AddEntry(ns->GetDefaultFolder(ol::olFolderJournal), "saved");
+      },
+      forget);
+}
+
+// On a copy-on-write disk every write needs room, over the bytes a file has too. A store that is
+// written before it can be read (one not in WAL mode yet, which opening puts in it, or one whose
+// save in rollback mode was killed, with the journal of the pages it changed beside it) then
+// says that the disk is full, never that the file is damaged, and opens with its items once
+// there is room.
+TEST_F(FullDiskStore, OnACopyOnWriteDiskAStoreWrittenToBeReadSaysTheDiskIsFull) {
+  StoreWithEntries(3);
+  Quit();
+  const std::string host = sim::Sandbox::HostPath(kPath);
+  const std::string dir = host.substr(0, host.rfind('/'));
+  const auto sql = [](const std::string& path, const char* statements) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  sql(host, "PRAGMA journal_mode=DELETE");
+  const auto notInWalMode = FilesIn(dir);
+  // A save whose changed pages went into the file before it was killed: its file and journal
+  // as they stood then, taken from a copy whose connection is still in the transaction.
+  const std::string copy = dir + "/saving.pst";
+  fs::copy_file(host, copy);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA cache_size=1; BEGIN; UPDATE items SET subject = subject || '!';"
+                         "CREATE TABLE pad(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1"
+                         " FROM n WHERE i < 100) INSERT INTO pad SELECT randomblob(1000) FROM n",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::map<std::string, std::string> killedSave = FilesIn(dir);
+  sqlite3_close(db);  // rolls the transaction back
+  ASSERT_TRUE(killedSave.count("saving.pst-journal"));
+  killedSave = {{"quorvel.pst", killedSave["saving.pst"]}, {"quorvel.pst-journal", killedSave["saving.pst-journal"]}};
+  fs::remove(copy);
+
+  for (const auto& [state, files] : {std::pair{"not in WAL mode", notInWalMode}, std::pair{"a killed save", killedSave}}) {
+    SCOPED_TRACE(state);
+    int refused = 0;  // rooms where the journal stays: the open could not write
+    for (long room = 0; room <= 16384; room += 2048) {
+      SCOPED_TRACE("room: " + std::to_string(room));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      for (const auto& [name, bytes] : files) std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+      OnAHostDiskWithRoom(
+          dir, room,
+          [&] {
+            auto outlook = sim::outlook::StartOutlook()->GetNamespace("MAPI");
+            const Raised raised = RaisedBy([&] {
+              outlook->AddStore(kPath);
+              auto entries = outlook->Folders()->Item(2)->Folders()->Item("Entries");
+              EXPECT_EQ(Subjects(*entries->Items()), (std::vector<std::string>{"entry 0", "entry 1", "entry 2"}));
+            });
+            EXPECT_TRUE(raised.number == 0 || raised.number == ol::olerr::NotEnoughDisk) << raised.description;
+            if (raised.number != 0) {
+              EXPECT_EQ(raised.description, kNoSpace);
+            }
+            sim::outlook::QuitOutlook();
+          },
+          true);
+      refused += fs::exists(host + "-journal");
+      Restart();
+      ns->AddStore(kPath);
+      EXPECT_EQ(Subjects(*Store(2)->Folders()->Item("Entries")->Items()),
+                (std::vector<std::string>{"entry 0", "entry 1", "entry 2"}));
+      Quit();
+    }
+    EXPECT_GT(refused, 0);
+  }
+}
+
 
 }  // namespace

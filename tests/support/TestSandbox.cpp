@@ -130,6 +130,28 @@ bool SandboxTest::OnAHostDiskWithRoom(const std::string& hostDir, long long room
   });
 }
 
+std::vector<long long> SandboxTest::RoomsMetBy(const std::string& hostDir, const std::function<void()>& run,
+                                               int spread) {
+  const std::string log = root_ + "/room.log";
+  OnAHostDiskWithRoom(hostDir, 1LL << 40, [&] {
+    ::setenv("QUORVEL_NOSPACE_LOG", log.c_str(), 1);
+    run();
+  });
+  std::istringstream lines(slurp(log));  // "USED COUNT PATH" a write
+  std::filesystem::remove(log);
+  std::vector<long long> rooms{0};
+  long long used = 0, count = 0, total = 0;
+  std::string path, last;
+  while (lines >> used >> count && std::getline(lines, path)) {
+    if (path != last) rooms.push_back(used + count / 2);
+    last = path;
+    total = used + count;
+  }
+  for (int i = 1; i < spread; ++i) rooms.push_back(total * i / spread);
+  rooms.push_back(total + 8192);
+  return rooms;
+}
+
 std::string SandboxTest::host(const std::string& windowsPath) const {
   return sim::Sandbox::HostPath(windowsPath);
 }

@@ -41,6 +41,11 @@ class SandboxTest : public ::testing::Test {
   // too. Needs the program linked as OnAFullHostDisk does. False when the other failed.
   bool OnAHostDiskWithRoom(const std::string& hostDir, long long roomBytes, const std::function<void()>& there,
                            bool copyOnWrite = false);
+  // Amounts of room below `hostDir` that meet `run` at each of its kinds of writes, from a logged
+  // run in another process with all the room it wants (the preload logs each write that needs
+  // room): none, one that runs out inside the first write of each file in turn, amounts spread
+  // evenly (`spread` parts) up to what the run used, and one with room to spare.
+  std::vector<long long> RoomsMetBy(const std::string& hostDir, const std::function<void()>& run, int spread = 8);
 
  private:
   std::string root_;
