@@ -63,12 +63,12 @@ constexpr uint32_t kMarks = win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_H
 // Removes the temporary whatever its marks; false when one is there and stays. A folder of that
 // name is no copy's, and is never removed: that is raised, naming it, so that the user can.
 bool DeleteTemporary(const std::string& temporary) {
-  const uint32_t attributes = win::GetFileAttributes(temporary);
-  if (attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY))
+  const Leftover left = RemoveLeftover(temporary);
+  if (left == Leftover::Folder)
     throw platform::ComError(platform::errnum::PermissionDenied,
                              "Permission denied: the folder " + temporary +
                                  " has the name of the copies' temporary file; move or rename that folder");
-  return DeleteFileWhateverItsMarks(temporary);
+  return left == Leftover::Gone;
 }
 
 // The temporary beside a target: in its folder, or the current one for a bare name.
@@ -95,12 +95,12 @@ void CopyToTemporary(const std::string& from, const std::string& temporary) {
 
 }  // namespace
 
-bool DeleteFileWhateverItsMarks(const std::string& path) {
+Leftover RemoveLeftover(const std::string& path) {
   const uint32_t attributes = win::GetFileAttributes(path);
-  if (attributes == win::INVALID_FILE_ATTRIBUTES) return true;
-  if (attributes & win::FILE_ATTRIBUTE_DIRECTORY) return false;
+  if (attributes == win::INVALID_FILE_ATTRIBUTES) return Leftover::Gone;
+  if (attributes & win::FILE_ATTRIBUTE_DIRECTORY) return Leftover::Folder;
   if (attributes & kMarks) win::SetFileAttributes(path, win::FILE_ATTRIBUTE_NORMAL);
-  return win::DeleteFile(path);
+  return win::DeleteFile(path) ? Leftover::Gone : Leftover::Stays;
 }
 
 void FileCopy(const std::string& from, const std::string& to) {

@@ -21,10 +21,17 @@ void ShellOpen(const std::string& target);
 // (Permission denied) otherwise, as for a target that is in use. Not guarded.
 void FileCopy(const std::string& from, const std::string& to);
 
-// Deletes a file whatever its read-only, hidden and system marks (a file left by a write that did
-// not finish); true when no file is at the path afterwards, false when it stays or a folder has
-// the name. Not guarded.
-bool DeleteFileWhateverItsMarks(const std::string& path);
+// What RemoveLeftover found at its path.
+enum class Leftover {
+  Gone,    // no file is there (any more)
+  Folder,  // a folder has the name: no write's, and never removed
+  Stays,   // the file is there and cannot be removed
+};
+
+// Removes the file that a write which did not finish left at the path (a temporary), whatever
+// its read-only, hidden and system marks. Each caller raises its own error for what stays. Not
+// guarded.
+Leftover RemoveLeftover(const std::string& path);
 
 // The name, in the folder of a copy's target, of the temporary file that the two copies below
 // are made at before they take their name: a file of that name is a copy of this program's that

@@ -83,6 +83,13 @@ constexpr int32_t ProviderNotFound = static_cast<int32_t>(0x800A0E7A);
 constexpr int32_t DataOverflow = static_cast<int32_t>(0x80040E57);
 }  // namespace errors
 
+// Jet's own numbers of the errors its provider raises, as ComError::ProviderError gives them
+// (Number() is the provider's HRESULT, E_FAIL for most of them).
+namespace jeterr {
+constexpr int32_t DiskFull = 3026;  // "Not enough space on disk."
+constexpr int32_t ReadOnly = 3027;  // "Cannot update.  Database or object is read-only."
+}  // namespace jeterr
+
 class Connection;
 
 // One column of the current record.

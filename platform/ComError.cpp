@@ -71,11 +71,12 @@ std::string StandardDescription(int32_t number) {
   return it == table.end() ? std::string() : std::string(it->second);
 }
 
-ComError::ComError(int32_t number, std::string description, std::string source)
+ComError::ComError(int32_t number, std::string description, std::string source, int32_t providerError)
     : std::runtime_error(description),
       number_(number),
       description_(std::move(description)),
-      source_(std::move(source)) {}
+      source_(std::move(source)),
+      providerError_(providerError) {}
 
 ComError ComError::Vb(int32_t number, std::string source) {
   std::string text = StandardDescription(number);

@@ -37,18 +37,24 @@ std::string StandardDescription(int32_t number);
 // What every platform call throws: number, description and source as the real component reports them.
 class ComError : public std::runtime_error {
  public:
-  ComError(int32_t number, std::string description, std::string source = {});
+  ComError(int32_t number, std::string description, std::string source = {}, int32_t providerError = 0);
   // Raise a VB run-time error with its standard description.
   static ComError Vb(int32_t number, std::string source = {});
 
   int32_t Number() const { return number_; }
   const std::string& Description() const { return description_; }
   const std::string& Source() const { return source_; }
+  // A data provider's own number of the error, beside the HRESULT that Number() gives: for the
+  // Jet provider Jet's error number (platform::ado::jeterr), which the provider reports in ADO's
+  // Errors collection. Unlike the description it does not change with the language of the
+  // installation. 0 when the error has none.
+  int32_t ProviderError() const { return providerError_; }
 
  private:
   int32_t number_;
   std::string description_;
   std::string source_;
+  int32_t providerError_;
 };
 
 // VB's Err object: the error current on this thread. Guards fill it while they handle a

@@ -1,5 +1,6 @@
 // The Outlook object model: application, namespace and stores, folders, items, user
-// properties, explorers and inspectors with their events.
+// properties, explorers and inspectors with their events; and, at the end, one helper of the
+// project's own that tests a personal folders file, which no Outlook API does.
 //
 // Objects are shared_ptr to these interfaces (a COM reference; a reset is a release). Every
 // object is a platform::IDispatch, so it can travel in a Variant and be tested with
@@ -620,14 +621,20 @@ class Application : public IDispatch {
   Event<> MAPILogonComplete;
 };
 
-// ---- Files ----
+// ---- The project's own helper for Outlook's files (no Outlook API) ----
+//
+// Outlook's object model has no call that tests a file without opening it: AddStore adds the file
+// to the profile and may write to it, or make a new store where there is none. This helper is the
+// project's own, declared here because it is about Outlook's file format; each build of the
+// platform implements it. A Windows build does not ask Outlook: it reads the file's header itself
+// (its "!BDN" signature, its content type, a supported format version and the header's checksum)
+// and the root structures the header points to. The stand-in applies the first test of opening
+// one of its stores.
 
 // Whether the file is a personal folders file that NameSpace::AddStore would open as a store,
 // found by reading it only: nothing is written into it or beside it and nothing is added to the
-// profile. A Windows build reads the file's header (its "!BDN" signature, its content type, a
-// supported format version and the header's checksum) and the root structures it points to.
-// False for a file that is none (cut short, or another kind of file); raises when the path
-// cannot name a file.
+// profile. False for a file that is none (cut short, or another kind of file); raises when the
+// path cannot name a file.
 bool IsPersonalFoldersFile(const std::string& path);
 
 }  // namespace platform::outlook

@@ -23,21 +23,25 @@ void WalkItems(quorvel::Guard& g, const std::shared_ptr<platform::outlook::MAPIF
   }
 }
 
+std::string WriteTemporary() {
+  namespace win = platform::win;
+  return "~quorvel_export." + win::GetEnvironmentVariable("USERNAME") + "@" +
+         win::GetEnvironmentVariable("USERDOMAIN") + ".tmp";
+}
+
 namespace {
 
-std::string TemporaryIn(const std::string& folder) { return folder + "\\" + WriteTemporary; }
+std::string TemporaryIn(const std::string& folder) { return folder + "\\" + WriteTemporary(); }
 
 }  // namespace
 
 void RemoveWriteTemporary(const std::string& folder) {
   const std::string temporary = TemporaryIn(folder);
-  if (modSystem::DeleteFileWhateverItsMarks(temporary)) return;
-  const uint32_t attributes = platform::win::GetFileAttributes(temporary);
-  const bool isFolder =
-      attributes != platform::win::INVALID_FILE_ATTRIBUTES && (attributes & platform::win::FILE_ATTRIBUTE_DIRECTORY);
+  const modSystem::Leftover left = modSystem::RemoveLeftover(temporary);
+  if (left == modSystem::Leftover::Gone) return;
   throw platform::ComError(platform::errnum::PathFileAccessError,
-                           isFolder ? "the folder " + temporary + " is in the way"
-                                    : "the file " + temporary + " cannot be removed");
+                           left == modSystem::Leftover::Folder ? "the folder " + temporary + " is in the way"
+                                                               : "the file " + temporary + " cannot be removed");
 }
 
 RecordWriter::~RecordWriter() {
@@ -47,7 +51,7 @@ RecordWriter::~RecordWriter() {
 
 void RecordWriter::Drop() {
   if (temporary_.empty()) return;
-  modSystem::DeleteFileWhateverItsMarks(temporary_);
+  modSystem::RemoveLeftover(temporary_);
   temporary_.clear();
 }
 

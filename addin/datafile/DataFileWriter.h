@@ -18,13 +18,16 @@ namespace DataFile {
 std::string FilePath(const std::string& fileName);
 
 // The name, in the folder of the file written, of the file that a RecordWriter writes before it
-// takes the file's name: a file of that name is a write that did not finish. Neither a database
-// text file's name nor a backup's.
-inline constexpr const char* WriteTemporary = "~quorvel_export.tmp";
+// takes the file's name: "~quorvel_export." & the user's logon name & "@" & the user's domain &
+// ".tmp" (USERNAME and USERDOMAIN of the user's session), so that in the folder that every user
+// of the machine shares each user writes and removes only their own. A file of that name is a
+// write of this user's that did not finish. Neither a database text file's name nor a backup's.
+// Not guarded.
+std::string WriteTemporary();
 
-// Removes what a write that did not finish left in the folder (the temporary, whatever its
-// marks); nothing when there is none. Raises 75 naming the temporary when it is a folder or
-// stays. Not guarded.
+// Removes what a write of this user's that did not finish left in the folder (their temporary,
+// whatever its marks); nothing when there is none. Raises 75 naming the temporary when it is a
+// folder or stays. Not guarded.
 void RemoveWriteTemporary(const std::string& folder);
 
 // Calls `visit` with every item of the folder, first to last, by its 1-based position (a

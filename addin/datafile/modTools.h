@@ -30,12 +30,13 @@ bool LoadDataFromFile(bool demo, const std::string& fileName, std::string* failu
 // Writes the data folders of the current layout into a fresh database text file: the reference
 // lists with their data rows, the calendar's appointments and the time-entry folders' journal
 // entries as "Time" records, and the expenses. The file is whole at its name or not there: it is
-// written to "~quorvel_export.tmp" beside it (what an earlier export left there removed first)
-// and moved onto its name, replacing an earlier file, once closed with every record; an export
-// that fails removes that temporary, and one that is killed leaves at most it. True when the
-// file holds every record; false when it could not be opened, written, closed or given its name
-// (taken by a folder or a read-only file), with the first such failure's description in
-// `failure` when given (an item that cannot be read is logged and does not count).
+// written to the user's own temporary beside it (DataFile::WriteTemporary; what an earlier export
+// of the user's left there removed first) and moved onto its name, replacing an earlier file,
+// once closed with every record; an export that fails removes that temporary, and one that is
+// killed leaves at most it. True when the file holds every record; false when it could not be
+// opened, written, closed or given its name (taken by a folder or a read-only file), with the
+// first such failure's description in `failure` when given (an item that cannot be read is
+// logged and does not count).
 bool SaveDataToFile(const std::string& fileName, std::string* failure = nullptr);
 
 // Writes the data of the earlier product's layout (task items for the lists, journal items for
@@ -44,8 +45,9 @@ bool SaveDataToFile(const std::string& fileName, std::string* failure = nullptr)
 // SaveDataToFile.
 bool SaveDataToFile2(const std::string& fileName, std::string* failure = nullptr);
 
-// Removes the temporary that an export which did not finish left in the folder of the database
-// text files; nothing when there is none. Guarded; a temporary that stays is logged.
+// Removes the temporary that an export of this user's which did not finish left in the folder of
+// the database text files (another user's is left alone); nothing when there is none. Guarded; a
+// temporary that stays is logged.
 void RemoveExportTemporary();
 
 // Deletes every item of the folder, the last first. True whenever it has run.

@@ -133,9 +133,9 @@ void LoadExpenses(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom
       cols += " purpose";
       vals += Quote(GetSQLPurpose(detail::TextOrEmpty(rs, "expense_purpose"))) + " AS exp_purpose";
       scratch.Insert("INSERT INTO expenses ( " + cols + " ) SELECT " + vals);
-  }, [&] { return scratch.Refused(); });
+  }, [&] { return scratch.Stopped(); });
   detail::CloseQuietly(rs);
-  if (!scratch.Refused()) g([&] { scratch.Close(); });
+  if (!scratch.Stopped()) g([&] { scratch.Close(); });
 }
 
 }  // namespace modReports

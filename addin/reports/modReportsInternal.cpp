@@ -157,8 +157,12 @@ namespace {
 
 ScratchRun* activeRun = nullptr;
 
-// Jet's words for a write it refuses to the whole file (its 3026 and 3027), whatever the row.
+// A write that Jet refuses to the whole file (a full disk, a file it may only read), whatever the
+// row: told by Jet's own number, which its texts in other languages share. An error that comes
+// without Jet's number (a provider that does not report it) is told by Jet's English texts.
 bool IsRefusedWrite(const platform::ComError& e) {
+  const int32_t jet = e.ProviderError();
+  if (jet != 0) return jet == ado::jeterr::DiskFull || jet == ado::jeterr::ReadOnly;
   return e.Description() == "Not enough space on disk." ||
          e.Description() == "Cannot update.  Database or object is read-only.";
 }
@@ -170,13 +174,20 @@ ScratchRun::~ScratchRun() { activeRun = outer_; }
 
 ScratchTable::~ScratchTable() { CloseQuietly(conn_); }
 
-void ScratchTable::Open() { conn_ = OpenConnection(modGlobals::TempConnection); }
+void ScratchTable::Open() {
+  try {
+    conn_ = OpenConnection(modGlobals::TempConnection);
+  } catch (const platform::ComError& e) {
+    Stop(kStageScratch, e);
+    throw;
+  }
+}
 
 void ScratchTable::Insert(const std::string& sql) {
   try {
     quorvel::Deref(conn_)->Execute(sql);
   } catch (const platform::ComError& e) {
-    if (IsRefusedWrite(e)) NoteRefused(e);
+    if (IsRefusedWrite(e)) Stop(kStageFilling, e);
     throw;
   }
 }
@@ -187,14 +198,14 @@ void ScratchTable::Close() {
   try {
     conn->Close();
   } catch (const platform::ComError& e) {
-    NoteRefused(e);  // rows that were taken are lost, whatever the cause
+    Stop(kStageFilling, e);  // rows that were taken are lost, whatever the cause
     throw;
   }
 }
 
-void ScratchTable::NoteRefused(const platform::ComError& e) {
-  refused_ = true;
-  if (activeRun && activeRun->refused_.empty()) activeRun->refused_ = e.Description();
+void ScratchTable::Stop(const char* stage, const platform::ComError& e) {
+  stopped_ = true;
+  if (activeRun && activeRun->stopped_.empty()) activeRun->stopped_ = WithReason(stage, e.Description());
 }
 
 LookupScope::LookupScope() : outer_(activeLookups) { activeLookups = &cache_; }

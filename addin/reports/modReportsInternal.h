@@ -44,45 +44,50 @@ std::string SelectionFilter(int32_t selectedFieldCode, const std::string& select
 void ForEachRow(quorvel::Guard& g, const platform::ado::RecordsetPtr& rs, const std::function<void()>& row,
                 const std::function<bool()>& stop);
 
-// A loading run (LoadData): the first write to the scratch table that Jet refused in it, which
-// ends the run. The loaders called meanwhile note there what they meet.
+// A loading run (LoadData): what ended it, which the loaders called meanwhile note there: the
+// first write to the scratch table that Jet refused, or a connection to it that could not be
+// opened (the entries of that loader would be missing from a report that looks whole).
 class ScratchRun {
  public:
   ScratchRun();
   ~ScratchRun();
   ScratchRun(const ScratchRun&) = delete;
   ScratchRun& operator=(const ScratchRun&) = delete;
-  // Jet's description of the refused write ("" while none).
-  const std::string& Refused() const { return refused_; }
+  // Why the run ended, as the user is told it ("the scratch table in temp.mdb cannot be filled
+  // (Not enough space on disk)"); "" while it goes on.
+  const std::string& Stopped() const { return stopped_; }
 
  private:
   friend class ScratchTable;
-  std::string refused_;
+  std::string stopped_;
   ScratchRun* outer_;
 };
 
-// A loader's connection to the scratch table. A write that Jet refuses (a full disk, a file it
-// may only read) is no fault of the entry being written, as a bad value is: the loader stops at
-// it, and so does the loading run. Rows that Jet could not save are said by the close.
+// A loader's connection to the scratch table. A connection that cannot be opened, or a write
+// that Jet refuses (a full disk, a file it may only read), is no fault of the entry being
+// written, as a bad value is: the loader stops at it, and so does the loading run. Rows that Jet
+// could not save are said by the close.
 class ScratchTable {
  public:
   ScratchTable() = default;
   ~ScratchTable();  // closes quietly what is still open
   ScratchTable(const ScratchTable&) = delete;
   ScratchTable& operator=(const ScratchTable&) = delete;
-  // Opens the connection on TempConnection.
+  // Opens the connection on TempConnection; raises its failure, which ends the run.
   void Open();
   // Runs an INSERT; raises its failure.
   void Insert(const std::string& sql);
   // Closes the connection; raises what Jet says there (the rows it could not save), which
   // counts as a refused write.
   void Close();
-  bool Refused() const { return refused_; }
+  // Whether the loader must stop: its connection could not be opened or Jet refused a write.
+  bool Stopped() const { return stopped_; }
 
  private:
-  void NoteRefused(const platform::ComError& e);
+  // Notes that the loader stops, and why the run ends (where, and Jet's description).
+  void Stop(const char* stage, const platform::ComError& e);
   platform::ado::ConnectionPtr conn_;
-  bool refused_ = false;
+  bool stopped_ = false;
 };
 // The caption of a selection code ("Project:", ...), nullptr for codes without one.
 const char* SelectionCaption(int32_t code);

@@ -18,16 +18,17 @@ namespace modReports {
 namespace {
 
 // Opens each path of a folder list and hands the folders of the item type to the loader;
-// `progress` is told the index and the count after each path. A write to the scratch table
-// that Jet refused in the run stops it.
+// `progress` is told the index and the count after each path. A loader that ended the run (a
+// write to the scratch table that Jet refused, a connection to it that could not be opened)
+// stops it.
 template <class Progress>
 void LoadFolders(quorvel::Guard& g, const detail::ScratchRun& run, int32_t kind, ol::OlItemType type,
                  const Progress& progress, const std::function<void(const std::shared_ptr<ol::MAPIFolder>&)>& load) {
-  if (!run.Refused().empty()) return;
+  if (!run.Stopped().empty()) return;
   std::vector<std::string> paths;
   g([&] { paths = vb::Split(modCommon::GetDataFolderPath(kind), modCommon::PathListSeparator); });
   const int32_t n = static_cast<int32_t>(paths.size());
-  for (int32_t i = 0; i < n && run.Refused().empty(); ++i) {
+  for (int32_t i = 0; i < n && run.Stopped().empty(); ++i) {
     std::shared_ptr<ol::MAPIFolder> folder;
     g([&] {
       folder = modCommon::OpenMAPIFolder(paths[static_cast<size_t>(i)]);
@@ -94,10 +95,10 @@ bool LoadData(double dateFrom, double dateTo, int32_t sourceCode, int32_t select
                 });
     ShowProgress(50);
   }
-  if (!run.Refused().empty()) {
-    // The entries up to the refused write would make a report that looks whole; the loader
-    // logged it.
-    if (failure) *failure = detail::WithReason(detail::kStageFilling, run.Refused());
+  if (!run.Stopped().empty()) {
+    // The entries loaded until then would make a report that looks whole; the loader logged
+    // why.
+    if (failure) *failure = run.Stopped();
     return false;
   }
   return true;

@@ -143,9 +143,9 @@ void LoadJournal(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom,
       cols += " purpose";
       vals += Quote(GetSQLPurpose(purpose)) + " AS entry_purpose";
       scratch.Insert("INSERT INTO expenses ( " + cols + " ) SELECT " + vals);
-  }, [&] { return scratch.Refused(); });
+  }, [&] { return scratch.Stopped(); });
   detail::CloseQuietly(rs);
-  if (!scratch.Refused()) g([&] { scratch.Close(); });
+  if (!scratch.Stopped()) g([&] { scratch.Close(); });
 }
 
 std::string CalendarFilter(double dateFrom, double dateTo) {
@@ -208,7 +208,7 @@ void LoadCalendar(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom
   if (!restricted) restricted = items;
   std::shared_ptr<ol::Item> item;
   if (!restricted || !g([&] { item = restricted->GetFirst(); })) item.reset();
-  while (item && !scratch.Refused()) {
+  while (item && !scratch.Stopped()) {
     platform::win::DoEvents();
     g([&] {
       auto appt = std::dynamic_pointer_cast<ol::AppointmentItem>(item);
@@ -230,7 +230,7 @@ void LoadCalendar(const std::shared_ptr<ol::MAPIFolder>& folder, double dateFrom
     });
     if (!g([&] { item = restricted->GetNext(); })) item.reset();
   }
-  if (!scratch.Refused()) g([&] { scratch.Close(); });
+  if (!scratch.Stopped()) g([&] { scratch.Close(); });
 }
 
 namespace {

@@ -340,11 +340,13 @@ bool BlankReadable(const Facts& f, Guard& g) {
 // the user is told why. A failed copy adds nothing, so that no empty store of another name is
 // left in the profile. When the blank store replaced a user's file (`oldCopy` names its copy)
 // and cannot be added, the user's file is put back, so that no blank file is left in its place.
-// A first run (`firstRun`) records step "Copied" once the copy has the data file's name and
+// A first run (`userStep` given) records step "Copied" once the copy has the data file's name and
 // before it is added (which writes to it, so that it no longer equals blank.pst): the file there
-// is then its own copy, which holds nothing of the user's.
+// is then its own copy, which holds nothing of the user's. Before the user's file is put back it
+// records `userStep`, the step that fits that file, so that a start killed once the file is back
+// never adds it as its own copy; a put-back that fails leaves the copy, "Copied" again.
 Installed InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g,
-                       bool firstRun = false) {
+                       const char* userStep = nullptr) {
   const std::string blank = common + "\\" + BlankStoreFile, file = data + kStoreFile;
   const bool copied = g([&] { modSystem::FileCopyOver(blank, file); });
   // Why it failed; the error of a copy onto a read-only file does not say what to change.
@@ -353,14 +355,21 @@ Installed InstallStore(const std::string& common, const std::string& data, const
   // An informational line, with no error pending: number 0, empty description and source.
   platform::Err().Clear();
   modLogs::LogError("Copy the new file from " + blank + " to " + file);
-  if (copied && firstRun) g([&] { Write(InstallStepSetting, kStepCopied); });
+  const auto record = [&](const char* step) {
+    if (userStep) g([&] { Write(InstallStepSetting, step); });
+  };
+  if (copied) record(kStepCopied);
   if (copied && g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(file); }))
     return Installed::Yes;
   if (copied) reason = g.LastError();
   std::string text = NotInstalled(file, reason);
   Installed left = copied ? Installed::BlankLeft : Installed::FileAsItWas;
   if (copied && !oldCopy.empty()) {
-    if (PutBack(oldCopy, file, g)) left = Installed::OldFileBack;
+    record(userStep);
+    if (PutBack(oldCopy, file, g))
+      left = Installed::OldFileBack;
+    else
+      record(kStepCopied);
     text += left == Installed::OldFileBack
                 ? " The old data file was put back in its place; a copy of it is kept as " + oldCopy + "."
                 : " The old data are kept in " + oldCopy + ".";
@@ -483,24 +492,22 @@ bool Install(From from, const std::string& oldCopy, const std::string& filesFail
   const auto record = [&](const char* step) { g([&] { Write(InstallStepSetting, step); }); };
   const bool blank = from == From::Blank || from == From::BlankAgain || from == From::BlankOverDemo;
   if (blank) {
+    // The step that fits the data file when it is as it was, or the user's again: a demo load's
+    // file is still that demo load; a file that was being installed again after an interrupted
+    // copy is "Store" again (its whole copy is made by then); any other begins anew. blank.pst
+    // copied by a first run stays "Copied", so that no start backs it up in place of the user's
+    // copy.
+    const char* userStep = from == From::BlankOverDemo ? kStepDemo : from == From::BlankAgain ? kStepStore : "";
     record(kStepStore);
     // Without its store the first run has not happened: no assistant, no demo, no version.
-    const Installed left = InstallStore(common, data, oldCopy, g, true);
+    const Installed left = InstallStore(common, data, oldCopy, g, userStep);
     if (left != Installed::Yes) {
-      // The step says what the data file holds: blank.pst copied by a first run stays "Copied",
-      // so that no start backs it up in place of the user's copy; a file as it was, or the
-      // user's again, begins anew, or is "Store" again when it was being installed again after
-      // an interrupted copy (its whole copy is made by then).
-      // A demo load's file as it was, or back from its copy, is still that demo load: "Demo" again,
-      // and its store in the profile as it was found, so that no start takes it for a reinstall.
-      if (left != Installed::BlankLeft && from == From::BlankOverDemo) {
-        record(kStepDemo);
-        if (demoStoreWasOpen) g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(data + kStoreFile); });
-      } else if (left != Installed::BlankLeft && from != From::BlankAgain) {
-        Empty(InstallStepSetting, g);
-      } else if (left == Installed::OldFileBack) {
-        record(kStepStore);
-      }
+      // A file put back has its step already; one that was never replaced is at "Store".
+      if (left == Installed::FileAsItWas && from != From::BlankAgain) record(userStep);
+      // A demo load's store goes back into the profile as it was found, so that no start takes
+      // it for a reinstall.
+      if (left != Installed::BlankLeft && from == From::BlankOverDemo && demoStoreWasOpen)
+        g([&] { Deref(modGlobals::MapiNameSpace)->AddStore(data + kStoreFile); });
       return false;
     }
   }

@@ -14,6 +14,7 @@
 #include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
 #include "sim/windows/Sandbox.h"
+#include "tests/common/CommonTestHelpers.h"
 #include "tests/datafile/DataFileFixture.h"
 
 namespace {
@@ -119,7 +120,7 @@ class ExportTest : public DataFileTest {
   }
   // Whether the folder of the database text files holds the temporary of an export.
   static bool TemporaryLeft() {
-    return platform::win::GetFileAttributes(DataFile::FilePath(DataFile::WriteTemporary)) !=
+    return platform::win::GetFileAttributes(DataFile::FilePath(DataFile::WriteTemporary())) !=
            platform::win::INVALID_FILE_ATTRIBUTES;
   }
   std::vector<std::vector<std::string>> DumpAll() {
@@ -291,17 +292,17 @@ TEST_F(ExportTest, TheNameIsGivenOnlyToAWholeFileAndOneTakenMeanwhileIsReported)
 // the export gives its name nothing.
 TEST_F(ExportTest, AKilledExportsTemporaryIsRemovedAndAFolderThereIsNamed) {
   namespace win = platform::win;
-  const std::string temporary = DataFile::FilePath(DataFile::WriteTemporary);
+  const std::string temporary = DataFile::FilePath(DataFile::WriteTemporary());
   Reference("\\Quorvel\\Activities", "IPM.Activity.Activity", "A1", "DEV", "Development");
   for (const auto& export_ : {&modTools::SaveDataToFile, &modTools::SaveDataToFile2}) {
-    WriteDataFile(DataFile::WriteTemporary, "Activity;PART");
+    WriteDataFile(DataFile::WriteTemporary(), "Activity;PART");
     win::SetFileAttributes(temporary, win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN);
     std::string failure;
     EXPECT_TRUE(export_("after.txt", &failure)) << failure;
     EXPECT_FALSE(TemporaryLeft());
     EXPECT_EQ(ReadDataFile("after.txt").find("PART"), std::string::npos);
   }
-  WriteDataFile(DataFile::WriteTemporary, "Activity;PART");
+  WriteDataFile(DataFile::WriteTemporary(), "Activity;PART");
   win::SetFileAttributes(temporary, win::FILE_ATTRIBUTE_READONLY);
   modTools::RemoveExportTemporary();
   EXPECT_FALSE(TemporaryLeft());
@@ -316,6 +317,39 @@ TEST_F(ExportTest, AKilledExportsTemporaryIsRemovedAndAFolderThereIsNamed) {
   const int before = Logged("modTools.RemoveExportTemporary");
   modTools::RemoveExportTemporary();
   EXPECT_EQ(Logged("modTools.RemoveExportTemporary"), before + 1);
+}
+
+// Two users of the machine export at once into the folder that all users share: each writes a
+// temporary of their own, named after their logon, and neither the other's start nor the other's
+// export removes it. Ann's export, under way while this user starts Outlook and exports, finishes
+// whole; what this user's own killed export left is removed.
+TEST_F(ExportTest, EachUserOfTheMachineExportsThroughATemporaryOfTheirOwn) {
+  namespace win = platform::win;
+  const auto logOn = [](const std::string& user) {
+    commontest::SetRegString(win::Hive::CurrentUser, "Volatile Environment", "USERNAME", user);
+  };
+  Reference("\\Quorvel\\Activities", "IPM.Activity.Activity", "A1", "DEV", "Development");
+  logOn("ann");
+  const std::string annsTemporary = DataFile::FilePath(DataFile::WriteTemporary());
+  EXPECT_EQ(annsTemporary, std::string(datafiletest::kDataFolder) + "\\~quorvel_export.ann@QUORVEL-PC.tmp");
+  DataFile::RecordWriter ann;
+  ann.Open(DataFile::FilePath("ann.txt"));
+  ann.Write({"Activity", "ANN"});
+  logOn("user");
+  const std::string ownTemporary = DataFile::FilePath(DataFile::WriteTemporary());
+  EXPECT_EQ(ownTemporary, std::string(datafiletest::kDataFolder) + "\\~quorvel_export.user@QUORVEL-PC.tmp");
+  WriteDataFile(DataFile::WriteTemporary(), "Activity;PART");
+  modTools::RemoveExportTemporary();  // this user's start
+  EXPECT_EQ(win::GetFileAttributes(ownTemporary), win::INVALID_FILE_ATTRIBUTES);
+  std::string failure;
+  EXPECT_TRUE(modTools::SaveDataToFile("user.txt", &failure)) << failure;
+  EXPECT_EQ(DataFileLines("user.txt").size(), 1u);
+  EXPECT_NE(win::GetFileAttributes(annsTemporary), win::INVALID_FILE_ATTRIBUTES);
+  logOn("ann");
+  ann.Close();
+  EXPECT_TRUE(ann.Complete(&failure)) << failure;
+  EXPECT_EQ(ReadDataFile("ann.txt"), "Activity;ANN\r\n");
+  EXPECT_EQ(win::GetFileAttributes(annsTemporary), win::INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(ExportTest, AMissingFolderWritesNoRecordsAndTheNextSectionFollows) {

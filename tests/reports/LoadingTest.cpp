@@ -10,12 +10,14 @@
 #include "common/modCommon.h"
 #include "platform/Vb.h"
 #include "platform/Windows.h"
+#include "sim/windows/ComRegistry.h"
 #include "tests/reports/ReportsFixture.h"
 
 namespace reportstest {
 namespace {
 
 using platform::Variant;
+namespace ado = platform::ado;
 
 class LoadingTest : public ReportsTest {
  protected:
@@ -251,8 +253,50 @@ TEST_F(LoadingTest, ARunWhoseTableCannotBeEmptiedSaysSo) {
   EXPECT_EQ(Logged("modReports.LoadData"), 1);
 }
 
+// Jet of another language as the add-in reaches it through ADO: each call passed on to the
+// stand-in's connection, and a write refused to the whole file raised in German, with Jet's own
+// number beside it as the provider reports it.
+class GermanJetConnection : public ado::Connection {
+ public:
+  explicit GermanJetConnection(ado::ConnectionPtr c) : c_(std::move(c)) {}
+  std::string ConnectionString() const override { return c_->ConnectionString(); }
+  void SetConnectionString(const std::string& text) override { c_->SetConnectionString(text); }
+  int32_t CursorLocation() const override { return c_->CursorLocation(); }
+  void SetCursorLocation(int32_t location) override { c_->SetCursorLocation(location); }
+  void Open(const std::string& text, const std::string& user, const std::string& password, int32_t options) override {
+    Translated([&] { c_->Open(text, user, password, options); });
+  }
+  void Close() override { Translated([&] { c_->Close(); }); }
+  int32_t State() const override { return c_->State(); }
+  ado::RecordsetPtr Execute(const std::string& sql, int32_t* affected, int32_t options) override {
+    ado::RecordsetPtr rs;
+    Translated([&] { rs = c_->Execute(sql, affected, options); });
+    return rs;
+  }
+  int32_t BeginTrans() override { return c_->BeginTrans(); }
+  void CommitTrans() override { Translated([&] { c_->CommitTrans(); }); }
+  void RollbackTrans() override { c_->RollbackTrans(); }
+
+ private:
+  template <class F>
+  static void Translated(F&& call) {
+    try {
+      call();
+    } catch (const platform::ComError& e) {
+      if (e.Description() == "Not enough space on disk.")
+        throw platform::ComError(e.Number(), "Nicht genügend Speicherplatz auf dem Datenträger.", e.Source(), 3026);
+      if (e.Description() == "Cannot update.  Database or object is read-only.")
+        throw platform::ComError(e.Number(), "Aktualisieren nicht möglich. Datenbank oder Objekt ist schreibgeschützt.",
+                                 e.Source(), 3027);
+      throw;
+    }
+  }
+  ado::ConnectionPtr c_;
+};
+
 // A write that Jet refuses (here to a file it may only read) is no fault of the entry being
-// written: each loader stops at it, logged once, rather than trying every entry after it.
+// written: each loader stops at it, logged once, rather than trying every entry after it. Jet
+// of another language says it in its own words: the refusal is known by Jet's number.
 TEST_F(LoadingTest, EachLoaderStopsAtAWriteJetRefuses) {
   for (int day : {3, 4, 5}) {
     AddTimeEntry(Date(2010, 5, day, 9), 30, {}, "journal");
@@ -261,13 +305,23 @@ TEST_F(LoadingTest, EachLoaderStopsAtAWriteJetRefuses) {
   }
   ASSERT_TRUE(platform::win::SetFileAttributes("C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\temp.mdb",
                                                platform::win::FILE_ATTRIBUTE_READONLY));
-  const double from = Date(2010, 5, 1), to = Date(2010, 5, 31);
-  modReports::LoadJournal(Folder("Time Entries"), from, to, -1, {}, 0, true);
-  modReports::LoadCalendar(Folder("Calendar"), from, to, -1, {}, 0, true);
-  modReports::LoadExpenses(Folder("Expenses"), from, to, -1, {}, 0, true);
-  for (const char* loader : {"modReports.LoadJournal", "modReports.LoadCalendar", "modReports.LoadExpenses"})
-    EXPECT_EQ(Logged(loader), 1) << loader;
-  EXPECT_EQ(LogLines().size(), 3u);
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    sim::ObjectFactory english;
+    if (german)
+      english = sim::RegisterProgId("ADODB.Connection", [&english] {
+        return std::make_shared<GermanJetConnection>(std::dynamic_pointer_cast<ado::Connection>(english()));
+      });
+    const size_t lines = LogLines().size();
+    const double from = Date(2010, 5, 1), to = Date(2010, 5, 31);
+    modReports::LoadJournal(Folder("Time Entries"), from, to, -1, {}, 0, true);
+    modReports::LoadCalendar(Folder("Calendar"), from, to, -1, {}, 0, true);
+    modReports::LoadExpenses(Folder("Expenses"), from, to, -1, {}, 0, true);
+    if (german) sim::RegisterProgId("ADODB.Connection", english);
+    for (const char* loader : {"modReports.LoadJournal", "modReports.LoadCalendar", "modReports.LoadExpenses"})
+      EXPECT_EQ(Logged(loader), german ? 2 : 1) << loader;
+    EXPECT_EQ(LogLines().size(), lines + 3);
+  }
 }
 
 TEST_F(LoadingTest, RatesPreferTheLatestBeginDateThenTheMostSpecific) {

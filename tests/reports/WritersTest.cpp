@@ -330,6 +330,44 @@ TEST_F(WritersTest, ARunWhoseScratchWritesTheDiskRefusesSaysSo) {
   sim::jet::writedelay::SetDelay(sim::jet::writedelay::kDefaultDelayMs);
 }
 
+// A loader whose connection to temp.mdb cannot be opened (the file away for a moment once the
+// table is emptied, back at the next message pump) would leave its entries out of a report that
+// looks whole: the run stops there, says why in one message and shows no workbook. The same run
+// then shows it.
+TEST_F(WritersTest, ALoaderThatCannotOpenTheScratchTableStopsTheRun) {
+  namespace win = platform::win;
+  const int32_t id = AddDefinition("Plain", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});
+  const std::string temp = "C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\temp.mdb", away = temp + ".away";
+  bool taken = false, back = false;
+  sim::jet::writedelay::FlushAll();
+  // Taken at the first message pump after the emptying, before the journal's loader opens its
+  // connection.
+  sim::SetDoEventsHook([&] {
+    if (!taken && frmProgressPrint::Instance().lblComplete()->Caption() == "20 % Complete")
+      taken = win::MoveFile(temp, away);
+    else if (taken && !back)
+      back = win::MoveFile(away, temp);
+  });
+  Plain(id);
+  sim::SetDoEventsHook(nullptr);
+  ASSERT_TRUE(taken);
+  if (!back) { ASSERT_TRUE(win::MoveFile(away, temp)); }
+  std::vector<std::string> messages;
+  for (const auto& line : transcript()) {
+    EXPECT_EQ(line.find("excel shows"), std::string::npos) << line;
+    if (line.rfind("msgbox", 0) == 0) messages.push_back(line);
+  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("msgbox \"Quorvel\" \"The report \"\"Plain\"\" could not be made: the scratch database "
+                              "temp.mdb cannot be opened (Could not find file '" + temp + "').\"",
+                              0),
+            0u)
+      << messages[0];
+  EXPECT_EQ(Logged("modReports.LoadJournal"), 1);
+  Plain(id);
+  EXPECT_TRUE(Has(Shown(), "Sheet1!B15 75 format \"#,##0.00\""));
+}
+
 // Definitions in a file marked read-only are only read: the report runs.
 TEST_F(WritersTest, ReadOnlyDefinitionsStillRun) {
   const int32_t id = AddDefinition("Plain", 0, 4, 0, {"project_name:0:1:1:1:1:0:0", "Amount:0:2:0:0:0:0:1"});

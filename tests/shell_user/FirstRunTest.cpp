@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <utility>
@@ -1350,6 +1351,123 @@ TEST_F(FirstRunTest, TheFirstRunsOwnCopyIsAddedAgainAndNeverBackedUp) {
     EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
     EXPECT_EQ(UserValue("Startup"), "3015");
     if (!c.added) { EXPECT_EQ(win::ReadFile(kBackupFile), "no store"); }
+    StartOver();
+  }
+}
+
+// A fresh install whose store Outlook refuses leaves the first run's own copy of blank.pst at the
+// data file's name, at step "Copied", with no copy of it: it holds nothing of the user's. The next
+// start, the store taken again, says that the installation did not finish, adds that file as it is
+// and copies nothing.
+TEST_F(FirstRunTest, AFreshInstallWhoseStoreIsRefusedLeavesItsOwnCopyAtStepCopied) {
+  RefuseAddStore();
+  RunFirstStart();
+  EXPECT_EQ(TranscriptLines("msgbox").size(), 1u);
+  EXPECT_EQ(TranscriptLines("msgbox \"Quorvel\" \"The data file " + std::string(kStoreFile) + " could not be installed (The file " +
+                            kStoreFile + " is not a personal folders file).\" [OK Exclamation]")
+                .size(),
+            1u);
+  EXPECT_TRUE(TranscriptLines("window open").empty());
+  EXPECT_FALSE(DataStoreOpen());
+  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "Copied");
+  EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"quorvel.pst"});
+  EXPECT_TRUE(modSystem::SameBytes(kStoreFile, std::string(kCommonFolder) + "\\blank.pst"));
+  EXPECT_EQ(UserValue("Startup"), "");
+  AllowAddStore();
+  clearTranscript();
+  SetClock(2026, 12, 14, 9, 31);
+  FinishDecliningTheDemo(true);
+  EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"quorvel.pst"});
+  EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+  EXPECT_EQ(UserValue("Startup"), "3015");
+}
+
+// blank.pst copied over the user's file and refused by Outlook: the user's file is put back, and the
+// step says what the data file holds before the put-back begins. A start killed just after the
+// user's file is back (at the first write after the put-back's move, counted in a logged run from
+// the same state) leaves the step that fits that file, never "Copied": the next start backs it up
+// (that is, finds its copy) and installs blank.pst, rather than adding the user's file as the first
+// run's own copy (a demo load's file would get the demo a second time).
+TEST_F(FirstRunTest, AStartKilledJustAfterItPutTheUsersFileBackLeavesTheStepOfThatFile) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* step;  // Install_Step before the start, and after its kill
+  };
+  const Case cases[] = {{"a reinstall", ""}, {"a \"Store\" step", "Store"}, {"a demo load that did not finish", "Demo"}};
+  const std::string log = root() + "/points.log", kept = root() + "/kept";
+  const std::string dataFile = host(kStoreFile), userFolder = host("C:\\Users\\user\\AppData\\Roaming\\Nordavex");
+  // The machine's database and the user's product folder, kept aside and put back while the
+  // machine is closed, so that the killed run starts where the logged one did.
+  const auto machineFiles = [&](const std::string& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().rfind("machine.db", 0) == 0) files.push_back(entry.path());
+    return files;
+  };
+  const auto keep = [&] {
+    WithMachineClosed([&] {
+      fs::remove_all(kept);
+      fs::create_directories(kept);
+      for (const auto& file : machineFiles(root())) fs::copy_file(file, kept / file.filename());
+      fs::copy(userFolder, kept + "/user", fs::copy_options::recursive);
+    });
+  };
+  const auto putBack = [&] {
+    WithMachineClosed([&] {
+      for (const auto& file : machineFiles(root())) fs::remove(file);
+      for (const auto& file : machineFiles(kept)) fs::copy_file(file, root() + "/" + file.filename().string());
+      fs::remove_all(userFolder);
+      fs::copy(kept + "/user", userFolder, fs::copy_options::recursive);
+    });
+  };
+  // The start in another process, its add refused, its writes logged and killed before `killAt`.
+  const auto start = [&](int64_t killAt) {
+    fs::remove(log);
+    WithMachineClosed([&] {
+      EXPECT_EXIT(
+          {
+            sim::Sandbox::Open(root());
+            sim::Sandbox::SetTranscriptSink([](const std::string&) {});
+            sim::StartWritePoints(log, killAt);
+            RefuseAddStore();
+            RunFirstStart();
+            std::_Exit(0);
+          },
+          [](int) { return true; }, "");
+    });
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaceDataStoreFile();
+    MarkStoreFile();
+    if (*c.step) SetUserValue(modStartup::InstallStepSetting, c.step);
+    keep();
+    start(0);
+    // The put-back's move is the last one onto the data file.
+    int64_t putBackMove = 0;
+    std::istringstream lines(slurp(log));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream fields(line);
+      std::string number, op, path;
+      std::getline(fields, number, '\t');
+      std::getline(fields, op, '\t');
+      std::getline(fields, path, '\t');
+      if (op == "move" && path == dataFile) putBackMove = std::stoll(number);
+    }
+    ASSERT_GT(putBackMove, 0);
+    putBack();
+    start(putBackMove + 1);
+    EXPECT_TRUE(Marked(kStoreFile));
+    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), c.step);
+    // The next start, the store taken again.
+    clearTranscript();
+    FinishDecliningTheDemo(*c.step != '\0');
+    EXPECT_FALSE(Marked(kStoreFile));
+    EXPECT_TRUE(Marked(kBackupFile));
+    EXPECT_EQ(DataFolderNames(), (std::vector<std::string>{"quorvel.pst", "quorvel_backup_20261214-0930.pst"}));
+    EXPECT_EQ(UserValue(modStartup::InstallStepSetting), "");
+    EXPECT_EQ(UserValue("Startup"), "3015");
     StartOver();
   }
 }

@@ -33,6 +33,13 @@ void SandboxTest::TearDown() {
   std::filesystem::remove_all(root_, ec);
 }
 
+void SandboxTest::WithMachineClosed(const std::function<void()>& closed) {
+  sim::Sandbox::Close();
+  closed();
+  sim::Sandbox::Open(root_);
+  sim::Sandbox::SetTranscriptSink([this](const std::string& line) { transcript_.push_back(line); });
+}
+
 namespace {
 
 // Runs `there` in this (forked) process with every expectation it fails caught and printed, and

@@ -23,6 +23,10 @@ class SandboxTest : public ::testing::Test {
   std::string host(const std::string& windowsPath) const;
   // Reads a host file whole ("" when missing).
   static std::string slurp(const std::string& hostPath);
+  // Runs `closed` with the machine closed in this process (no database connection of it open, so
+  // that the machine's files may be copied or replaced, or a forked process may open it), then
+  // opens it again with its transcript still captured here.
+  void WithMachineClosed(const std::function<void()>& closed);
   // Another process of the machine: `there` runs in a forked process once `here` has run in
   // this one, and this one waits for it. The machine is closed across the fork (no database
   // connection may cross it) and opened again on both sides. A failed expectation or an
