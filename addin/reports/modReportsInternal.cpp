@@ -158,13 +158,9 @@ namespace {
 ScratchRun* activeRun = nullptr;
 
 // A write that Jet refuses to the whole file (a full disk, a file it may only read), whatever the
-// row: told by Jet's own number, which its texts in other languages share. An error that comes
-// without Jet's number (a provider that does not report it) is told by Jet's English texts.
+// row: told by Jet's own number, which its texts in other languages share.
 bool IsRefusedWrite(const platform::ComError& e) {
-  const int32_t jet = e.ProviderError();
-  if (jet != 0) return jet == ado::jeterr::DiskFull || jet == ado::jeterr::ReadOnly;
-  return e.Description() == "Not enough space on disk." ||
-         e.Description() == "Cannot update.  Database or object is read-only.";
+  return e.ProviderError() == ado::jeterr::DiskFull || e.ProviderError() == ado::jeterr::ReadOnly;
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ void JetDatabase::Configure() {
   // A file that cannot be read for want of space, or while another connection keeps it, is
   // said so: its format is not in question.
   if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_FULL && rc != SQLITE_OK)
-    throw error::Make(error::kUnspecified, "Not enough space on disk.");
+    throw error::DiskFull();
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
     throw error::Make(error::kUnspecified, "Could not use '" + shownPath_ + "'; file already in use.");
   if (rc != SQLITE_OK)
@@ -209,9 +209,9 @@ void JetDatabase::RaiseSqlite(int rc, const std::string& message) {
     case SQLITE_LOCKED:
       throw error::Make(error::kUnspecified, "Could not update; currently locked.");
     case SQLITE_READONLY:
-      throw error::Make(error::kUnspecified, "Cannot update.  Database or object is read-only.");
+      throw error::ReadOnly();
     case SQLITE_FULL:
-      throw error::Make(error::kUnspecified, "Not enough space on disk.");
+      throw error::DiskFull();
     case SQLITE_IOERR:
       throw error::Make(error::kUnspecified, "Disk or network error.");
     case SQLITE_NOTADB:

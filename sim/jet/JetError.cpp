@@ -1,9 +1,11 @@
 #include "sim/jet/JetError.h"
 
+#include "platform/Ado.h"
+
 namespace sim::jet::error {
 
-platform::ComError Make(int32_t number, const std::string& text) {
-  return platform::ComError(number, text, kSource);
+platform::ComError Make(int32_t number, const std::string& text, int32_t jetNumber) {
+  return platform::ComError(number, text, kSource, jetNumber);
 }
 
 platform::ComError UnknownName() {
@@ -49,6 +51,14 @@ platform::ComError Overflow() { return Make(kOverflow, "Overflow"); }
 
 platform::ComError FileNotFound(const std::string& windowsPath) {
   return Make(kUnspecified, "Could not find file '" + windowsPath + "'.");
+}
+
+platform::ComError DiskFull() {
+  return Make(kUnspecified, "Not enough space on disk.", platform::ado::jeterr::DiskFull);
+}
+
+platform::ComError ReadOnly() {
+  return Make(kUnspecified, "Cannot update.  Database or object is read-only.", platform::ado::jeterr::ReadOnly);
 }
 
 }  // namespace sim::jet::error

@@ -19,7 +19,9 @@ constexpr int32_t kAggregate = static_cast<int32_t>(0x80040E21);      // -214721
 constexpr int32_t kOverflow = static_cast<int32_t>(0x80040E57);       // -2147217833
 constexpr int32_t kUnspecified = static_cast<int32_t>(0x80004005);    // -2147467259
 
-platform::ComError Make(int32_t number, const std::string& text);
+// `jetNumber`: Jet's own number of the error, which the provider reports beside the HRESULT
+// (ComError::ProviderError); 0 where no caller tells the error by it.
+platform::ComError Make(int32_t number, const std::string& text, int32_t jetNumber = 0);
 
 // "No value given for one or more required parameters." (an unknown name is a parameter)
 platform::ComError UnknownName();
@@ -35,5 +37,9 @@ platform::ComError UndefinedFunction(const std::string& name);
 platform::ComError FieldTooSmall();
 platform::ComError Overflow();
 platform::ComError FileNotFound(const std::string& windowsPath);
+// Jet's 3026 "Not enough space on disk." and 3027 "Cannot update.  Database or object is
+// read-only.": a write refused to the whole file, whatever the row.
+platform::ComError DiskFull();
+platform::ComError ReadOnly();
 
 }  // namespace sim::jet::error

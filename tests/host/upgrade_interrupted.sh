@@ -99,7 +99,7 @@ echo "the upgrade finished after two kills: $RECORDS time entries, each once ($(
 run again "registry $KEY Version_Previous 3010" 'init N' || fail "init"
 NEXT="$SB/c/ProgramData/Nordavex/Quorvel/quorvel_backup_20261215-0830.txt"
 # The export is written beside its name and moved onto it once whole.
-killed_start export 'msgbox "Quorvel" "To upgrade' "$SB/c/ProgramData/Nordavex/Quorvel/~quorvel_export.tmp" \
+killed_start export 'msgbox "Quorvel" "To upgrade' "$SB/c/ProgramData/Nordavex/Quorvel/~quorvel_export.user@QUORVEL-PC.tmp" \
   $((1024 * 1024)) 'clock 2026-12-15T08:30:00' 'answer Yes'
 [[ ! -e "$NEXT" ]] || fail "the killed export left a file at its name"
 run after "dump registry $KEY" 'dump registry "HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows Messaging Subsystem\Profiles"' ||

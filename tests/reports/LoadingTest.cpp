@@ -283,9 +283,9 @@ class GermanJetConnection : public ado::Connection {
     try {
       call();
     } catch (const platform::ComError& e) {
-      if (e.Description() == "Not enough space on disk.")
+      if (e.ProviderError() == ado::jeterr::DiskFull)
         throw platform::ComError(e.Number(), "Nicht genügend Speicherplatz auf dem Datenträger.", e.Source(), 3026);
-      if (e.Description() == "Cannot update.  Database or object is read-only.")
+      if (e.ProviderError() == ado::jeterr::ReadOnly)
         throw platform::ComError(e.Number(), "Aktualisieren nicht möglich. Datenbank oder Objekt ist schreibgeschützt.",
                                  e.Source(), 3027);
       throw;

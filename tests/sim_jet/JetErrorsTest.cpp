@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Ado.h"
 #include "platform/Com.h"
 #include "platform/Windows.h"
 #include "sim/jet/JetConnection.h"
@@ -49,12 +50,15 @@ class JetErrors : public JetTest {
     return {};
   }
   // Every kind of statement that writes raises Jet's error of that text.
-  void ExpectEveryWriteRefused(const std::string& text) {
+  // Every statement that writes is refused with Jet's text and number (3026 a full disk, 3027 a
+  // file Jet may only read), which the provider reports beside the HRESULT.
+  void ExpectEveryWriteRefused(const std::string& text, int32_t jetNumber) {
     for (const char* sql : {"INSERT INTO t (name) VALUES ('x')", "UPDATE t SET n = 2", "DELETE * FROM t",
                             "CREATE TABLE u (a LONG)", "DROP TABLE t"}) {
       const platform::ComError e = ErrorOf(sql);
       EXPECT_EQ(e.Number(), kUnspecified) << sql;
       EXPECT_EQ(e.Description(), text) << sql;
+      EXPECT_EQ(e.ProviderError(), jetNumber) << sql;
     }
   }
   void SetUp() override {
@@ -175,7 +179,7 @@ TEST_F(JetErrors, AReadOnlyFileIsReadButNeverWritten) {
   cn = platform::CreateObjectAs<ado::Connection>("ADODB.Connection");
   cn->Open(kConnection, "", "", -1);
   EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
-  ExpectEveryWriteRefused("Cannot update.  Database or object is read-only.");
+  ExpectEveryWriteRefused("Cannot update.  Database or object is read-only.", platform::ado::jeterr::ReadOnly);
   cn->Close();
   EXPECT_EQ(win::ReadFile(kPath), before);
   // Without the attribute the file is written again.
@@ -224,7 +228,7 @@ TEST_F(JetErrors, OnAFullDiskADatabaseIsReadButNotWritten) {
     sim::Sandbox::SetDiskFull(true);
     cn->Open(kConnection, "", "", -1);
     EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
-    ExpectEveryWriteRefused("Not enough space on disk.");
+    ExpectEveryWriteRefused("Not enough space on disk.", platform::ado::jeterr::DiskFull);
     EXPECT_EQ(Text("SELECT name, n FROM t"), "abc|1");
     cn->Close();
     EXPECT_EQ(win::ReadFile(kPath), before);
