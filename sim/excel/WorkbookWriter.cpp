@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "sim/windows/DiskSpace.h"
+
 namespace sim::excel {
 
 namespace {
@@ -275,8 +277,8 @@ class HostTemporary {
   std::string path_;
 };
 
-// Copies the bytes of `from` into a new file `to` with write(2), in as many calls as the disk
-// takes them: 0, or the errno of the call that failed, and then no file at `to`.
+// Copies the bytes of `from` into a new file `to` in as many writes as the disk takes them: 0, or
+// the errno of the call that failed, and then no file at `to`.
 int CopyInto(const std::string& from, const std::string& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
@@ -286,25 +288,7 @@ int CopyInto(const std::string& from, const std::string& to) {
     ::close(in);
     return error;
   }
-  int error = 0;
-  std::vector<char> buffer(1 << 16);
-  while (!error) {
-    const ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) error = errno;
-      break;
-    }
-    for (ssize_t done = 0; done < n && !error;) {
-      const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
-      if (w > 0)
-        done += w;
-      else if (w < 0 && errno != EINTR)
-        error = errno;
-      else if (w == 0)
-        error = EIO;
-    }
-  }
+  int error = sim::CopyHostBytes(in, out, UINT64_MAX);
   ::close(in);
   if (::close(out) != 0 && !error) error = errno;
   if (error) ::unlink(to.c_str());
@@ -355,7 +339,7 @@ void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
     throw WorkbookWriteError(std::string("the file cannot be written: ") + lxw_strerror(e));
   const std::string temp = TemporaryFile(hostPath);
   if (const int error = CopyInto(package.Path(), temp))
-    throw WorkbookWriteError(error == ENOSPC || error == EDQUOT ? kNoRoom : "the file cannot be written");
+    throw WorkbookWriteError(sim::NoRoom(error) ? kNoRoom : "the file cannot be written");
   if (std::rename(temp.c_str(), hostPath.c_str()) != 0) {
     std::remove(temp.c_str());
     throw WorkbookWriteError("the file cannot be written");

@@ -184,29 +184,10 @@ int CopyBytes(const std::string& from, const std::string& to) {
   if (out.get() < 0 || ::fstat(out.get(), &target) != 0) return errno;
   if (source.st_dev == target.st_dev && source.st_ino == target.st_ino) return EEXIST;
   if (::ftruncate(out.get(), 0) != 0 || ::fchmod(out.get(), source.st_mode & 07777) != 0) return errno;
-  std::vector<char> buffer(1 << 16);
-  const auto copy = [&](uint64_t count) {  // UINT64_MAX: to the end
-    while (count > 0) {
-      const ssize_t got = ::read(in.get(), buffer.data(), std::min<uint64_t>(buffer.size(), count));
-      if (got == 0) return 0;
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      count -= static_cast<uint64_t>(got);
-      // A write that finds room for part of its bytes is short; the next one says why not.
-      for (ssize_t done = 0; done < got;) {
-        const ssize_t put = ::write(out.get(), buffer.data() + done, static_cast<size_t>(got - done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return put < 0 ? errno : EIO;
-        done += put;
-      }
-    }
-    return 0;
-  };
-  if (const int error = copy(static_cast<uint64_t>(source.st_size) / 2)) return error;
+  if (const int error = sim::CopyHostBytes(in.get(), out.get(), static_cast<uint64_t>(source.st_size) / 2))
+    return error;
   sim::WritePoint("copy-half", to);
-  if (const int error = copy(UINT64_MAX)) return error;
+  if (const int error = sim::CopyHostBytes(in.get(), out.get(), UINT64_MAX)) return error;
   return out.Close();
 }
 

@@ -1,10 +1,14 @@
 #include "sim/windows/DiskSpace.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "sim/windows/Machine.h"
 #include "sim/windows/Sandbox.h"
@@ -84,6 +88,26 @@ bool DiskRefusesWrite(std::string_view hostPath) {
 }
 
 bool NoRoom(int hostErrno) { return hostErrno == ENOSPC || hostErrno == EDQUOT; }
+
+int CopyHostBytes(int in, int out, uint64_t count) {
+  std::vector<char> buffer(1 << 16);
+  while (count > 0) {
+    const ssize_t got = ::read(in, buffer.data(), std::min<uint64_t>(buffer.size(), count));
+    if (got == 0) return 0;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    count -= static_cast<uint64_t>(got);
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return put < 0 ? errno : EIO;
+      done += put;
+    }
+  }
+  return 0;
+}
 
 void Sandbox::SetDiskFull(bool full) {
   MachineRef m;

@@ -5,6 +5,8 @@
 // deletion, attributes) still works. Internal to the stand-in.
 #pragma once
 
+#include <cstdint>
+
 #include <string_view>
 
 namespace sim {
@@ -24,5 +26,11 @@ bool DiskRefusesWrite(std::string_view hostPath);
 // Whether a host call failed for want of room: no space left on the device (ENOSPC), or none
 // left of the user's quota (EDQUOT), which Windows reports alike.
 bool NoRoom(int hostErrno);
+
+// Copies up to `count` bytes (UINT64_MAX: to the end) from the host file open as `in` to the one
+// open as `out` with read(2) and write(2), so that the disk's own error is kept: a write that
+// finds room for part of its bytes is short, and the next one says why not. 0, or the errno of
+// the call that failed.
+int CopyHostBytes(int in, int out, uint64_t count);
 
 }  // namespace sim
