@@ -167,11 +167,12 @@ upgrade_at() { # upgrade_at NAME ROOM...: the second half with each room (COW as
 }
 cp -a "$up" "$up.logged"
 with_room "$up.logged" room "" "${SECOND[@]}"
-points=$(rooms "$up.logged.room.log" '/data/~quorvel_copy\.tmp$' | head -2) || fail "(3) no backup copy in the logged second half"
+# The first write's rooms (sed reads its whole input: no SIGPIPE fails the pipeline).
+points=$(rooms "$up.logged.room.log" '/data/~quorvel_copy\.tmp$' | sed -n '1,2p') || fail "(3) no backup copy in the logged second half"
 upgrade_at upgrade $points
 cp -a "$up" "$up.cow"
 COW=1 with_room "$up.cow" room "" "${SECOND[@]}"
-points=$(rooms "$up.cow.room.log" '/data/quorvel\.pst$' '/data/~quorvel_copy\.tmp$' | head -2) ||
+points=$(rooms "$up.cow.room.log" '/data/quorvel\.pst$' '/data/~quorvel_copy\.tmp$' | sed -n '1,2p') ||
   fail "(3) no write into the new store in the logged second half"
 COW=1 upgrade_at upgrade-cow $points
 
