@@ -35,27 +35,20 @@ sweep_split "${@:4}"
 make_states() {
   machines
 
-  # state NAME FROM RECORDS LINE...: the start NAME, made from the machine FROM by a script of
-  # those lines at 09:10; RECORDS names the records its store ends with (demo, user).
-  state() {
-    local name="$1" from="$2" data="$3"; shift 3
-    cp -a "$WORK/$from" "$WORK/state.$name"
-    if (( $# > 0 )); then
-      run "$WORK/state.$name" make 'clock 2026-12-14T09:10:00' "$@" || { cat "$WORK/state.$name.make.out"; fail "$name"; }
-    fi
-    echo "$data" >"$WORK/state.$name.data"
-  }
-  # The user's data file without its store, as the setup program's removal (`init R`) leaves it.
-  state fresh base demo
-  state reinstall user demo 'answer No' 'init R' 'init N'
-  state upgrade user user "registry $KEY Version_Previous 3010" 'init N' 'answer Yes' 'answer OK' 'start' 'init N'
-  state demo_step user demo "registry $KEY Install_Step Demo" 'init N'
+  # The starts, each made from a machine (make_state NAME FROM RECORDS LINE...: RECORDS names the
+  # records its store ends with, demo or user). The user's data file without its store, as the
+  # setup program's removal (`init R`) leaves it.
+  make_state fresh base demo
+  make_state reinstall user demo 'answer No' 'init R' 'init N'
+  make_state upgrade user user "registry $KEY Version_Previous 3010" 'init N' 'answer Yes' 'answer OK' 'start' 'init N'
+  make_state demo_step user demo "registry $KEY Install_Step Demo" 'init N'
   STATES=()
   for st in fresh reinstall upgrade demo_step; do
     for attr in 0 1 2; do
       cp -a "$WORK/state.$st" "$WORK/state.$st.$attr"
       cp "$WORK/state.$st.data" "$WORK/state.$st.$attr.data"
-      (( attr == 0 )) || "$ATTRIB" "$WORK/state.$st.$attr" "$BLANK_WIN" "$attr" || fail "the attributes of blank.pst"
+      (( attr == 0 )) || "$ATTRIB" "$WORK/state.$st.$attr" "$BLANK_WIN" "$attr" ||
+        fail "state $st.$attr: the attributes of blank.pst"
       # The user's file as the start finds it; none at a fresh install.
       if [[ -e "$WORK/state.$st/$DATA_REL/quorvel.pst" ]]; then
         md5sum <"$WORK/state.$st/$DATA_REL/quorvel.pst" >"$WORK/state.$st.$attr.user"

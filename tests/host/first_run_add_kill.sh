@@ -19,12 +19,10 @@ sweep_split
 # The machines: the installed product, the user's data and the demo's (sweep_common.sh).
 machines
 STATES=(fresh reinstall)
-cp -a "$WORK/base" "$WORK/state.fresh"
+make_state fresh base demo
 : >"$WORK/state.fresh.user"
-cp -a "$WORK/user" "$WORK/state.reinstall"
 # The user's data file without its store, as the setup program's removal (`init R`) leaves it.
-run "$WORK/state.reinstall" make 'clock 2026-12-14T09:10:00' 'answer No' 'init R' 'init N' ||
-  { cat "$WORK/state.reinstall.make.out"; fail "the reinstall"; }
+make_state reinstall user demo 'answer No' 'init R' 'init N'
 md5sum <"$WORK/state.reinstall/$DATA_REL/quorvel.pst" >"$WORK/state.reinstall.user"
 
 START=('clock 2026-12-14T09:30:00' 'start' 'quit')

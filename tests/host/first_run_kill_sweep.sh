@@ -34,16 +34,12 @@ make_states() {
     fail "the blank store"
 
   # state NAME FROM DATA LINE...: the state NAME, made from the machine FROM (base, user or demo)
-  # by a script of those lines; DATA names the records the Quorvel store ends with (user, demo).
+  # by a script of those lines (make_state); DATA names the records the Quorvel store ends with
+  # (user, demo).
   STATES=()
   state() {
-    local name="$1" from="$2" data="$3"; shift 3
-    cp -a "$WORK/$from" "$WORK/state.$name"
-    if (( $# > 0 )); then
-      run "$WORK/state.$name" make 'clock 2026-12-14T09:10:00' "$@" >/dev/null
-    fi
-    echo "$data" >"$WORK/state.$name.data"
-    STATES+=("$name")
+    make_state "$@"
+    STATES+=("$1")
   }
   set_step() { echo "registry $KEY Install_Step $1"; }
   # The user's data file without its store, as after the setup program's removal (`init R`).
@@ -80,14 +76,12 @@ make_states() {
   # A "Quorvel" store kept elsewhere, no data file.
   state elsewhere base none
   cp "$WORK/base/c/ProgramData/Nordavex/Quorvel/blank.pst" "$WORK/state.elsewhere/c/Users/user/Documents/elsewhere.pst"
-  run "$WORK/state.elsewhere" make "registry $KEY Startup 3015" 'start' 'add-store C:\Users\user\Documents\elsewhere.pst' \
-    'quit' 'init N' >/dev/null
+  state_run elsewhere "registry $KEY Startup 3015" 'start' 'add-store C:\Users\user\Documents\elsewhere.pst' 'quit' 'init N'
   # The data file open in Outlook under another store's name (a store whose top folder is not
   # "Quorvel" at the data file's path): nothing may change but the message.
   state held user held "${OUT[@]}"
   rm "$WORK/state.held/$DATA_REL/quorvel.pst"
-  run "$WORK/state.held" make "registry $KEY Startup 3015" 'start' "add-store $DATA_WIN\\quorvel.pst" 'quit' 'init N' \
-    >/dev/null
+  state_run held "registry $KEY Startup 3015" 'start' "add-store $DATA_WIN\\quorvel.pst" 'quit' 'init N'
 }
 [[ -z $MAKE ]] || make_states
 

@@ -100,7 +100,7 @@ RUNS=('first-run installed first first-restart' 'reinstall reinstalling reinstal
 
 # make_runs: in $WORK, the sandboxes and scripts of the runs, each run's log (NAME.log), the
 # records it ends with when not killed (NAME.expected), checked, and its chosen writes
-# (NAME.points).
+# (NAME.points; a run without one fails the setup).
 make_runs() {
   # The restart's script: a start that takes the demo offer again if it comes and declines the
   # upgrade's backup if asked, then the dumps that the checks read.
@@ -148,6 +148,7 @@ make_runs() {
     [[ -s "$WORK/$name.expected" ]] || fail "$name: no records"
     check "$name (not killed)" "$WORK/$name.expected" "$WORK/$name.out" "$WORK/clean.out"
     points "$WORK/$name.log" >"$WORK/$name.points"
+    have_points "run $name" "$WORK/$name.log" "$WORK/$name.points"
   done
 
   # The start after a kill in the middle of the import is killed at each of its chosen writes in
@@ -162,6 +163,7 @@ make_runs() {
     { cat "$WORK/again.out"; fail "the start after the kill in the import"; }
   cp "$WORK/upgrade.expected" "$WORK/twice.expected"
   points "$WORK/twice.log" >"$WORK/twice.points"
+  have_points "run twice" "$WORK/twice.log" "$WORK/twice.points"
   touch "$WORK/made"
 }
 [[ -z $MAKE ]] || make_runs
@@ -173,7 +175,6 @@ declare -A RUN
 for run in "${RUNS[@]}"; do
   name=${run%% *}
   RUN[$name]=$run
-  [[ -s "$SETUP/$name.points" ]] || fail "$name: no write to kill at"
   sed "s/^/$name /" "$SETUP/$name.points" >>"$WORK/all"
 done
 share <"$WORK/all" >"$WORK/points"

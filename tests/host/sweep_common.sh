@@ -47,6 +47,31 @@ machines() {
   [[ -s "$WORK/demo.records" ]] || fail "the demo's records"
 }
 
+# make_state NAME FROM DATA LINE...: the state NAME ($WORK/state.NAME), made from the machine
+# FROM (a folder of $WORK) by a script of those lines at 09:10, or FROM as it is without lines;
+# DATA, the records its store ends with, in state.NAME.data.
+make_state() {
+  local name="$1" from="$2" data="$3"; shift 3
+  cp -a "$WORK/$from" "$WORK/state.$name" || fail "state $name: cannot copy the machine $from"
+  (( $# == 0 )) || state_run "$name" 'clock 2026-12-14T09:10:00' "$@"
+  echo "$data" >"$WORK/state.$name.data"
+}
+# state_run NAME LINE...: a script of those lines run on the state NAME (transcript
+# state.NAME.make.out); a run that fails fails the setup, naming the state and the run.
+state_run() {
+  local name="$1"; shift
+  run "$WORK/state.$name" make "$@" && return 0
+  local status=$?
+  tail -n 20 "$WORK/state.$name.make.out"
+  fail "state $name: its run state.$name.make.script ended with status $status"
+}
+# have_points WHAT LOG POINTS: fails the setup, naming WHAT, when the file POINTS (the points
+# chosen among the writes of the logged run LOG) is empty: a chain needs a point to kill at.
+have_points() {
+  [[ -s "$3" ]] ||
+    fail "$1: no point to kill at among the $(cat "$2" 2>/dev/null | wc -l) writes of its logged run ${2##*/}"
+}
+
 # sweep_split [setup DIR | part K/M DIR]: what this run of a sweep does. Alone, everything, in a
 # work folder of its own. `setup DIR` makes the machines, the states and each state's start
 # without a kill into DIR (emptied first) and runs no chain; `part K/M DIR` runs the chains of
@@ -125,11 +150,13 @@ export -f run records kill_at final_start
 # sweep POINTS: for each state named in STATES (or only those of QUORVEL_SWEEP_STATES="a b", for
 # a look at some), when MAKE: one start without a kill, its writes logged and the state it leaves
 # checked, and the points that the function POINTS LOG prints (every STRIDE-th of them kept) in
-# state.STATE.points, the states swept in the file `states`; when CHAINS: kill_at each point of
-# this part's share, on QUORVEL_SWEEP_JOBS (default 1 in a part, else 2) at once. Each failed
-# chain is a line of $WORK/failures; `total` counts the points killed at.
+# state.STATE.points, the states swept in the file `states` (a start that fails, or a state with
+# no point, fails the setup there); when CHAINS: kill_at each point of this part's share, on
+# QUORVEL_SWEEP_JOBS (default 1 in a part, else 2) at once. Each failed chain, and each state
+# that its start without a kill leaves bad, is a line of $WORK/failures; `total` counts the
+# points killed at.
 sweep() {
-  local points_of="$1" st sb status problems count
+  local points_of="$1" st sb status problems
   total=0
   : >"$WORK/failures"
   if [[ -n $MAKE ]]; then
@@ -143,12 +170,15 @@ sweep() {
       printf '%s\n' "$START_LINES" >>"$sb.start.script"
       QUORVEL_WRITE_LOG="$WORK/state.$st.log" "$SIM" run --root "$sb" "$sb.start.script" >"$sb.start.out" 2>&1
       status=$?
-      (( status <= 1 )) || echo "$st: the start without a kill ended with status $status" >>"$WORK/failures"
+      # (Status 1: a question of the start took its default answer.)
+      (( status <= 1 )) || { tail -n 20 "$sb.start.out"
+        fail "state $st: its logged run ${sb##*/}.start.script (the start without a kill) ended with status $status"; }
       problems=$(check "$st" "$sb" | paste -sd ";" -)
       [[ -z "$problems" ]] || echo "$st: without a kill: $problems" >>"$WORK/failures"
       [[ -n "${QUORVEL_SWEEP_KEEP:-}" ]] || rm -rf "$sb" "$sb".*
       "$points_of" "$WORK/state.$st.log" | sort -n -u | awk -v s="${STRIDE:-1}" '(NR - 1) % s == 0' \
         >"$WORK/state.$st.points"
+      have_points "state $st" "$WORK/state.$st.log" "$WORK/state.$st.points"
       echo "$st" >>"$WORK/states"
     done
     # The parts start only from a whole setup.
@@ -158,8 +188,6 @@ sweep() {
   local mine="$WORK/points"
   : >"$mine"
   while read -r st; do
-    count=$(wc -l <"$SETUP/state.$st.points")
-    (( count > 0 )) || echo "$st: no point to kill at among the start's writes" >>"$WORK/failures"
     sed "s/^/$st /" "$SETUP/state.$st.points" >>"$mine"
   done <"$SETUP/states"
   share <"$mine" >"$mine.share"
