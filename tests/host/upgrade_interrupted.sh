@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # An upgrade whose second half is ended by a real kill: Outlook (`outlook-sim`) is killed with
-# SIGKILL part way through the import of a 60,000-record export, started again and killed
-# again part way, and started a third time. That start finishes the upgrade from the old file:
-# the Quorvel store is in the profile once, it holds every record of the export exactly once,
-# Update is empty, and the old file's copy and the export are unchanged. Then a later upgrade's
-# first half is killed part way through its export of that store: the store stays in the
-# profile, nothing is recorded, no file has the export's name, and the next start offers the
-# upgrade again. That start finds the export's file name taken (by a folder), so the export
-# cannot be written whole: the user is told, nothing is recorded, the store stays and Outlook
-# goes on. The start after it exports the store whole.
+# SIGKILL part way through the import of a large export (RECORDS time entries, the second
+# argument, 60,000 by default; the sanitized build, whose import runs many times slower, takes
+# fewer), started again and killed again part way, and started a third time. That start
+# finishes the upgrade from the old file: the Quorvel store is in the profile once, it holds
+# every record of the export exactly once, Update is empty, and the old file's copy and the
+# export are unchanged. Then a later upgrade's first half is killed part way through its export
+# of that store: the store stays in the profile, nothing is recorded, no file has the export's
+# name, and the next start offers the upgrade again. That start finds the export's file name
+# taken (by a folder), so the export cannot be written whole: the user is told, nothing is
+# recorded, the store stays and Outlook goes on. The start after it exports the store whole.
 set -uo pipefail
 SIM="$1"
+RECORDS="${2:-60000}"
 WORK="$(mktemp -d)"
 SB="$WORK/sandbox"
 trap 'kill -9 "${pid:-}" 2>/dev/null; rm -rf "$WORK"' EXIT
-RECORDS=60000
 KEY='HKCU\SOFTWARE\Nordavex\Quorvel'
 DATA="$SB/c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
 EXPORT="$SB/c/ProgramData/Nordavex/Quorvel/quorvel_backup_20261214-1005.txt"
