@@ -79,7 +79,9 @@ QUORVEL_NOSPACE_UNDER="$logged/$QUORVEL_REL" QUORVEL_NOSPACE_ROOM=1000000000000 
   LD_PRELOAD="$NOSPACE" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
   run "$logged" room "${REPORT[@]}"
 grep -q '^excel shows' "$logged.room.out" || fail "(b) the logged report run showed no workbook"
-points=$(awk '$3 ~ /\/temp\.mdb(-wal|-journal)?$/ { print NR - 1 }' "$logged.log")
+# The commits to its log or journal; a write into the file itself moves saved pages in, which a
+# refusal leaves in the log.
+points=$(awk '$3 ~ /\/temp\.mdb-(wal|journal)$/ { print NR - 1 }' "$logged.log")
 [[ -n $points ]] || fail "(b) the logged report run wrote nothing to temp.mdb"
 filled=0
 for after in 0 $points; do
