@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 #include "sim/jet/JetDatabase.h"
@@ -25,7 +26,9 @@ class Registry {
     if (!started_) {
       started_ = true;
       thread_ = std::thread([this] { Run(); });
-      std::atexit([] { Instance().Stop(); });
+      // Once for the process: a forked child's registry is stopped by the registration it inherits.
+      static std::once_flag atExit;
+      std::call_once(atExit, [] { std::atexit([] { Instance().Stop(); }); });
     }
   }
   void Remove(JetDatabase* db) {
@@ -44,12 +47,29 @@ class Registry {
     for (auto& [db, key] : files_) db->FlushDeferred();
   }
   static Registry& Instance() {
-    // Never destroyed: databases may close after the library's static objects are gone.
-    static Registry* registry = new Registry;
-    return *registry;
+    static const bool made = [] {
+      Current() = new Registry;
+      ::pthread_atfork(&BeforeFork, &InParentAfterFork, &InChildAfterFork);
+      return true;
+    }();
+    (void)made;
+    return *Current();
   }
 
  private:
+  // Never destroyed: databases may close after the library's static objects are gone.
+  static Registry*& Current() {
+    static Registry* current = nullptr;
+    return current;
+  }
+  // A process forked while this one's thread held the lock would inherit it taken, with no thread
+  // to release it, and the timer's wait state of a thread it does not have. The fork waits for the
+  // lock instead, and the child starts over with a registry of its own: the parent's connections
+  // are not the child's to commit, and its own databases start its own thread.
+  static void BeforeFork() { Current()->m_.lock(); }
+  static void InParentAfterFork() { Current()->m_.unlock(); }
+  static void InChildAfterFork() { Current() = new Registry; }  // the inherited one stays taken
+
   // The background commit: what waited for the delay is committed.
   void Run() {
     std::unique_lock lock(m_);
