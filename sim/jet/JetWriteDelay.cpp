@@ -62,10 +62,11 @@ class Registry {
     static Registry* current = nullptr;
     return current;
   }
-  // A process forked while this one's thread held the lock would inherit it taken, with no thread
-  // to release it, and the timer's wait state of a thread it does not have. The fork waits for the
-  // lock instead, and the child starts over with a registry of its own: the parent's connections
-  // are not the child's to commit, and its own databases start its own thread.
+  // A process forked while this one's thread held the lock, perhaps part-way through a commit
+  // with SQLite's and the disk's locks, would inherit them taken with no thread to release them,
+  // and the timer's wait state of a thread it does not have. The fork waits for the lock instead,
+  // and the child starts over with a registry of its own: the parent's connections are not the
+  // child's to commit, and its own databases start its own thread.
   static void BeforeFork() { Current()->m_.lock(); }
   static void InParentAfterFork() { Current()->m_.unlock(); }
   static void InChildAfterFork() { Current() = new Registry; }  // the inherited one stays taken

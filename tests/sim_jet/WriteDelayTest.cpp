@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -102,46 +99,34 @@ TEST_F(WriteDelayTest, AnExplicitTransactionCommitsTheDeferredWritesFirst) {
 }
 
 // A process forked while another thread of its parent is in the background committer (the
-// tests' other processes are forked so) makes, writes and closes databases of its own; the
-// parent's connection keeps its write.
+// tests' other processes are forked so) makes, writes and closes databases of its own, and has a
+// committer of its own that commits what it defers.
 TEST_F(WriteDelayTest, AProcessForkedWhileTheCommitterIsBusyUsesJet) {
-  sim::jet::writedelay::SetDelay(60'000);
-  Exec("INSERT INTO t (n) VALUES (1)");
-  std::atomic<bool> stop{false};
-  std::thread busy([&] {  // in the committer most of the time
-    while (!stop) sim::jet::writedelay::FlushAll();
+  std::jthread busy([](std::stop_token stop) {  // in the committer most of the time
+    while (!stop.stop_requested()) sim::jet::writedelay::FlushAll();
   });
   const std::string own = "C:\\Users\\user\\AppData\\Roaming\\own.mdb";
   for (int i = 0; i < 20; ++i) {
     SCOPED_TRACE("fork " + std::to_string(i));
-    const pid_t child = ::fork();
-    if (child == 0) {
+    const bool used = InAnotherProcess([] {}, [&] {
       ::alarm(30);  // a committer inherited locked would wait for ever
-      int status = 1;
-      try {
-        auto db = sim::jet::CreateDatabase(own);
-        db->Execute("CREATE TABLE u (a LONG)");
-        db->Execute("INSERT INTO u (a) VALUES (7)");
-        if (db->Execute("SELECT a FROM u")->Fields()->Item(0)->Value().CLng() == 7) status = 0;
-        db->Close();
-      } catch (...) {
-      }
-      ::_exit(status);
-    }
-    int status = -1;
-    if (child > 0) ::waitpid(child, &status, 0);
-    const bool used = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    EXPECT_TRUE(used) << "wait status " << status;
+      auto db = sim::jet::CreateDatabase(own);
+      db->Execute("CREATE TABLE u (a LONG)");
+      sim::jet::writedelay::SetDelay(60'000);
+      db->Execute("INSERT INTO u (a) VALUES (7)");
+      sim::jet::JetDatabase* engine = std::dynamic_pointer_cast<sim::jet::JetConnection>(db)->Database();
+      EXPECT_TRUE(engine->HasDeferred());
+      sim::jet::writedelay::SetDelay(1);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (engine->HasDeferred() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_FALSE(engine->HasDeferred()) << "nothing committed the deferred write";
+      EXPECT_EQ(db->Execute("SELECT a FROM u")->Fields()->Item(0)->Value().CLng(), 7);
+      db->Close();
+    });
     if (!used) break;  // one hung child is enough
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((host(own) + suffix).c_str());
   }
-  stop = true;
-  busy.join();
-  EXPECT_EQ(Text("SELECT Count(*) FROM t"), "1");
-  cn->Close();
-  EXPECT_EQ(CommittedRows(), 1);
-  cn->Open(kConnection);
-  sim::jet::writedelay::SetDelay(sim::jet::writedelay::kDefaultDelayMs);
 }
 
 }  // namespace
