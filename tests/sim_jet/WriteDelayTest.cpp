@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -102,9 +103,16 @@ TEST_F(WriteDelayTest, AnExplicitTransactionCommitsTheDeferredWritesFirst) {
 // tests' other processes are forked so) makes, writes and closes databases of its own, and has a
 // committer of its own that commits what it defers.
 TEST_F(WriteDelayTest, AProcessForkedWhileTheCommitterIsBusyUsesJet) {
-  std::jthread busy([](std::stop_token stop) {  // in the committer most of the time
-    while (!stop.stop_requested()) sim::jet::writedelay::FlushAll();
+  std::atomic<bool> running{false};
+  std::jthread busy([&running](std::stop_token stop) {  // in the committer most of the time
+    while (!stop.stop_requested()) {
+      sim::jet::writedelay::FlushAll();
+      running = true;
+    }
   });
+  // Forked once the thread is past its start, where the runtime (a sanitizer's, say) may hold
+  // locks of its own that no fork handler of ours can wait for.
+  while (!running) std::this_thread::yield();
   const std::string own = "C:\\Users\\user\\AppData\\Roaming\\own.mdb";
   for (int i = 0; i < 20; ++i) {
     SCOPED_TRACE("fork " + std::to_string(i));
