@@ -21,11 +21,14 @@ std::atomic<uint32_t> delayMs{kDefaultDelayMs};
 class Registry {
  public:
   void Add(JetDatabase* db, const std::string& key) {
-    std::lock_guard lock(m_);
+    std::unique_lock lock(m_);
     files_[db] = key;
     if (!started_) {
       started_ = true;
       thread_ = std::thread([this] { Run(); });
+      // Back once the thread runs: a fork while it is still starting could hand the child the
+      // thread runtime's own locks taken (a sanitizer's runtime has no fork handlers for them).
+      wake_.wait(lock, [this] { return running_; });
       // Once for the process: a forked child's registry is stopped by the registration it inherits.
       static std::once_flag atExit;
       std::call_once(atExit, [] { std::atexit([] { Instance().Stop(); }); });
@@ -74,6 +77,8 @@ class Registry {
   // The background commit: what waited for the delay is committed.
   void Run() {
     std::unique_lock lock(m_);
+    running_ = true;
+    wake_.notify_all();
     while (!stop_) {
       wake_.wait_for(lock, std::chrono::milliseconds(std::clamp<uint32_t>(Delay() / 4, 5, 50)));
       for (auto& [db, key] : files_) db->FlushIfDue(Delay());
@@ -94,6 +99,7 @@ class Registry {
   std::map<JetDatabase*, std::string> files_;
   std::thread thread_;
   bool started_ = false;
+  bool running_ = false;
   bool stop_ = false;
 };
 
