@@ -65,14 +65,20 @@ class Registry {
     static Registry* current = nullptr;
     return current;
   }
-  // A process forked while this one's thread held the lock, perhaps part-way through a commit
-  // with SQLite's and the disk's locks, would inherit them taken with no thread to release them,
-  // and the timer's wait state of a thread it does not have. The fork waits for the lock instead,
-  // and the child starts over with a registry of its own: the parent's connections are not the
-  // child's to commit, and its own databases start its own thread.
+  // A process forked while another thread held the lock (the committer's, perhaps part-way
+  // through a commit with SQLite's and the disk's locks, or a flush) would inherit them taken with
+  // no thread to release them, and the timer's wait state of a thread it does not have. The fork
+  // waits for the lock instead, and the child starts over with a registry of its own: the
+  // parent's connections are not the child's to commit, and its own databases start its own
+  // thread. The inherited registry stays taken (its thread object names a thread the child does
+  // not have) and is kept reachable from the new one.
   static void BeforeFork() { Current()->m_.lock(); }
   static void InParentAfterFork() { Current()->m_.unlock(); }
-  static void InChildAfterFork() { Current() = new Registry; }  // the inherited one stays taken
+  static void InChildAfterFork() {
+    auto* own = new Registry;
+    own->inherited_ = Current();
+    Current() = own;
+  }
 
   // The background commit: what waited for the delay is committed.
   void Run() {
@@ -100,6 +106,7 @@ class Registry {
   std::thread thread_;
   bool started_ = false;
   bool running_ = false;
+  Registry* inherited_ = nullptr;  // the parent's, in a forked child
   bool stop_ = false;
 };
 

@@ -104,7 +104,7 @@ TEST_F(WriteDelayTest, AnExplicitTransactionCommitsTheDeferredWritesFirst) {
 // committer of its own that commits what it defers.
 TEST_F(WriteDelayTest, AProcessForkedWhileTheCommitterIsBusyUsesJet) {
   std::atomic<bool> running{false};
-  std::jthread busy([&running](std::stop_token stop) {  // in the committer most of the time
+  std::jthread busy([&running](std::stop_token stop) {  // holding the committer's lock most of the time
     while (!stop.stop_requested()) {
       sim::jet::writedelay::FlushAll();
       running = true;
@@ -118,9 +118,9 @@ TEST_F(WriteDelayTest, AProcessForkedWhileTheCommitterIsBusyUsesJet) {
     SCOPED_TRACE("fork " + std::to_string(i));
     const bool used = InAnotherProcess([] {}, [&] {
       ::alarm(30);  // a committer inherited locked would wait for ever
+      sim::jet::writedelay::SetDelay(60'000);
       auto db = sim::jet::CreateDatabase(own);
       db->Execute("CREATE TABLE u (a LONG)");
-      sim::jet::writedelay::SetDelay(60'000);
       db->Execute("INSERT INTO u (a) VALUES (7)");
       sim::jet::JetDatabase* engine = std::dynamic_pointer_cast<sim::jet::JetConnection>(db)->Database();
       EXPECT_TRUE(engine->HasDeferred());
@@ -132,7 +132,7 @@ TEST_F(WriteDelayTest, AProcessForkedWhileTheCommitterIsBusyUsesJet) {
       EXPECT_EQ(db->Execute("SELECT a FROM u")->Fields()->Item(0)->Value().CLng(), 7);
       db->Close();
     });
-    if (!used) break;  // one hung child is enough
+    if (!used) break;  // one failed child is enough
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((host(own) + suffix).c_str());
   }
 }
