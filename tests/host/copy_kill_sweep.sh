@@ -63,7 +63,8 @@ make_states() {
 
 # The start (the demo offer and the upgrade's backup question take their default, Yes; the
 # save dialog is cancelled), and the start after it.
-DUMP=('dump stores' "dump registry $KEY" 'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"')
+# The registry's values too.
+DUMP=('dump stores' "dump registry $KEY" "${DUMP[@]:1}")
 START=('clock 2026-12-14T09:30:00' 'start' 'quit')
 FINAL=('clock 2026-12-14T09:40:00' 'start' "${DUMP[@]}" 'quit')
 export START_LINES="$(printf '%s\n' "${START[@]}")" FINAL_LINES="$(printf '%s\n' "${FINAL[@]}")"

@@ -12,9 +12,8 @@ SIM="$1"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 . "$(dirname "$0")/sweep_common.sh"
-DUMP=('dump stores' "dump registry $KEY" 'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"')
-failures=0
-bad() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# The registry's values too.
+DUMP=('dump stores' "dump registry $KEY" "${DUMP[@]:1}")
 
 # The installed product, the user's data (five time entries of their own) and the demo's.
 machines

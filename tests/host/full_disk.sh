@@ -15,16 +15,11 @@ WORK="$(mktemp -d)"
 [[ -n "${QUORVEL_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
 REPORTS='C:\Users\user\AppData\Roaming\Nordavex\Quorvel\reports\reports.mdb'
 . "$(dirname "$0")/sweep_common.sh"
-# Windows' words for a full disk (CopyFile, a store), VB's (error 61) and Jet's.
-FULL='There is not enough space on the disk|Disk full|Not enough space on disk'
-DUMP=('dump stores' "dump registry $KEY" 'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"')
+# The registry's values too.
+DUMP=('dump stores' "dump registry $KEY" "${DUMP[@]:1}")
 
 # The installed product, the user's data (five time entries of their own) and the demo's.
 machines
-failures=0
-bad() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# The message boxes of a transcript that match PATTERN.
-message() { grep '^msgbox ' "$1" | grep -E "$2"; }
 # Space again on the machine (a script that failed left its disk full).
 free() { run "$1" free 'disk free' || fail "disk free"; }
 # The data folder's files, hidden ones too, with their checksums.

@@ -21,18 +21,14 @@ NOSPACE="$2"
 WORK="$(mktemp -d)"
 [[ -n "${QUORVEL_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
 . "$(dirname "$0")/sweep_common.sh"
-# Windows' words for a full disk (CopyFile, a store), VB's (error 61), Jet's and Excel's.
-FULL='There is not enough space on the disk|Disk full|Not enough space on disk|too small for the file or is full'
+# Excel's words for a full disk too.
+FULL="$FULL|too small for the file or is full"
 # What a full disk must never be said as.
 WRONG='Permission denied|not a personal folders file|Unrecognized database format|ZIP_ERRNO|cannot be opened'
 OUTLOOK_REL="c/Users/user/AppData/Local/Microsoft/Outlook"
 DOCUMENTS_REL="c/Users/user/Documents"
 FIRST=('clock 2026-12-14T09:30:00' 'answer No' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' 'dump stores' 'quit')
-DUMP=('dump stores' 'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"')
-REPORT=('clock 2026-12-14T09:30:00' 'start' 'ribbon mso_Quorvel_View_Reports' 'click frmReports.cmdOk' 'quit')
 
-failures=0
-bad() { echo "FAIL: $*"; failures=$((failures + 1)); }
 messages() { grep -E '^msgbox |^outlook-sim: |^Outlook: ' "$1"; }
 
 # with_room SANDBOX NAME ROOM LINE...: `run` with drive C: holding ROOM bytes of room ("": more

@@ -21,15 +21,7 @@ WORK="$(mktemp -d)"
 . "$(dirname "$0")/sweep_common.sh"
 QUORVEL_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel"
 DATA_FILE='C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\data\\quorvel.pst'
-# Windows' words for a full disk (CopyFile, a store), VB's (error 61) and Jet's.
-FULL='There is not enough space on the disk|Disk full|Not enough space on disk'
-DUMP=('dump stores' 'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"')
-REPORT=('clock 2026-12-14T09:30:00' 'start' 'ribbon mso_Quorvel_View_Reports' 'click frmReports.cmdOk' 'quit')
 
-failures=0
-bad() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# The message boxes of a transcript that match PATTERN.
-message() { grep '^msgbox ' "$1" | grep -E "$2"; }
 # full SANDBOX NAME AFTER LINE...: `run` with every write that adds data below the user's
 # Quorvel folder refused after the first AFTER of them.
 full() {

@@ -9,6 +9,16 @@ DATA_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel/data"
 DATA_WIN='C:\Users\user\AppData\Roaming\Nordavex\Quorvel\data'
 export KEY DATA_REL DATA_WIN
 fail() { echo "FAIL: $*"; exit 1; }
+# A check that does not hold, said and counted in `failures`; the script goes on.
+failures=0
+bad() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# The message boxes of a transcript that match PATTERN.
+message() { grep '^msgbox ' "$1" | grep -E "$2"; }
+# Windows' words for a full disk (CopyFile, a store), VB's (error 61) and Jet's.
+FULL='There is not enough space on the disk|Disk full|Not enough space on disk'
+DUMP=('dump stores' 'dump folder "\Quorvel\Time Entries"' 'dump folder "\Quorvel\Projects"')
+# A report run: the dialog's first report, as it stands.
+REPORT=('clock 2026-12-14T09:30:00' 'start' 'ribbon mso_Quorvel_View_Reports' 'click frmReports.cmdOk' 'quit')
 
 run() { # run SANDBOX NAME LINE...: a script of those lines, transcript in SANDBOX.NAME.out
   local sb="$1" name="$2"; shift 2
