@@ -14,10 +14,14 @@
 #   damaged file, the old data is kept, and the next start with room finishes the upgrade.
 # - (4) A report whose workbook finds too little room: the message says that the disk is full,
 #   no workbook is shown and no part of one is left; the next run with room shows the report.
-# Usage: little_room.sh OUTLOOK_SIM NOSPACE_LIBRARY
+# Usage: little_room.sh OUTLOOK_SIM NOSPACE_LIBRARY [CASE...], CASE one of first_start (1),
+# copies (2), upgrade (3) and report (4); every one when none is named.
 set -uo pipefail
 SIM="$1"
 NOSPACE="$2"
+CASES=" ${*:3} "
+[[ -n ${CASES// /} ]] || CASES=" first_start copies upgrade report "
+wanted() { [[ $CASES == *" $1 "* ]]; }
 WORK="$(mktemp -d)"
 [[ -n "${QUORVEL_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
 . "$(dirname "$0")/sweep_common.sh"
@@ -81,114 +85,122 @@ LD_PRELOAD="$NOSPACE" QUORVEL_NOSPACE_UNDER="$WORK/probe" QUORVEL_NOSPACE_ROOM=3
 
 # (1) Outlook's first start: its Outlook.pst is built beside its name and linked into place. The
 # rooms: in the build's log, and in its move into the file (the last write of the build).
-logged="$WORK/first"
-cp -a "$WORK/base" "$logged"
-with_room "$logged" room "" "${FIRST[@]}" || fail "(1) the logged first start: $(messages "$logged.room.out" | head -3)"
-points=$(rooms "$logged.room.log" '/~Outlook\.pst\.[0-9]+\.tmp-wal$' &&
-  rooms "$logged.room.log" '/~Outlook\.pst\.[0-9]+\.tmp$' '/~Outlook\.pst\.[0-9]+\.tmp-wal$') ||
-  fail "(1) the logged first start made no Outlook.pst"
-for room in $points; do
-  sb="$WORK/one.$room"
-  cp -a "$WORK/base" "$sb"
-  with_room "$sb" full "$room" "${FIRST[@]}"
-  out="$sb.full.out"
-  if ! grep -q 'Personal Folders file' "$out"; then
-    said_full "(1 $room)" "$out"
-    [[ ! -e "$sb/$OUTLOOK_REL/Outlook.pst" ]] || bad "(1 $room) an Outlook.pst was left by a start that failed"
-  fi
-  [[ -z $(leftovers "$sb") ]] || bad "(1 $room) left beside the files: $(leftovers "$sb")"
-  run "$sb" again "${FIRST[@]}"
-  grep -q 'Personal Folders file' "$sb.again.out" && grep -q 'successfully installed' "$sb.again.out" ||
-    bad "(1 $room) with room again Outlook did not start: $(messages "$sb.again.out" | head -3)"
-done
+if wanted first_start; then
+  logged="$WORK/first"
+  cp -a "$WORK/base" "$logged"
+  with_room "$logged" room "" "${FIRST[@]}" || fail "(1) the logged first start: $(messages "$logged.room.out" | head -3)"
+  points=$(rooms "$logged.room.log" '/~Outlook\.pst\.[0-9]+\.tmp-wal$' &&
+    rooms "$logged.room.log" '/~Outlook\.pst\.[0-9]+\.tmp$' '/~Outlook\.pst\.[0-9]+\.tmp-wal$') ||
+    fail "(1) the logged first start made no Outlook.pst"
+  for room in $points; do
+    sb="$WORK/one.$room"
+    cp -a "$WORK/base" "$sb"
+    with_room "$sb" full "$room" "${FIRST[@]}"
+    out="$sb.full.out"
+    if ! grep -q 'Personal Folders file' "$out"; then
+      said_full "(1 $room)" "$out"
+      [[ ! -e "$sb/$OUTLOOK_REL/Outlook.pst" ]] || bad "(1 $room) an Outlook.pst was left by a start that failed"
+    fi
+    [[ -z $(leftovers "$sb") ]] || bad "(1 $room) left beside the files: $(leftovers "$sb")"
+    run "$sb" again "${FIRST[@]}"
+    grep -q 'Personal Folders file' "$sb.again.out" && grep -q 'successfully installed' "$sb.again.out" ||
+      bad "(1 $room) with room again Outlook did not start: $(messages "$sb.again.out" | head -3)"
+  done
+fi
 
 # (2) The first run's copies. A copy (to the data folder's temporary) refused part way is said as
 # a full disk; the start after it, with room, finishes.
-copies() { # copies NAME FROM LINE...: the start of machine FROM (made by the script LINE...) at each room of its copies
-  local name="$1" from="$2"; shift 2
-  local state="$WORK/$name"
-  cp -a "$WORK/$from" "$state"
-  (( $# == 0 )) || run "$state" make 'clock 2026-12-14T09:10:00' "$@" || fail "($name) the state: $(messages "$state.make.out" | head -3)"
-  cp -a "$state" "$state.logged"
-  with_room "$state.logged" room "" "${FIRST[@]}"
-  local points room sb out
-  points=$(rooms "$state.logged.room.log" '/data/~quorvel_copy\.tmp$') || { bad "($name) no copy in the logged start"; return; }
-  for room in $points; do
-    sb="$WORK/$name.$room"
-    cp -a "$state" "$sb"
-    with_room "$sb" full "$room" "${FIRST[@]}"
-    out="$sb.full.out"
-    grep -q 'successfully installed' "$out" || said_full "($name $room)" "$out"
-    [[ -z $(leftovers "$sb") ]] || bad "($name $room) left beside the files: $(leftovers "$sb")"
-    run "$sb" again "${FIRST[@]/09:30/09:40}"
-    grep -q 'successfully installed' "$sb.again.out" ||
-      bad "($name $room) with room again the first run did not finish: $(messages "$sb.again.out" | head -3)"
-  done
-}
-copies fresh base
-copies reinstall user 'answer No' 'init R' 'init N'
+if wanted copies; then
+  copies() { # copies NAME FROM LINE...: the start of machine FROM (made by the script LINE...) at each room of its copies
+    local name="$1" from="$2"; shift 2
+    local state="$WORK/$name"
+    cp -a "$WORK/$from" "$state"
+    (( $# == 0 )) || run "$state" make 'clock 2026-12-14T09:10:00' "$@" || fail "($name) the state: $(messages "$state.make.out" | head -3)"
+    cp -a "$state" "$state.logged"
+    with_room "$state.logged" room "" "${FIRST[@]}"
+    local points room sb out
+    points=$(rooms "$state.logged.room.log" '/data/~quorvel_copy\.tmp$') || { bad "($name) no copy in the logged start"; return; }
+    for room in $points; do
+      sb="$WORK/$name.$room"
+      cp -a "$state" "$sb"
+      with_room "$sb" full "$room" "${FIRST[@]}"
+      out="$sb.full.out"
+      grep -q 'successfully installed' "$out" || said_full "($name $room)" "$out"
+      [[ -z $(leftovers "$sb") ]] || bad "($name $room) left beside the files: $(leftovers "$sb")"
+      run "$sb" again "${FIRST[@]/09:30/09:40}"
+      grep -q 'successfully installed' "$sb.again.out" ||
+        bad "($name $room) with room again the first run did not finish: $(messages "$sb.again.out" | head -3)"
+    done
+  }
+  copies fresh base
+  copies reinstall user 'answer No' 'init R' 'init N'
+fi
 
 # (3) The upgrade: the first half exports the user's store with room; the second half meets too
 # little room at its automatic backup copy, and on a copy-on-write disk at the first write into
 # the new store (its opening) once the copy of blank.pst has the data file's name.
-up="$WORK/upgrade"
-cp -a "$WORK/user" "$up"
-run "$up" first "registry $KEY Version_Previous 3010" 'init N' 'clock 2026-12-14T10:05:00' 'answer Yes' 'start' 'init N' ||
-  fail "(3) the upgrade's first half"
-grep -q 'close Outlook and restart' "$up.first.out" || fail "(3) the first half did not run: $(messages "$up.first.out" | head -3)"
-old_sum=$(md5sum <"$up/$DATA_REL/quorvel.pst")
-SECOND=('clock 2026-12-15T08:00:00' 'answer No' 'start' 'dump stores' 'quit')
-upgrade_at() { # upgrade_at NAME ROOM...: the second half with each room (COW as set), and the start after it
-  local name="$1" room sb out kept f left; shift
-  for room in "$@"; do
-    sb="$WORK/$name.$room"
-    cp -a "$up" "$sb"
-    with_room "$sb" full "$room" "${SECOND[@]}"
-    out="$sb.full.out"
-    grep -q 'successfully installed' "$out" && bad "($name $room) the upgrade was said as done"
-    said_full "($name $room)" "$out"
-    kept=0
-    for f in "$sb/$DATA_REL"/*.pst; do [[ $(md5sum <"$f") == "$old_sum" ]] && kept=1; done
-    (( kept )) || bad "($name $room) no whole copy of the old data file: $(ls "$sb/$DATA_REL" | paste -sd ' ' -)"
-    # On a copy-on-write disk the new store's own rollback journal may stay: its pages could not
-    # be written back for want of room either; the next start with room plays it back.
-    left=$(leftovers "$sb")
-    [[ -z ${COW:-} ]] || left=$(tr ' ' '\n' <<<"$left" | grep -vx './Roaming/Nordavex/Quorvel/data/quorvel.pst-journal' | paste -sd ' ' -)
-    [[ -z $left ]] || bad "($name $room) left beside the files: $left"
-    run "$sb" again 'clock 2026-12-15T09:00:00' 'answer No' 'answer OK' 'start' "${DUMP[@]}" 'quit'
-    grep -q 'successfully installed' "$sb.again.out" ||
-      bad "($name $room) with room again the upgrade did not finish: $(messages "$sb.again.out" | head -3)"
-    records "$sb.again.out" | cmp -s - "$WORK/user.records" || bad "($name $room) with room again not every record is back"
-  done
-}
-cp -a "$up" "$up.logged"
-with_room "$up.logged" room "" "${SECOND[@]}"
-# The first write's rooms (sed reads its whole input: no SIGPIPE fails the pipeline).
-points=$(rooms "$up.logged.room.log" '/data/~quorvel_copy\.tmp$' | sed -n '1,2p') || fail "(3) no backup copy in the logged second half"
-upgrade_at upgrade $points
-cp -a "$up" "$up.cow"
-COW=1 with_room "$up.cow" room "" "${SECOND[@]}"
-points=$(rooms "$up.cow.room.log" '/data/quorvel\.pst$' '/data/~quorvel_copy\.tmp$' | sed -n '1,2p') ||
-  fail "(3) no write into the new store in the logged second half"
-COW=1 upgrade_at upgrade-cow $points
+if wanted upgrade; then
+  up="$WORK/upgrade"
+  cp -a "$WORK/user" "$up"
+  run "$up" first "registry $KEY Version_Previous 3010" 'init N' 'clock 2026-12-14T10:05:00' 'answer Yes' 'start' 'init N' ||
+    fail "(3) the upgrade's first half"
+  grep -q 'close Outlook and restart' "$up.first.out" || fail "(3) the first half did not run: $(messages "$up.first.out" | head -3)"
+  old_sum=$(md5sum <"$up/$DATA_REL/quorvel.pst")
+  SECOND=('clock 2026-12-15T08:00:00' 'answer No' 'start' 'dump stores' 'quit')
+  upgrade_at() { # upgrade_at NAME ROOM...: the second half with each room (COW as set), and the start after it
+    local name="$1" room sb out kept f left; shift
+    for room in "$@"; do
+      sb="$WORK/$name.$room"
+      cp -a "$up" "$sb"
+      with_room "$sb" full "$room" "${SECOND[@]}"
+      out="$sb.full.out"
+      grep -q 'successfully installed' "$out" && bad "($name $room) the upgrade was said as done"
+      said_full "($name $room)" "$out"
+      kept=0
+      for f in "$sb/$DATA_REL"/*.pst; do [[ $(md5sum <"$f") == "$old_sum" ]] && kept=1; done
+      (( kept )) || bad "($name $room) no whole copy of the old data file: $(ls "$sb/$DATA_REL" | paste -sd ' ' -)"
+      # On a copy-on-write disk the new store's own rollback journal may stay: its pages could not
+      # be written back for want of room either; the next start with room plays it back.
+      left=$(leftovers "$sb")
+      [[ -z ${COW:-} ]] || left=$(tr ' ' '\n' <<<"$left" | grep -vx './Roaming/Nordavex/Quorvel/data/quorvel.pst-journal' | paste -sd ' ' -)
+      [[ -z $left ]] || bad "($name $room) left beside the files: $left"
+      run "$sb" again 'clock 2026-12-15T09:00:00' 'answer No' 'answer OK' 'start' "${DUMP[@]}" 'quit'
+      grep -q 'successfully installed' "$sb.again.out" ||
+        bad "($name $room) with room again the upgrade did not finish: $(messages "$sb.again.out" | head -3)"
+      records "$sb.again.out" | cmp -s - "$WORK/user.records" || bad "($name $room) with room again not every record is back"
+    done
+  }
+  cp -a "$up" "$up.logged"
+  with_room "$up.logged" room "" "${SECOND[@]}"
+  # The first write's rooms (sed reads its whole input: no SIGPIPE fails the pipeline).
+  points=$(rooms "$up.logged.room.log" '/data/~quorvel_copy\.tmp$' | sed -n '1,2p') || fail "(3) no backup copy in the logged second half"
+  upgrade_at upgrade $points
+  cp -a "$up" "$up.cow"
+  COW=1 with_room "$up.cow" room "" "${SECOND[@]}"
+  points=$(rooms "$up.cow.room.log" '/data/quorvel\.pst$' '/data/~quorvel_copy\.tmp$' | sed -n '1,2p') ||
+    fail "(3) no write into the new store in the logged second half"
+  COW=1 upgrade_at upgrade-cow $points
+fi
 
 # (4) A report run of the demo data whose workbook finds too little room.
-cp -a "$WORK/demo" "$WORK/report.logged"
-with_room "$WORK/report.logged" room "" "${REPORT[@]}"
-grep -q '^excel shows' "$WORK/report.logged.room.out" || fail "(4) the logged report run showed no workbook"
-points=$(rooms "$WORK/report.logged.room.log" '/Documents/[^/]*\.xlsx(\.part[0-9]+)?$') || points=
-[[ -n $points ]] || bad "(4) the workbook's writes were not seen"
-for room in $points; do
-  sb="$WORK/report.$room"
-  cp -a "$WORK/demo" "$sb"
-  with_room "$sb" full "$room" "${REPORT[@]}"
-  out="$sb.full.out"
-  said_full "(4 $room)" "$out"
-  grep -q '^excel shows' "$out" && bad "(4 $room) a workbook was shown"
-  [[ -z $(ls "$sb/$DOCUMENTS_REL" 2>/dev/null) ]] || bad "(4 $room) left in Documents: $(ls "$sb/$DOCUMENTS_REL" | paste -sd ' ' -)"
-  run "$sb" again "${REPORT[@]}"
-  grep -q '^excel shows' "$sb.again.out" || bad "(4 $room) with room again no report: $(messages "$sb.again.out" | head -2)"
-done
+if wanted report; then
+  cp -a "$WORK/demo" "$WORK/report.logged"
+  with_room "$WORK/report.logged" room "" "${REPORT[@]}"
+  grep -q '^excel shows' "$WORK/report.logged.room.out" || fail "(4) the logged report run showed no workbook"
+  points=$(rooms "$WORK/report.logged.room.log" '/Documents/[^/]*\.xlsx(\.part[0-9]+)?$') || points=
+  [[ -n $points ]] || bad "(4) the workbook's writes were not seen"
+  for room in $points; do
+    sb="$WORK/report.$room"
+    cp -a "$WORK/demo" "$sb"
+    with_room "$sb" full "$room" "${REPORT[@]}"
+    out="$sb.full.out"
+    said_full "(4 $room)" "$out"
+    grep -q '^excel shows' "$out" && bad "(4 $room) a workbook was shown"
+    [[ -z $(ls "$sb/$DOCUMENTS_REL" 2>/dev/null) ]] || bad "(4 $room) left in Documents: $(ls "$sb/$DOCUMENTS_REL" | paste -sd ' ' -)"
+    run "$sb" again "${REPORT[@]}"
+    grep -q '^excel shows' "$sb.again.out" || bad "(4 $room) with room again no report: $(messages "$sb.again.out" | head -2)"
+  done
+fi
 
 (( failures == 0 )) || fail "$failures checks"
-echo "a disk with a little room: Outlook's first start, the copies, the upgrade's new store and a workbook said as a full disk, and finished with room"
+echo "a disk with a little room (${CASES:1:-1}): said as a full disk, and finished with room"
