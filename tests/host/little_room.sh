@@ -141,10 +141,7 @@ fi
 # the new store (its opening) once the copy of blank.pst has the data file's name.
 if wanted upgrade; then
   up="$WORK/upgrade"
-  cp -a "$WORK/user" "$up"
-  run "$up" first "registry $KEY Version_Previous 3010" 'init N' 'clock 2026-12-14T10:05:00' 'answer Yes' 'start' 'init N' ||
-    fail "(3) the upgrade's first half"
-  grep -q 'close Outlook and restart' "$up.first.out" || fail "(3) the first half did not run: $(messages "$up.first.out" | head -3)"
+  upgrade_first_half "$up"
   old_sum=$(md5sum <"$up/$DATA_REL/quorvel.pst")
   SECOND=('clock 2026-12-15T08:00:00' 'answer No' 'start' 'dump stores' 'quit')
   upgrade_at() { # upgrade_at NAME ROOM...: the second half with each room (COW as set), and the start after it

@@ -102,10 +102,7 @@ done
 # meets the full disk, from the start (the old file's copy is refused) and at points halfway
 # (the import is refused).
 up="$WORK/upgrade"
-cp -a "$WORK/user" "$up"
-run "$up" first "registry $KEY Version_Previous 3010" 'init N' 'clock 2026-12-14T10:05:00' 'answer Yes' 'start' 'init N' ||
-  fail "(c) the upgrade's first half"
-grep -q 'close Outlook and restart' "$up.first.out" || fail "(c) the first half did not run: $(grep '^msgbox' "$up.first.out")"
+upgrade_first_half "$up"
 old_sum=$(md5sum <"$up/$DATA_REL/quorvel.pst")
 imports=0
 for after in 0 8 15 30 60; do

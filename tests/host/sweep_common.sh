@@ -26,6 +26,16 @@ run() { # run SANDBOX NAME LINE...: a script of those lines, transcript in SANDB
   "$SIM" run --root "$sb" "$sb.$name.script" >"$sb.$name.out" 2>&1
 }
 
+# upgrade_first_half SANDBOX: at SANDBOX, the user's machine (`machines`) after an upgrade's
+# first half: the store exported with room, the setup program run; the second half is due.
+upgrade_first_half() {
+  cp -a "$WORK/user" "$1"
+  run "$1" first "registry $KEY Version_Previous 3010" 'init N' 'clock 2026-12-14T10:05:00' 'answer Yes' 'start' 'init N' ||
+    fail "the upgrade's first half: $(grep '^msgbox' "$1.first.out" | head -3)"
+  grep -q 'close Outlook and restart' "$1.first.out" ||
+    fail "the upgrade's first half did not run: $(grep '^msgbox' "$1.first.out" | head -3)"
+}
+
 # The records of a transcript's folder dumps, sorted.
 records() { sed -n 's/^  \(IPM\.[A-Za-z.]* "[^"]*"\).*/\1/p' "$1" | sort; }
 
