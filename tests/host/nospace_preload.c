@@ -16,6 +16,13 @@
  * - QUORVEL_NOSPACE_COW=1 makes every byte written need room, over existing bytes too, as
  *   copy-on-write file systems allocate a new block for each write.
  *
+ * QUORVEL_NOSPACE_ERRNO=NAME gives refused writes another error than ENOSPC, as a disk that fails
+ * for another cause does: EFBIG (a file-size limit), EIO (a device error), EDQUOT, or a number.
+ *
+ * QUORVEL_XDEV_UNDER=FOLDER makes that host folder another file system: a rename or hard link
+ * from a path below it to one outside it, or the other way, fails with EXDEV, as between two
+ * mounted file systems. Independent of the limits above.
+ *
  * QUORVEL_NOSPACE_LOG=FILE appends a line "USED COUNT PATH" for each write below the folder that
  * needs room (USED: the bytes used before it), so that a run without a limit tells the amounts
  * of room at which a given write is met.
@@ -37,6 +44,21 @@
 #include <unistd.h>
 
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+
+/* The error of a refused write: ENOSPC, or the one QUORVEL_NOSPACE_ERRNO names. */
+static int refusal(void) {
+  static int error;
+  if (error) return error;
+  const char* name = getenv("QUORVEL_NOSPACE_ERRNO");
+  error = ENOSPC;
+  if (!name || !*name) return error;
+  static const struct { const char* name; int value; } known[] = {
+      {"ENOSPC", ENOSPC}, {"EFBIG", EFBIG}, {"EIO", EIO}, {"EDQUOT", EDQUOT}, {"EROFS", EROFS}, {"EACCES", EACCES}};
+  for (size_t i = 0; i < sizeof known / sizeof known[0]; ++i)
+    if (strcmp(name, known[i].name) == 0) return error = known[i].value;
+  if (atoi(name) > 0) error = atoi(name);
+  return error;
+}
 
 static const char* under(void) {
   const char* dir = getenv("QUORVEL_NOSPACE_UNDER");
@@ -140,30 +162,30 @@ static int cut(const struct iovec* iov, int n, size_t count, struct iovec* out) 
   return k;
 }
 
-#define ENOSPC_IF_NONE(g) \
-  if ((g) < 0) return errno = ENOSPC, -1
+#define REFUSE_IF_NONE(g) \
+  if ((g) < 0) return errno = refusal(), -1
 
 ssize_t write(int fd, const void* buf, size_t count) {
   const long long g = granted(fd, -1, (long long)count, 0);
-  ENOSPC_IF_NONE(g);
+  REFUSE_IF_NONE(g);
   return NEXT(write)(fd, buf, (size_t)g);
 }
 
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
   const long long g = granted(fd, offset, (long long)count, 0);
-  ENOSPC_IF_NONE(g);
+  REFUSE_IF_NONE(g);
   return NEXT(pwrite)(fd, buf, (size_t)g, offset);
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t offset) {
   const long long g = granted(fd, offset, (long long)count, 0);
-  ENOSPC_IF_NONE(g);
+  REFUSE_IF_NONE(g);
   return NEXT(pwrite64)(fd, buf, (size_t)g, offset);
 }
 
 ssize_t writev(int fd, const struct iovec* iov, int n) {
   const long long g = granted(fd, -1, (long long)total(iov, n), 0);
-  ENOSPC_IF_NONE(g);
+  REFUSE_IF_NONE(g);
   if (n <= 0 || n > IOV_MAX) return NEXT(writev)(fd, iov, n);
   struct iovec part[n];
   return NEXT(writev)(fd, part, cut(iov, n, (size_t)g, part));
@@ -171,7 +193,7 @@ ssize_t writev(int fd, const struct iovec* iov, int n) {
 
 ssize_t pwritev(int fd, const struct iovec* iov, int n, off_t offset) {
   const long long g = granted(fd, offset, (long long)total(iov, n), 0);
-  ENOSPC_IF_NONE(g);
+  REFUSE_IF_NONE(g);
   if (n <= 0 || n > IOV_MAX) return NEXT(pwritev)(fd, iov, n, offset);
   struct iovec part[n];
   return NEXT(pwritev)(fd, part, cut(iov, n, (size_t)g, part), offset);
@@ -179,7 +201,7 @@ ssize_t pwritev(int fd, const struct iovec* iov, int n, off_t offset) {
 
 ssize_t pwritev64(int fd, const struct iovec* iov, int n, off64_t offset) {
   const long long g = granted(fd, offset, (long long)total(iov, n), 0);
-  ENOSPC_IF_NONE(g);
+  REFUSE_IF_NONE(g);
   if (n <= 0 || n > IOV_MAX) return NEXT(pwritev64)(fd, iov, n, offset);
   struct iovec part[n];
   return NEXT(pwritev64)(fd, part, cut(iov, n, (size_t)g, part), offset);
@@ -194,32 +216,32 @@ static int grows(int fd, off_t length) {
 }
 
 int ftruncate(int fd, off_t length) {
-  if (grows(fd, length)) return errno = ENOSPC, -1;
+  if (grows(fd, length)) return errno = refusal(), -1;
   return NEXT(ftruncate)(fd, length);
 }
 
 int ftruncate64(int fd, off64_t length) {
-  if (grows(fd, length)) return errno = ENOSPC, -1;
+  if (grows(fd, length)) return errno = refusal(), -1;
   return NEXT(ftruncate64)(fd, length);
 }
 
 int fallocate(int fd, int mode, off_t offset, off_t len) {
-  if (granted(fd, offset, (long long)len, 1) < 0) return errno = ENOSPC, -1;
+  if (granted(fd, offset, (long long)len, 1) < 0) return errno = refusal(), -1;
   return NEXT(fallocate)(fd, mode, offset, len);
 }
 
 int fallocate64(int fd, int mode, off64_t offset, off64_t len) {
-  if (granted(fd, offset, (long long)len, 1) < 0) return errno = ENOSPC, -1;
+  if (granted(fd, offset, (long long)len, 1) < 0) return errno = refusal(), -1;
   return NEXT(fallocate64)(fd, mode, offset, len);
 }
 
 int posix_fallocate(int fd, off_t offset, off_t len) {
-  if (granted(fd, offset, (long long)len, 1) < 0) return ENOSPC;
+  if (granted(fd, offset, (long long)len, 1) < 0) return refusal();
   return NEXT(posix_fallocate)(fd, offset, len);
 }
 
 int posix_fallocate64(int fd, off64_t offset, off64_t len) {
-  if (granted(fd, offset, (long long)len, 1) < 0) return ENOSPC;
+  if (granted(fd, offset, (long long)len, 1) < 0) return refusal();
   return NEXT(posix_fallocate64)(fd, offset, len);
 }
 
@@ -237,18 +259,84 @@ static long long readable(int in, const void* offset, int wide, size_t count) {
 
 ssize_t sendfile(int out, int in, off_t* offset, size_t count) {
   const long long g = granted(out, -1, readable(in, offset, 0, count), 0);
-  ENOSPC_IF_NONE(g);
+  REFUSE_IF_NONE(g);
   return NEXT(sendfile)(out, in, offset, (size_t)g);
 }
 
 ssize_t sendfile64(int out, int in, off64_t* offset, size_t count) {
   const long long g = granted(out, -1, readable(in, offset, 1, count), 0);
-  ENOSPC_IF_NONE(g);
+  REFUSE_IF_NONE(g);
   return NEXT(sendfile64)(out, in, offset, (size_t)g);
 }
 
 ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t count, unsigned flags) {
   const long long g = granted(out, outOffset ? *outOffset : -1, readable(in, inOffset, 1, count), 0);
-  ENOSPC_IF_NONE(g);
+  REFUSE_IF_NONE(g);
   return NEXT(copy_file_range)(in, inOffset, out, outOffset, (size_t)g, flags);
+}
+
+/* ---- Another file system below QUORVEL_XDEV_UNDER ---- */
+
+/* Whether `path` (relative to the folder open as dirfd, or the current one) lies below the
+ * folder that stands for another file system. The path's folder is resolved, so that a name that
+ * does not exist yet is placed as well as one that does. -1 when no such folder is set. */
+static int on_other_disk(int dirfd, const char* path) {
+  const char* other = getenv("QUORVEL_XDEV_UNDER");
+  if (!other || !*other) return -1;
+  char base[PATH_MAX], full[2 * PATH_MAX + 2], folder[2 * PATH_MAX + 2], mount[PATH_MAX];
+  if (path[0] == '/') {
+    snprintf(full, sizeof full, "%s", path);
+  } else {
+    if (dirfd == AT_FDCWD) {
+      if (!getcwd(base, sizeof base)) return 0;
+    } else {
+      char link[64];
+      snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+      const ssize_t n = readlink(link, base, sizeof base - 1);
+      if (n <= 0) return 0;
+      base[n] = '\0';
+    }
+    snprintf(full, sizeof full, "%s/%s", base, path);
+  }
+  /* The folder that holds the name, resolved; the name itself may not exist. */
+  char* slash = strrchr(full, '/');
+  if (slash == full) snprintf(folder, sizeof folder, "/");
+  else {
+    *slash = '\0';
+    if (!realpath(full, folder)) snprintf(folder, sizeof folder, "%s", full);
+  }
+  if (!realpath(other, mount)) snprintf(mount, sizeof mount, "%s", other);
+  const size_t len = strlen(mount);
+  return strncmp(folder, mount, len) == 0 && (folder[len] == '/' || folder[len] == '\0');
+}
+
+/* Whether a rename or link between the two paths crosses into or out of the other file system. */
+static int crosses(int fromfd, const char* from, int tofd, const char* to) {
+  const int a = on_other_disk(fromfd, from);
+  return a >= 0 && a != on_other_disk(tofd, to);
+}
+
+int rename(const char* from, const char* to) {
+  if (crosses(AT_FDCWD, from, AT_FDCWD, to)) return errno = EXDEV, -1;
+  return NEXT(rename)(from, to);
+}
+
+int renameat(int fromfd, const char* from, int tofd, const char* to) {
+  if (crosses(fromfd, from, tofd, to)) return errno = EXDEV, -1;
+  return NEXT(renameat)(fromfd, from, tofd, to);
+}
+
+int renameat2(int fromfd, const char* from, int tofd, const char* to, unsigned flags) {
+  if (crosses(fromfd, from, tofd, to)) return errno = EXDEV, -1;
+  return NEXT(renameat2)(fromfd, from, tofd, to, flags);
+}
+
+int link(const char* from, const char* to) {
+  if (crosses(AT_FDCWD, from, AT_FDCWD, to)) return errno = EXDEV, -1;
+  return NEXT(link)(from, to);
+}
+
+int linkat(int fromfd, const char* from, int tofd, const char* to, int flags) {
+  if (crosses(fromfd, from, tofd, to)) return errno = EXDEV, -1;
+  return NEXT(linkat)(fromfd, from, tofd, to, flags);
 }
