@@ -405,11 +405,14 @@ int LibraryClose(void* cookie) {
 
 }  // namespace sim::excel
 
-// libxlsxwriter makes each of its temporary files through this function of its own, which the
-// stand-in provides in its place (the process's definition comes first): the file is made in the
-// folder the workbook names (its `tmpdir`), gone from it at once as the library's are, and written
-// with write(2), so that the host's refusal of any of its writes is noted for the making. The
-// library never fails on a file of this: one that could not be made takes nothing.
+// libxlsxwriter makes each of its temporary files through this public function of its own, and
+// calls it through the dynamic linker; this library, loaded before it, provides it in its place
+// (ExcelTest.AWorkbookIsMadeInTheUsersTemporaryFolder sees its writes). The file is made in the
+// folder the workbook names (its `tmpdir`), gone from it at once as the library's are, and
+// written with write(2), so that the host's refusal of any of its writes is noted for the making
+// with its cause; the library's stdio would drop it unsaid and put a part short in the package.
+// The library never fails on a file of this, nor prints: one that could not be made takes
+// nothing.
 extern "C" FILE* lxw_tmpfile(char* tmpdir) {
   using namespace sim::excel;
   std::error_code ec;
