@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -9,13 +11,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "platform/Windows.h"
 #include "sim/windows/DiskSpace.h"
+#include "sim/windows/Sandbox.h"
+#include "sim/windows/WritePoints.h"
 
 namespace sim::excel {
 
@@ -225,6 +232,13 @@ constexpr std::string_view kPart = ".part";
 
 std::string TemporaryFile(const std::string& hostPath) { return hostPath + std::string(kPart) + std::to_string(::getpid()); }
 
+// Whether the process of an id written in a temporary's name (decimal digits) has ended.
+bool Ended(const std::string& digits) {
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  const pid_t pid = static_cast<pid_t>(std::stol(digits));
+  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 // Removes the temporary files that writers killed part way left beside the target: those of a
 // file of its extension ("NAME.xlsx.partPID") whose process has ended. A write in progress in
 // a running process keeps its file, and so does any other file of the folder.
@@ -236,10 +250,7 @@ void RemoveLeftovers(const std::filesystem::path& target) {
     const size_t at = name.rfind(kPart);
     if (at == std::string::npos || at + kPart.size() == name.size()) continue;
     if (std::filesystem::path(name.substr(0, at)).extension() != target.extension()) continue;
-    const std::string digits = name.substr(at + kPart.size());
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) {
+    if (Ended(name.substr(at + kPart.size()))) {
       std::error_code ignored;
       std::filesystem::remove(it->path(), ignored);
     }
@@ -252,64 +263,232 @@ constexpr const char* kNoRoom =
     "small for the file or is full, RAM memory is low, or there is a permission problem with the "
     "drive the file is being saved to.";
 
-// A file of this process's own in the host's temporary folder, outside the sandbox, removed when
-// it goes; no path when none could be made.
-class HostTemporary {
+// What a write refused by the host with `hostErrno` says: Excel's words for a full disk, or that
+// the file cannot be written and why, in Windows' words where it has them.
+std::string Refusal(int hostErrno) {
+  if (sim::NoRoom(hostErrno)) return kNoRoom;
+  const char* cause = nullptr;
+  switch (hostErrno) {
+    case EACCES: case EPERM: case EISDIR: cause = "Access is denied."; break;
+    case EROFS: cause = "The media is write protected."; break;
+    case EFBIG: cause = "The file size exceeds the limit allowed and cannot be saved."; break;
+    case EIO: cause = "The request could not be performed because of an I/O device error."; break;
+    case ENOENT: case ENOTDIR: cause = "The system cannot find the path specified."; break;
+    default: break;
+  }
+  return std::string("the file cannot be written: ") + (cause ? cause : std::strerror(hostErrno));
+}
+
+[[noreturn]] void Refuse(int hostErrno) { throw WorkbookWriteError(Refusal(hostErrno)); }
+
+// ---- The making of a workbook: every file of it in a folder of the writing process's own in the
+// machine's temporary folder ----
+
+// A run's folder in the temporary folder: "~xlsx" and the process id.
+constexpr std::string_view kRunFolder = "~xlsx";
+
+// The host folder that a write's temporaries are made in: the machine's temporary folder (%TEMP%,
+// made when missing) while a machine is open, else the target's own folder.
+std::string TemporaryFolder(const std::string& hostPath) {
+  if (!sim::Sandbox::IsOpen()) return std::filesystem::path(hostPath).parent_path().string();
+  std::string windows;
+  platform::win::GetTempPath(windows);
+  if (!windows.empty() && windows.back() == '\\') windows.pop_back();
+  const std::string host = windows.empty() ? std::string() : sim::Sandbox::HostPath(windows);
+  if (host.empty()) throw WorkbookWriteError("the temporary folder " + windows + " is not a folder of the machine");
+  if (!platform::win::DirectoryExists(windows) && !platform::win::CreateDirectoryTree(windows) &&
+      !platform::win::DirectoryExists(windows))
+    throw WorkbookWriteError(platform::win::GetLastError() == platform::win::ERROR_DISK_FULL
+                                 ? std::string(kNoRoom)
+                                 : "the temporary folder " + windows + " cannot be created");
+  return host;
+}
+
+// Removes the folders that runs killed part way left in the temporary folder: those whose process
+// has ended. A running process's folder stays, and so does every other file.
+void RemoveEndedRuns(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kRunFolder, 0) != 0 || !Ended(name.substr(kRunFolder.size()))) continue;
+    std::error_code ignored;
+    if (it->is_directory(ignored)) std::filesystem::remove_all(it->path(), ignored);
+  }
+}
+
+// The folder of this process's write in progress, made empty, and removed with what it holds
+// when the write is over.
+class RunFolder {
  public:
-  HostTemporary() {
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec) return;
-    std::string path = (folder / "quorvel-xlsx-XXXXXX").string();
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) return;
-    ::close(fd);
-    path_ = std::move(path);
+  explicit RunFolder(const std::filesystem::path& temporaryFolder)
+      : path_((temporaryFolder / (std::string(kRunFolder) + std::to_string(::getpid()))).string()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);  // an earlier process's of the same id
+    sim::WritePoint("mkdir", path_);
+    if (::mkdir(path_.c_str(), 0777) != 0) Refuse(errno);
   }
-  ~HostTemporary() {
-    if (!path_.empty()) ::unlink(path_.c_str());
+  ~RunFolder() {
+    sim::WritePoint("rmdir", path_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
   }
-  HostTemporary(const HostTemporary&) = delete;
-  HostTemporary& operator=(const HostTemporary&) = delete;
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
   const std::string& Path() const { return path_; }
 
  private:
   std::string path_;
 };
 
-// Copies the bytes of `from` into a new file `to` in as many writes as the disk takes them: 0, or
-// the errno of the call that failed, and then no file at `to`.
-int CopyInto(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    return error;
+// The host's first refusal of a write of the making in progress on this thread: the library's
+// temporary files are written through it (lxw_tmpfile below), so that a refused write is known
+// with its cause, which the library itself neither checks nor tells.
+struct Making {
+  int error = 0;
+};
+thread_local Making* making = nullptr;
+
+void Note(int hostErrno) {
+  if (making && !making->error) making->error = hostErrno;
+}
+
+// A temporary file of the library: stdio's calls on it are these, on a host file open as `fd`
+// (-1: none could be made; what is written is dropped, the refusal is noted already).
+struct LibraryFile {
+  int fd;
+};
+
+ssize_t LibraryRead(void* cookie, char* buffer, size_t size) {
+  const int fd = static_cast<LibraryFile*>(cookie)->fd;
+  if (fd < 0) return 0;
+  ssize_t got;
+  while ((got = ::read(fd, buffer, size)) < 0 && errno == EINTR) {}
+  if (got < 0) Note(errno);
+  return got;
+}
+
+ssize_t LibraryWrite(void* cookie, const char* buffer, size_t size) {
+  const int fd = static_cast<LibraryFile*>(cookie)->fd;
+  if (fd < 0) return static_cast<ssize_t>(size);
+  for (size_t done = 0; done < size;) {
+    const ssize_t put = ::write(fd, buffer + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      Note(put < 0 ? errno : EIO);
+      return -1;
+    }
+    done += static_cast<size_t>(put);
   }
+  return static_cast<ssize_t>(size);
+}
+
+int LibrarySeek(void* cookie, off64_t* offset, int whence) {
+  const int fd = static_cast<LibraryFile*>(cookie)->fd;
+  if (fd < 0) {
+    *offset = 0;
+    return 0;
+  }
+  const off64_t at = ::lseek64(fd, *offset, whence);
+  if (at < 0) return -1;
+  *offset = at;
+  return 0;
+}
+
+int LibraryClose(void* cookie) {
+  auto* file = static_cast<LibraryFile*>(cookie);
+  if (file->fd >= 0) ::close(file->fd);
+  delete file;
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace sim::excel
+
+// libxlsxwriter makes each of its temporary files through this public function of its own, and
+// calls it through the dynamic linker; this library, loaded before it, provides it in its place
+// (ExcelTest.AWorkbookIsMadeInTheUsersTemporaryFolder sees its writes). The file is made in the
+// folder the workbook names (its `tmpdir`), gone from it at once as the library's are, and
+// written with write(2), so that the host's refusal of any of its writes is noted for the making
+// with its cause; the library's stdio would drop it unsaid and put a part short in the package.
+// The library never fails on a file of this, nor prints: one that could not be made takes
+// nothing.
+extern "C" FILE* lxw_tmpfile(char* tmpdir) {
+  using namespace sim::excel;
+  std::error_code ec;
+  const std::string folder = tmpdir && *tmpdir ? std::string(tmpdir) : std::filesystem::temp_directory_path(ec).string();
+  std::string path = folder + "/tmp.XXXXXX";
+  if (making) sim::WritePoint("create", path);
+  const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd >= 0)
+    ::unlink(path.c_str());
+  else if (making)
+    Note(errno);
+  else
+    return nullptr;
+  static const cookie_io_functions_t kFunctions = {LibraryRead, LibraryWrite, LibrarySeek, LibraryClose};
+  FILE* file = ::fopencookie(new LibraryFile{fd}, "w+", kFunctions);
+  if (!file && fd >= 0) ::close(fd);
+  return file;
+}
+
+namespace sim::excel {
+
+namespace {
+
+// Copies the bytes of the host file open as `in` (from its start) into a new file `to` in as
+// many writes as the disk takes them: 0, or the errno of the call that failed, and then no file
+// at `to`.
+int CopyInto(int in, const std::string& to) {
+  if (::lseek(in, 0, SEEK_SET) < 0) return errno;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) return errno;
   int error = sim::CopyHostBytes(in, out, UINT64_MAX);
-  ::close(in);
   if (::close(out) != 0 && !error) error = errno;
   if (error) ::unlink(to.c_str());
   return error;
 }
 
+// A host file descriptor closed when it goes.
+struct Fd {
+  int fd;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+};
+
 }  // namespace
 
 void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
   // No host file stands for the path (a device name such as COM1.xlsx): nothing is written
-  // anywhere, not even the temporary file.
+  // anywhere, not even a temporary file.
   if (hostPath.empty()) throw WorkbookWriteError("the file cannot be written");
+  // The writes of a process share its folder of temporaries: one at a time.
+  static std::mutex writing;
+  const std::lock_guard<std::mutex> lock(writing);
   RemoveLeftovers(hostPath);
-  // libxlsxwriter writes through stdio and tells a refused write only as a zip error, after
-  // cleaning up: the package is made in a host file of this process's own and then copied
-  // into place by calls whose errors are the disk's.
-  const HostTemporary package;
-  if (package.Path().empty()) throw WorkbookWriteError("the file cannot be created");
+  const std::string temporaries = TemporaryFolder(hostPath);
+  RemoveEndedRuns(temporaries);
+  const RunFolder run(temporaries);
+  // libxlsxwriter assembles the package in memory (a zip library's refusal would be said only
+  // as its code, and printed), its temporary files in the run's folder; the package is then
+  // written there and copied into place by calls whose errors are the disk's.
+  const Fd package(::memfd_create("xlsx", MFD_CLOEXEC));
+  if (package.fd < 0) Refuse(errno);
+  const std::string packageName = "/proc/self/fd/" + std::to_string(package.fd);
+  std::string tmpdir = run.Path();
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
-  lxw_workbook* book = workbook_new_opt(package.Path().c_str(), &options);
+  options.tmpdir = tmpdir.data();
+  Making made;
+  struct Current {
+    explicit Current(Making* m) { making = m; }
+    ~Current() { making = nullptr; }
+  } current(&made);
+  lxw_workbook* book = workbook_new_opt(packageName.c_str(), &options);
   if (!book) throw WorkbookWriteError("the file cannot be created");
   try {
     Writer writer(wb, book);
@@ -334,15 +513,22 @@ void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
     workbook_close(book);
     throw;
   }
-  lxw_error e = workbook_close(book);
-  if (e != LXW_NO_ERROR)
-    throw WorkbookWriteError(std::string("the file cannot be written: ") + lxw_strerror(e));
+  const lxw_error e = workbook_close(book);
+  if (made.error) Refuse(made.error);
+  if (e != LXW_NO_ERROR) throw WorkbookWriteError("the file cannot be written");
+  const std::string madePackage = run.Path() + "/" + std::filesystem::path(hostPath).filename().string();
+  sim::WritePoint("write-file", madePackage);
+  if (const int error = CopyInto(package.fd, madePackage)) Refuse(error);
+  const Fd in(::open(madePackage.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.fd < 0) Refuse(errno);
   const std::string temp = TemporaryFile(hostPath);
-  if (const int error = CopyInto(package.Path(), temp))
-    throw WorkbookWriteError(sim::NoRoom(error) ? kNoRoom : "the file cannot be written");
+  sim::WritePoint("copy", temp);
+  if (const int error = CopyInto(in.fd, temp)) Refuse(error);
+  sim::WritePoint("rename", hostPath);
   if (std::rename(temp.c_str(), hostPath.c_str()) != 0) {
+    const int error = errno;
     std::remove(temp.c_str());
-    throw WorkbookWriteError("the file cannot be written");
+    Refuse(error);
   }
 }
 

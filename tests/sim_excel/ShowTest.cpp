@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "platform/ComError.h"
 #include "platform/Windows.h"
@@ -21,6 +22,7 @@ using platform::Variant;
 
 namespace {
 const std::string kDocs = "C:\\Users\\user\\Documents\\";
+const std::string kTemp = "C:\\Users\\user\\AppData\\Local\\Temp";
 // Excel's words for a save that the disk has no room for.
 const std::string kNoRoom =
     "There is a problem saving the file. Usually this is because the disk or floppy disk is too small for the file or "
@@ -99,28 +101,28 @@ TEST_F(ExcelTest, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
                                               thesis}));
 }
 
-// On a disk with less room than the workbook needs (none, a little, most of it) the workbook is
-// refused in Excel's words for a full disk, and neither it nor its temporary file is left; with
-// room for all of it, it is written whole. The host's disk is the sandbox's drive.
+// On a disk with less room than the workbook's making needs (none, a little, part of each of its
+// files: the library's temporary files, the package, the copy beside the target) the workbook is
+// refused in Excel's words for a full disk, and neither it nor a temporary file is left; with room
+// for all of it, it is written whole. The host's disk is the sandbox's drive.
 TEST_F(ExcelTest, AWorkbookIsShownOnlyWhereTheDiskHasRoomForAllOfIt) {
-  FillReport(NewSheet());
-  app->SetVisible(true);
-  const long long size = static_cast<long long>(std::filesystem::file_size(host(kDocs + "Book1.xlsx")));
-  std::filesystem::remove(host(kDocs + "Book1.xlsx"));
   app->Quit();
-  // The package's creation time is written in it: its size may differ by a few bytes.
-  for (const long long room : {0LL, 100LL, size / 2, size - 200, size + 200}) {
-    SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(size));
-    OnAHostDiskWithRoom(root() + "/c", room, [&] {
-      std::string raised;
-      {
-        auto excel = platform::CreateObjectAs<xl::Application>("Excel.Application");
-        excel->Workbooks()->Add();
-        FillReport(excel->ActiveSheet());
-        raised = Raised([&] { excel->SetVisible(true); }).Description();
-        excel->Quit();
-      }
-      if (room < size) {
+  const auto show = [] {
+    auto excel = platform::CreateObjectAs<xl::Application>("Excel.Application");
+    excel->Workbooks()->Add();
+    FillReport(excel->ActiveSheet());
+    const std::string raised = Raised([&] { excel->SetVisible(true); }).Description();
+    excel->Quit();
+    return raised;
+  };
+  const std::vector<long long> rooms = RoomsMetBy(root() + "/c", [&] { show(); });
+  std::filesystem::remove(host(kDocs + "Book1.xlsx"));
+  ASSERT_GT(rooms.size(), 6u);  // none, the first write of each file, a spread, room to spare
+  for (size_t i = 0; i < rooms.size(); ++i) {
+    SCOPED_TRACE("room " + std::to_string(rooms[i]));
+    OnAHostDiskWithRoom(root() + "/c", rooms[i], [&] {
+      const std::string raised = show();
+      if (i + 1 < rooms.size()) {
         EXPECT_EQ(raised, "Microsoft Excel cannot show the workbook " + kDocs + "Book1.xlsx: " + kNoRoom);
         EXPECT_EQ(NamesIn(host(kDocs)), std::vector<std::string>{});
       } else {
@@ -128,20 +130,102 @@ TEST_F(ExcelTest, AWorkbookIsShownOnlyWhereTheDiskHasRoomForAllOfIt) {
         EXPECT_EQ(NamesIn(host(kDocs)), std::vector<std::string>{"Book1.xlsx"});
         EXPECT_EQ(sim::excel::DumpWorkbook(kDocs + "Book1.xlsx"), kReportDump);
       }
+      EXPECT_EQ(NamesIn(host(kTemp)), std::vector<std::string>{});
     });
   }
 }
 
-// A write refused for another cause is not said as a full disk: here a folder stands at the
-// name of the temporary file, and stays.
-TEST_F(ExcelTest, AWorkbookRefusedForAnotherCauseIsNotSaidAsAFullDisk) {
+// Every file of the making is in a folder of the process's own in the user's temporary folder:
+// the library's temporary files and the package are written there, and nothing is made in the
+// host's temporary folder (here a file stands at its name, so that nothing can be). The folder is
+// gone when the workbook is shown.
+TEST_F(ExcelTest, AWorkbookIsMadeInTheUsersTemporaryFolder) {
+  const std::string hostTemp = root() + "/host-temp-is-a-file";
+  std::ofstream(hostTemp) << "no folder";
+  const std::string log = root() + "/temp.log";
+  OnAHostDiskWithRoom(host(kTemp), 1LL << 40, [&] {
+    ::setenv("TMPDIR", hostTemp.c_str(), 1);
+    ::setenv("QUORVEL_NOSPACE_LOG", log.c_str(), 1);
+    FillReport(NewSheet());
+    EXPECT_EQ(Raised([&] { app->SetVisible(true); }).Description(), "");
+    EXPECT_EQ(sim::excel::DumpWorkbook(kDocs + "Book1.xlsx"), kReportDump);
+    EXPECT_EQ(NamesIn(host(kTemp)), std::vector<std::string>{});
+    // The run's folder in the log: "USED COUNT PATH" each write.
+    const std::string run = host(kTemp) + "/~xlsx" + std::to_string(::getpid()) + "/";
+    std::istringstream lines(slurp(log));
+    long long used, count;
+    std::string path;
+    int library = 0, package = 0, other = 0;
+    while (lines >> used >> count && std::getline(lines, path)) {
+      path.erase(0, path.find_first_not_of(' '));
+      if (path.rfind(run + "tmp.", 0) == 0) ++library;
+      else if (path == run + "Book1.xlsx") ++package;
+      else ++other;
+    }
+    EXPECT_GE(library, 8);  // the parts of the package: content types, relations, sheet, styles...
+    EXPECT_GE(package, 1);
+    EXPECT_EQ(other, 0);
+  });
+}
+
+// A write refused for another cause than room is said with its cause, in Windows' words, and
+// leaves nothing: refused in the temporary folder by the device (a file-size limit, an I/O error,
+// a write-protected disk), or beside the target where a folder stands at the name of its
+// temporary file (which stays).
+TEST_F(ExcelTest, AWorkbookRefusedForAnotherCauseSaysItsCause) {
+  const std::string cannot = "Microsoft Excel cannot show the workbook " + kDocs + "Book1.xlsx: the file cannot be written: ";
+  const struct {
+    const char* error;
+    const char* said;
+  } cases[] = {
+      {"EFBIG", "The file size exceeds the limit allowed and cannot be saved."},
+      {"EIO", "The request could not be performed because of an I/O device error."},
+      {"EROFS", "The media is write protected."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    OnAHostDiskWithRoom(host(kTemp), 0, [&] {
+      ::setenv("QUORVEL_NOSPACE_ERRNO", c.error, 1);
+      FillReport(NewSheet());
+      EXPECT_EQ(Raised([&] { app->SetVisible(true); }).Description(), cannot + c.said);
+      EXPECT_EQ(NamesIn(host(kTemp)), std::vector<std::string>{});
+      EXPECT_EQ(NamesIn(host(kDocs)), std::vector<std::string>{});
+    });
+  }
   FillReport(NewSheet());
   const std::string part = host(kDocs + "Book1.xlsx.part" + std::to_string(::getpid()));
   std::filesystem::create_directories(part);
-  EXPECT_EQ(Raised([&] { app->SetVisible(true); }).Description(),
-            "Microsoft Excel cannot show the workbook " + kDocs + "Book1.xlsx: the file cannot be written");
+  EXPECT_EQ(Raised([&] { app->SetVisible(true); }).Description(), cannot + "Access is denied.");
   EXPECT_TRUE(std::filesystem::is_directory(part));
   EXPECT_FALSE(std::filesystem::exists(host(kDocs + "Book1.xlsx")));
+  EXPECT_EQ(NamesIn(host(kTemp)), std::vector<std::string>{});
+}
+
+// The folder that a run killed while it made a workbook left in the temporary folder is removed
+// by the next workbook's write; a running process's folder stays, and so do the user's files.
+// A temporary folder that is missing is made.
+TEST_F(ExcelTest, AWriteRemovesTheFoldersOfKilledRuns) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string left = "~xlsx" + std::to_string(ended), running = "~xlsx" + std::to_string(::getppid());
+  for (const std::string& folder : {left, running, std::string("~xlsx-notes")}) {
+    std::filesystem::create_directories(host(kTemp) + "/" + folder);
+    std::ofstream(host(kTemp) + "/" + folder + "/Book1.xlsx") << "half a workbook";
+  }
+  std::ofstream(host(kTemp) + "/~xlsx" + std::to_string(ended) + ".txt") << "the user's";
+  FillReport(NewSheet());
+  app->SetVisible(true);
+  std::vector<std::string> kept{"~xlsx" + std::to_string(ended) + ".txt", "~xlsx-notes", running};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(NamesIn(host(kTemp)), kept);
+  // Without its temporary folder.
+  std::filesystem::remove_all(host(kTemp));
+  app->Workbooks()->Add();
+  FillReport(app->ActiveSheet());
+  EXPECT_EQ(Raised([&] { app->SetVisible(true); }).Description(), "");
+  EXPECT_EQ(sim::excel::DumpWorkbook(kDocs + "Book2.xlsx"), kReportDump);
+  EXPECT_EQ(NamesIn(host(kTemp)), std::vector<std::string>{});
 }
 
 TEST_F(ExcelTest, ShownFilesReadBackWithTheirFormats) {
