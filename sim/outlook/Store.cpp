@@ -213,7 +213,7 @@ std::string BuildingPath(const std::string& host) {
 
 // Removes what processes now gone left of the store `host` they were building (BuildingPath of
 // another process number, with its log, index or journal): a process killed while it made the
-// store leaves it, and no other process would ever take it up. A running process's stay.
+// store leaves it, and no other process would ever take it up. A running process's build stays.
 void RemoveDeadBuilds(const std::string& host) {
   const size_t slash = host.find_last_of('/');
   const std::string folder = host.substr(0, slash + 1);
@@ -285,7 +285,8 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
   std::shared_ptr<Store> s;
   try {
     const bool mayWrite = sim::MayWriteFile(windowsPath);
-    // A start that was killed after the store got its name leaves what it built it at too.
+    // A process killed after it linked the store into place left its build too, and the next
+    // one opens the store rather than makes it.
     if (mayWrite) RemoveDeadBuilds(host);
     if (!HoldsStoreOrItsCompanionsDo(host, mayWrite)) Raise(olerr::Exception, "not a store");
     // A file marked read-only, or one in a program folder, is opened for reading only, as

@@ -40,8 +40,6 @@ sqlite3* OpenConnection(const std::string& path, int flags, bool ofMachine) {
 
 SqliteStmt::SqliteStmt(sqlite3* db, const char* sql) : SqliteStmt(db, sql, false) {}
 
-SqliteStmt::SqliteStmt(sqlite3* db, const char* sql, OfMachine) : SqliteStmt(db, sql, true) {}
-
 SqliteStmt::SqliteStmt(sqlite3* db, const char* sql, bool ofMachine) : db_(db), ofMachine_(ofMachine) {
   if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
     Fail(db, std::string("prepare '") + sql + "'", ofMachine_);
@@ -122,8 +120,7 @@ SqliteDb::~SqliteDb() {
 CachedStmt SqliteDb::Cached(const char* sql) {
   for (auto& [text, stmt] : cached_)
     if (text == sql) return CachedStmt(*stmt);
-  cached_.emplace_back(sql, ofMachine_ ? std::make_unique<SqliteStmt>(db_, sql, SqliteStmt::OfMachine{})
-                                       : std::make_unique<SqliteStmt>(db_, sql));
+  cached_.emplace_back(sql, std::unique_ptr<SqliteStmt>(new SqliteStmt(db_, sql, ofMachine_)));
   return CachedStmt(*cached_.back().second);
 }
 

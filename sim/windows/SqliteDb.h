@@ -27,10 +27,6 @@ class SqliteError : public std::runtime_error {
 class SqliteStmt {
  public:
   SqliteStmt(sqlite3* db, const char* sql);
-  // A statement of the machine's database (SqliteDb::Prepare): a failure for want of room is
-  // said as Windows says a full disk.
-  struct OfMachine {};
-  SqliteStmt(sqlite3* db, const char* sql, OfMachine);
   SqliteStmt(const SqliteStmt&) = delete;
   SqliteStmt& operator=(const SqliteStmt&) = delete;
   ~SqliteStmt();
@@ -59,6 +55,9 @@ class SqliteStmt {
   std::vector<uint8_t> Blob(int col) const;
 
  private:
+  friend class SqliteDb;
+  // A statement of the machine's database (SqliteDb::Prepare, Cached): a failure for want of
+  // room is said as Windows says a full disk.
   SqliteStmt(sqlite3* db, const char* sql, bool ofMachine);
   void BindOne(int i, int v) { Bind(i, static_cast<int64_t>(v)); }
   void BindOne(int i, long v) { Bind(i, static_cast<int64_t>(v)); }
@@ -155,9 +154,7 @@ class SqliteDb {
   ~SqliteDb();
 
   void Exec(const std::string& sql);
-  SqliteStmt Prepare(const char* sql) {
-    return ofMachine_ ? SqliteStmt(db_, sql, SqliteStmt::OfMachine{}) : SqliteStmt(db_, sql);
-  }
+  SqliteStmt Prepare(const char* sql) { return SqliteStmt(db_, sql, ofMachine_); }
   // The statement of `sql`, prepared at its first use and kept until the connection closes,
   // for the queries of every file operation, whose preparing cost more than their running.
   // `sql` is a string literal (looked up by its address); one use of a statement ends before
