@@ -1,11 +1,14 @@
 #include "sim/outlook/Store.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <random>
+#include <set>
 #include <variant>
 
 #include "platform/ComError.h"
@@ -14,6 +17,7 @@
 #include "sim/outlook/Recurrence.h"
 #include "sim/outlook/StoreSql.h"
 #include "sim/windows/Companions.h"
+#include "sim/windows/DiskSpace.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/TextFold.h"
 #include "sim/windows/WriteAccess.h"
@@ -207,6 +211,31 @@ std::string BuildingPath(const std::string& host) {
          std::to_string(::getpid()) + ".tmp";
 }
 
+// Removes what processes now gone left of the store `host` they were building (BuildingPath of
+// another process number, with its log, index or journal): a process killed while it made the
+// store leaves it, and no other process would ever take it up. A running process's build stays.
+void RemoveDeadBuilds(const std::string& host) {
+  const size_t slash = host.find_last_of('/');
+  const std::string folder = host.substr(0, slash + 1);
+  const std::string prefix = "~" + host.substr(slash + 1) + ".";
+  std::set<std::string> dead;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || !sim::EqualsNoCase(name.substr(0, prefix.size()), prefix)) continue;
+    const size_t dot = name.find('.', prefix.size());
+    if (dot == std::string::npos) continue;
+    const std::string digits = name.substr(prefix.size(), dot - prefix.size());
+    const std::string rest = name.substr(dot);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (rest != ".tmp" && rest != ".tmp-wal" && rest != ".tmp-shm" && rest != ".tmp-journal") continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+      dead.insert(folder + name.substr(0, dot) + ".tmp");
+  }
+  for (const std::string& building : dead) sim::DiscardWithCompanions(building);
+}
+
 }  // namespace
 
 std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
@@ -217,6 +246,7 @@ std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
     Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
   const std::string building = BuildingPath(host);
   sim::DiscardWithCompanions(building);  // left by an earlier process of this id
+  RemoveDeadBuilds(host);
   try {
     {
       std::shared_ptr<Store> s(new Store(windowsPath, std::make_unique<StoreDb>(building, true)));
@@ -237,8 +267,11 @@ std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
     sim::SettleCompanions(host);
     // link() never replaces: a store another process made meanwhile stays as it is.
     sim::WritePoint("link", host);
-    if (::link(building.c_str(), host.c_str()) != 0 && errno != EEXIST)
+    if (::link(building.c_str(), host.c_str()) != 0 && errno != EEXIST) {
+      // A new name needs room in its folder, which a full disk may not have.
+      if (sim::NoRoom(errno)) RaiseNotEnoughDisk();
       Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
+    }
   } catch (...) {
     sim::DiscardWithCompanions(building);
     throw;
@@ -252,6 +285,9 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
   std::shared_ptr<Store> s;
   try {
     const bool mayWrite = sim::MayWriteFile(windowsPath);
+    // A process killed after it linked the store into place left its build too, and the next
+    // one opens the store rather than makes it.
+    if (mayWrite) RemoveDeadBuilds(host);
     if (!HoldsStoreOrItsCompanionsDo(host, mayWrite)) Raise(olerr::Exception, "not a store");
     // A file marked read-only, or one in a program folder, is opened for reading only, as
     // Outlook opens it.

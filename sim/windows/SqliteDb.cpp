@@ -3,21 +3,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sim/windows/DiskSpace.h"
 #include "sim/windows/WritePoints.h"
 
 namespace sim {
 
 namespace {
-[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-  throw SqliteError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
-                    db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
+// Windows' words for a full disk (ERROR_DISK_FULL).
+constexpr const char* kDiskFull = "There is not enough space on the disk.";
+
+// Whether the connection's last call failed for want of room: SQLite's disk-full error (a short
+// write), or an I/O error whose host call was refused for room (a log, its index or the file
+// that could not grow).
+bool WantOfRoom(sqlite3* db) {
+  const int rc = sqlite3_extended_errcode(db) & 0xFF;
+  return rc == SQLITE_FULL || (rc == SQLITE_IOERR && NoRoom(sqlite3_system_errno(db)));
+}
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what, bool ofMachine) {
+  if (!db) throw SqliteError(what + ": out of memory", SQLITE_NOMEM);
+  if (ofMachine && WantOfRoom(db)) throw SqliteError(kDiskFull, sqlite3_extended_errcode(db));
+  throw SqliteError(what + ": " + sqlite3_errmsg(db), sqlite3_extended_errcode(db));
 }
 
 // Opens the connection; raises (and leaves nothing open) when it cannot.
-sqlite3* OpenConnection(const std::string& path, int flags) {
+sqlite3* OpenConnection(const std::string& path, int flags, bool ofMachine) {
   sqlite3* db = nullptr;
   if (const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
-    std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+    std::string msg = !db ? "out of memory" : ofMachine && WantOfRoom(db) ? kDiskFull : sqlite3_errmsg(db);
     sqlite3_close(db);
     throw SqliteError("cannot open " + path + ": " + msg, rc);
   }
@@ -25,9 +38,11 @@ sqlite3* OpenConnection(const std::string& path, int flags) {
 }
 }  // namespace
 
-SqliteStmt::SqliteStmt(sqlite3* db, const char* sql) : db_(db) {
+SqliteStmt::SqliteStmt(sqlite3* db, const char* sql) : SqliteStmt(db, sql, false) {}
+
+SqliteStmt::SqliteStmt(sqlite3* db, const char* sql, bool ofMachine) : db_(db), ofMachine_(ofMachine) {
   if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-    Fail(db, std::string("prepare '") + sql + "'");
+    Fail(db, std::string("prepare '") + sql + "'", ofMachine_);
 }
 
 SqliteStmt::~SqliteStmt() { sqlite3_finalize(stmt_); }
@@ -55,7 +70,7 @@ bool SqliteStmt::Step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  Fail(db_, "step");
+  Fail(db_, "step", ofMachine_);
 }
 
 void SqliteStmt::Run() {
@@ -76,20 +91,24 @@ std::vector<uint8_t> SqliteStmt::Blob(int col) const {
 }
 
 SqliteDb::SqliteDb(const std::string& path, bool create)
-    : db_(OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0))) {
+    : db_(OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0), true)),
+      ofMachine_(true) {
   sqlite3_busy_timeout(db_, 30000);
   try {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
-  } catch (...) {
+  } catch (const SqliteError& e) {
     sqlite3_close_v2(db_);  // the destructor does not run for a constructor that throws
+    throw SqliteError("cannot open " + path + ": " + e.what(), e.Code());
+  } catch (...) {
+    sqlite3_close_v2(db_);
     throw;
   }
 }
 
 SqliteDb::SqliteDb(const std::string& path, AsItIs options)
-    : db_(OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX)) {
+    : db_(OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, false)) {
   sqlite3_busy_timeout(db_, options.busyTimeoutMs);
 }
 
@@ -101,7 +120,7 @@ SqliteDb::~SqliteDb() {
 CachedStmt SqliteDb::Cached(const char* sql) {
   for (auto& [text, stmt] : cached_)
     if (text == sql) return CachedStmt(*stmt);
-  cached_.emplace_back(sql, std::make_unique<SqliteStmt>(db_, sql));
+  cached_.emplace_back(sql, std::unique_ptr<SqliteStmt>(new SqliteStmt(db_, sql, ofMachine_)));
   return CachedStmt(*cached_.back().second);
 }
 
@@ -110,6 +129,7 @@ void SqliteDb::Exec(const std::string& sql) {
   if (const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
     std::string msg = err ? err : "error";
     sqlite3_free(err);
+    if (ofMachine_ && WantOfRoom(db_)) throw SqliteError(kDiskFull, sqlite3_extended_errcode(db_));
     throw SqliteError(msg + " in '" + sql + "'", sqlite3_extended_errcode(db_));
   }
 }

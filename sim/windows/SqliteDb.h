@@ -55,6 +55,10 @@ class SqliteStmt {
   std::vector<uint8_t> Blob(int col) const;
 
  private:
+  friend class SqliteDb;
+  // A statement of the machine's database (SqliteDb::Prepare, Cached): a failure for want of
+  // room is said as Windows says a full disk.
+  SqliteStmt(sqlite3* db, const char* sql, bool ofMachine);
   void BindOne(int i, int v) { Bind(i, static_cast<int64_t>(v)); }
   void BindOne(int i, long v) { Bind(i, static_cast<int64_t>(v)); }
   void BindOne(int i, long long v) { Bind(i, static_cast<int64_t>(v)); }
@@ -68,6 +72,7 @@ class SqliteStmt {
 
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
+  bool ofMachine_ = false;
 };
 
 // BEGIN IMMEDIATE .. COMMIT on a connection of Db, rolled back unless committed. A transaction
@@ -132,7 +137,10 @@ int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, s
 class SqliteDb {
  public:
   // Opens (creating when asked) the database file with WAL journaling and a busy timeout,
-  // so that several processes can share it.
+  // so that several processes can share it: the machine's own database. A failure for want of
+  // room (SQLite's disk-full error, or the host's ENOSPC or EDQUOT under an I/O error) is said
+  // as Windows says a full disk, "There is not enough space on the disk.", by the connection
+  // and by its statements (Prepare, Cached).
   SqliteDb(const std::string& path, bool create);
   // A connection to an existing database file of another kind (a store, an .mdb) for a short
   // look at it: opened as it is, no setting changed, waiting up to `busyTimeoutMs` for another
@@ -146,7 +154,7 @@ class SqliteDb {
   ~SqliteDb();
 
   void Exec(const std::string& sql);
-  SqliteStmt Prepare(const char* sql) { return SqliteStmt(db_, sql); }
+  SqliteStmt Prepare(const char* sql) { return SqliteStmt(db_, sql, ofMachine_); }
   // The statement of `sql`, prepared at its first use and kept until the connection closes,
   // for the queries of every file operation, whose preparing cost more than their running.
   // `sql` is a string literal (looked up by its address); one use of a statement ends before
@@ -160,6 +168,7 @@ class SqliteDb {
  private:
   friend class NestedTransaction<SqliteDb>;
   sqlite3* db_ = nullptr;
+  bool ofMachine_ = false;
   int transactionDepth_ = 0;
   std::vector<std::pair<const char*, std::unique_ptr<SqliteStmt>>> cached_;
 };

@@ -23,6 +23,11 @@
  * from a path below it to one outside it, or the other way, fails with EXDEV, as between two
  * mounted file systems. Independent of the limits above.
  *
+ * QUORVEL_NOSPACE_LINK=1 makes a hard link into a folder below QUORVEL_NOSPACE_UNDER fail with the
+ * error of a refused write (ENOSPC, or QUORVEL_NOSPACE_ERRNO's), as on a disk whose last free
+ * block another program took after the linked file was written: the folder has no room for
+ * another entry. Independent of the limits above.
+ *
  * QUORVEL_NOSPACE_LOG=FILE appends a line "USED COUNT PATH" for each write below the folder that
  * needs room (USED: the bytes used before it), so that a run without a limit tells the amounts
  * of room at which a given write is met.
@@ -278,11 +283,9 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
 /* ---- Another file system below QUORVEL_XDEV_UNDER ---- */
 
 /* Whether `path` (relative to the folder open as dirfd, or the current one) lies below the
- * folder that stands for another file system. The path's folder is resolved, so that a name that
- * does not exist yet is placed as well as one that does. -1 when no such folder is set. */
-static int on_other_disk(int dirfd, const char* path) {
-  const char* other = getenv("QUORVEL_XDEV_UNDER");
-  if (!other || !*other) return -1;
+ * folder `other`. The path's folder is resolved, so that a name that does not exist yet is placed
+ * as well as one that does. */
+static int in_folder(int dirfd, const char* path, const char* other) {
   char base[PATH_MAX], full[2 * PATH_MAX + 2], folder[2 * PATH_MAX + 2], mount[PATH_MAX];
   if (path[0] == '/') {
     snprintf(full, sizeof full, "%s", path);
@@ -310,6 +313,13 @@ static int on_other_disk(int dirfd, const char* path) {
   return strncmp(folder, mount, len) == 0 && (folder[len] == '/' || folder[len] == '\0');
 }
 
+/* Whether `path` lies below the folder that stands for another file system; -1 when no such
+ * folder is set. */
+static int on_other_disk(int dirfd, const char* path) {
+  const char* other = getenv("QUORVEL_XDEV_UNDER");
+  return other && *other ? in_folder(dirfd, path, other) : -1;
+}
+
 /* Whether a rename or link between the two paths crosses into or out of the other file system. */
 static int crosses(int fromfd, const char* from, int tofd, const char* to) {
   const int a = on_other_disk(fromfd, from);
@@ -331,12 +341,24 @@ int renameat2(int fromfd, const char* from, int tofd, const char* to, unsigned f
   return NEXT(renameat2)(fromfd, from, tofd, to, flags);
 }
 
+static int entry_refused(int dirfd, const char* path);
+
 int link(const char* from, const char* to) {
   if (crosses(AT_FDCWD, from, AT_FDCWD, to)) return errno = EXDEV, -1;
+  if (entry_refused(AT_FDCWD, to)) return errno = refusal(), -1;
   return NEXT(link)(from, to);
 }
 
 int linkat(int fromfd, const char* from, int tofd, const char* to, int flags) {
   if (crosses(fromfd, from, tofd, to)) return errno = EXDEV, -1;
+  if (entry_refused(tofd, to)) return errno = refusal(), -1;
   return NEXT(linkat)(fromfd, from, tofd, to, flags);
+}
+
+/* ---- No room for another entry in a folder below QUORVEL_NOSPACE_UNDER ---- */
+
+/* Whether a new name at `path` is refused (QUORVEL_NOSPACE_LINK). */
+static int entry_refused(int dirfd, const char* path) {
+  const char* on = getenv("QUORVEL_NOSPACE_LINK");
+  return on && *on && strcmp(on, "0") != 0 && under() && in_folder(dirfd, path, under()) == 1;
 }

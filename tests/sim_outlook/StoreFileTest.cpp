@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
@@ -140,6 +142,39 @@ TEST_F(StoreFile, AStoreOpenedForReadingOnlyLeavesNothingBesideItsFile) {
   EXPECT_EQ(Subjects(*Store(2)->Folders()->Item("Entries")->Items()), (std::vector<std::string>{"kept"}));
   ns->RemoveStore(Store(2));
   EXPECT_EQ(Companions("C:\\Data\\kept.pst"), "");
+}
+
+// A store is built beside its name ("~NAME.PID.tmp") and then linked into place: what a process
+// killed meanwhile left of it goes when the store is made or opened again, by a process whose
+// number tells that its maker is gone; a running process's build stays, and so do other files.
+TEST_F(StoreFile, WhatAGoneProcessLeftOfAStoreItWasMakingGoesWhenTheStoreIsMadeOrOpened) {
+  ASSERT_TRUE(win::CreateDirectoryTree("C:\\Data"));
+  ns->AddStore("C:\\Data\\old.pst");
+  ns->RemoveStore(Store(2));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string gone = std::to_string(child), running = std::to_string(::getppid());
+  const std::string folder = fs::path(sim::Sandbox::HostPath("C:\\Data\\old.pst")).parent_path().string();
+  for (const char* store : {"new.pst", "old.pst"}) {  // made by AddStore, and opened
+    SCOPED_TRACE(store);
+    const std::string name = store;
+    const std::vector<std::string> removed = {"~" + name + "." + gone + ".tmp", "~" + name + "." + gone + ".tmp-wal",
+                                              "~" + name + "." + gone + ".tmp-shm",
+                                              "~" + name + "." + gone + ".tmp-journal"};
+    const std::vector<std::string> kept = {"~" + name + "." + running + ".tmp", "~" + name + "." + running + ".tmp-wal",
+                                           "~" + name + ".12ab.tmp", "~" + name + "." + gone + ".txt",
+                                           "~other.pst." + gone + ".tmp", name + "." + gone + ".tmp"};
+    for (const auto& file : removed) std::ofstream(folder + "/" + file) << "part of a store";
+    for (const auto& file : kept) std::ofstream(folder + "/" + file) << "part of a store";
+    ns->AddStore("C:\\Data\\" + name);
+    ASSERT_EQ(ns->Folders()->Count(), 2);
+    for (const auto& file : removed) EXPECT_FALSE(fs::exists(folder + "/" + file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(folder + "/" + file)) << file;
+    ns->RemoveStore(Store(2));
+    for (const auto& file : kept) fs::remove(folder + "/" + file);
+  }
 }
 
 }  // namespace
