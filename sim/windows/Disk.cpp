@@ -400,7 +400,7 @@ bool RemoveDirectory(const std::string& path) {
     std::error_code ec;
     if (!fs::is_empty(r.host, ec)) return Fail(ERROR_DIR_NOT_EMPTY);
     sim::WritePoint("rmdir", r.host);
-    if (::rmdir(r.host.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
+    if (::rmdir(r.host.c_str()) != 0) return Fail(HostError(errno, ERROR_ACCESS_DENIED));
     Forget(m, r.key);
     return Succeed();
   });
@@ -418,7 +418,7 @@ bool DeleteFile(const std::string& path) {
     // The file goes with its companions; one that a connection elsewhere keeps open stays.
     if (const Companions c = sim::SettleCompanions(r.host); c != Companions::None) return Fail(UnsettledError(c));
     sim::WritePoint("delete", r.host);
-    if (::unlink(r.host.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
+    if (::unlink(r.host.c_str()) != 0) return Fail(HostError(errno, ERROR_ACCESS_DENIED));
     Forget(m, r.key);
     return Succeed();
   });
@@ -645,7 +645,7 @@ int ShFileOperationDelete(const std::string& path) {
       sim::WritePoint("delete", r.host);
       std::error_code ec;
       fs::remove_all(r.host, ec);
-      if (ec) return Fail(result = ERROR_ACCESS_DENIED);
+      if (ec) return Fail(result = static_cast<int>(HostError(ec.value(), ERROR_ACCESS_DENIED)));
       Forget(m, r.key);
     }
     return Succeed();
