@@ -16,9 +16,11 @@ std::string GetSpecialFolder(int code);
 // normally); the result is ignored. Not guarded.
 void ShellOpen(const std::string& target);
 
-// VB's FileCopy: copies a file, replacing an existing one. Raises 53 (File not found) for a
-// missing source, 76 (Path not found) for a missing folder, 61 (Disk full) for a full disk, 70
-// (Permission denied) otherwise, as for a target that is in use. Not guarded.
+// VB's FileCopy: copies a file, replacing an existing one; a copy that fails leaves no file at
+// the target. Raises 53 (File not found) for a missing source, 76 (Path not found) for a missing
+// folder, 61 (Disk full) for a full disk, 57 (Device I/O error) for a failing device, Windows' own
+// error and words for a file too large for the disk, 70 (Permission denied) otherwise, as for a
+// target that is in use. Not guarded.
 void FileCopy(const std::string& from, const std::string& to);
 
 // What RemoveLeftover found at its path.

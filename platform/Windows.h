@@ -18,11 +18,14 @@ constexpr long ERROR_FILE_NOT_FOUND = 2;
 constexpr long ERROR_PATH_NOT_FOUND = 3;
 constexpr long ERROR_ACCESS_DENIED = 5;
 constexpr long ERROR_INVALID_HANDLE = 6;
+constexpr long ERROR_NOT_SAME_DEVICE = 17;  // a move to another volume without MOVEFILE_COPY_ALLOWED
+constexpr long ERROR_WRITE_PROTECT = 19;
 constexpr long ERROR_SHARING_VIOLATION = 32;
 constexpr long ERROR_HANDLE_DISK_FULL = 39;  // an older file system's full disk
 constexpr long ERROR_INVALID_PARAMETER = 87;
 constexpr long ERROR_DISK_FULL = 112;
 constexpr long ERROR_ALREADY_EXISTS = 183;
+constexpr long ERROR_FILE_TOO_LARGE = 223;
 constexpr long ERROR_MORE_DATA = 234;
 constexpr long ERROR_NO_MORE_ITEMS = 259;
 constexpr long ERROR_FILE_EXISTS = 80;
@@ -31,6 +34,11 @@ constexpr long ERROR_BAD_NETPATH = 53;
 constexpr long ERROR_INVALID_NAME = 123;
 constexpr long ERROR_DIRECTORY = 267;
 constexpr long ERROR_KEY_DELETED = 1018;
+constexpr long ERROR_IO_DEVICE = 1117;
+
+// FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM): Windows' English text of an error code, with its
+// full stop ("There is not enough space on the disk."); "" for a code without one here.
+std::string FormatMessage(long code);
 
 // ---- Registry ----
 enum class Hive { ClassesRoot, CurrentUser, LocalMachine };
@@ -104,11 +112,15 @@ bool CreateDirectoryTree(const std::string& path);
 bool RemoveDirectory(const std::string& path);  // an empty folder only
 bool DeleteFile(const std::string& path);
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+// MoveFile: MoveFileEx with MOVEFILE_COPY_ALLOWED (a file may go to another volume, a folder not).
 bool MoveFile(const std::string& from, const std::string& to);
-// MoveFileEx: without flags as MoveFile; with MOVEFILE_REPLACE_EXISTING a file takes the place
-// of an existing file in one step (never a folder's, nor a read-only file's: ERROR_ACCESS_DENIED).
+// MoveFileEx: with MOVEFILE_REPLACE_EXISTING a file takes the place of an existing file in one
+// step (never a folder's, nor a read-only file's: ERROR_ACCESS_DENIED).
 constexpr uint32_t MOVEFILE_REPLACE_EXISTING = 0x1;
-// A move to another volume is made as a copy and a deletion (a move on one volume stays a rename).
+// A file moved to another volume is copied there and its source deleted (a move on one volume
+// stays a rename): the target is whole or not there, and a source that cannot be deleted stays
+// while the move succeeds. A folder cannot go to another volume (ERROR_ACCESS_DENIED); without
+// the flag nothing can (ERROR_NOT_SAME_DEVICE).
 constexpr uint32_t MOVEFILE_COPY_ALLOWED = 0x2;
 bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags);
 long GetLastError();

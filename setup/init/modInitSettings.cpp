@@ -32,15 +32,6 @@ void MakeFolder(const std::string& path) {
     throw platform::ComError::Vb(platform::errnum::PathFileAccessError);
 }
 
-void Copy(const std::string& from, const std::string& to) {
-  if (win::CopyFile(from, to, false)) return;
-  switch (win::GetLastError()) {
-    case win::ERROR_FILE_NOT_FOUND: throw platform::ComError::Vb(platform::errnum::FileNotFound);
-    case win::ERROR_DISK_FULL: throw platform::ComError::Vb(platform::errnum::DiskFull);
-    default: throw platform::ComError::Vb(platform::errnum::PermissionDenied);
-  }
-}
-
 }  // namespace
 
 void SetupUserSettings() {
@@ -75,7 +66,7 @@ void UpdateReports() {
   const std::string reports = user + "\\Nordavex\\Quorvel\\reports";
   const std::string update = source + "\\" + quorvel::ReportsUpdateFolder + "\\";
   for (const char* database : quorvel::ReportDatabases)
-    g([&] { Copy(update + database, reports + "\\" + database); });
+    g([&] { modSystem::FileCopy(update + database, reports + "\\" + database); });
   g([&] {
     if (!FolderFound(reports + "\\templates")) MakeFolder(reports + "\\templates");
   });
@@ -87,7 +78,7 @@ void UpdateReports() {
       win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM | win::FILE_ATTRIBUTE_DIRECTORY;
   for (const auto& file : found) {
     if (file.Attributes & notNormal) continue;
-    g([&] { Copy(templates + file.FileName, reports + "\\templates\\" + file.FileName); });
+    g([&] { modSystem::FileCopy(templates + file.FileName, reports + "\\templates\\" + file.FileName); });
   }
 }
 

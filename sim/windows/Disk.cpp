@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include <unistd.h>
@@ -49,18 +50,10 @@ bool Succeed() {
   return true;
 }
 
-// Windows' error for a host call that failed with `hostErrno`: no room or no quota left is a full
-// disk, a refusal of access (or of a read-only file system) is access denied; anything else
-// `otherwise`, the call's own error.
-long HostError(int hostErrno, long otherwise) {
-  if (sim::NoRoom(hostErrno)) return ERROR_DISK_FULL;
-  switch (hostErrno) {
-    case EACCES:
-    case EPERM:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    default: return otherwise;
-  }
-}
+using sim::HostError;
+
+// VB's "Device I/O error".
+constexpr int32_t kDeviceIoError = 57;
 
 // The error for a path that names nothing: its folder is missing, or only the last part is.
 long MissingError(const ResolvedPath& r) {
@@ -174,15 +167,18 @@ class HostFd {
 
 // Copies a file's bytes with the source's permissions, in two halves with a write point between
 // them, so that a process killed there leaves the part-written target that a copy ended by a
-// kill leaves. 0, or the errno of the host call that failed; a target that is the source itself
-// (a link to it) is left as it is (EEXIST).
-int CopyBytes(const std::string& from, const std::string& to) {
+// kill leaves. 0, or the errno of the host call that failed; `opened` tells whether the target
+// was opened, and so may hold part of the copy or have lost what it held. A target that is the
+// source itself (a link to it) is left as it is (EEXIST).
+int CopyBytes(const std::string& from, const std::string& to, bool& opened) {
+  opened = false;
   const HostFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat source, target;
   if (in.get() < 0 || ::fstat(in.get(), &source) != 0) return errno;
   HostFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (out.get() < 0 || ::fstat(out.get(), &target) != 0) return errno;
   if (source.st_dev == target.st_dev && source.st_ino == target.st_ino) return EEXIST;
+  opened = true;
   if (::ftruncate(out.get(), 0) != 0 || ::fchmod(out.get(), source.st_mode & 07777) != 0) return errno;
   if (const int error = sim::CopyHostBytes(in.get(), out.get(), static_cast<uint64_t>(source.st_size) / 2))
     return error;
@@ -196,6 +192,18 @@ uint64_t SizeOf(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
+// Copies a file of the drive to the host path `to` as Windows' copy writes its target, which
+// frees the `freed` bytes of a file it replaces first: a full drive refuses a copy larger than
+// that once the target is open (ENOSPC). 0 or the errno of the failure; `opened` as CopyBytes.
+int CopyOnDrive(Machine& m, const std::string& from, const std::string& to, uint64_t freed, bool& opened) {
+  opened = true;
+  if (SizeOf(from) > freed && sim::DiskFull(m)) return ENOSPC;
+  return CopyBytes(from, to, opened);
+}
+
+// The temporary that a file is written to beside `host` before it takes that name.
+std::string TemporaryBeside(const std::string& host) { return host + ".~" + std::to_string(::getpid()); }
+
 // The error of a file whose companions could not be moved into it: another connection keeps
 // them, or the disk has no room for them in the file.
 long UnsettledError(Companions c) { return c == Companions::NoSpace ? ERROR_DISK_FULL : ERROR_SHARING_VIOLATION; }
@@ -203,10 +211,19 @@ long UnsettledError(Companions c) { return c == Companions::NoSpace ? ERROR_DISK
 // VB's file errors for a path that cannot be opened for reading or writing.
 [[noreturn]] void RaiseFileError(int32_t number) { throw ComError::Vb(number); }
 
-// VB's error for bytes that the host refused with `hostErrno`: "Disk full" when it had no room.
+// VB's error for bytes that the host refused with `hostErrno`, by Windows' code of the refusal:
+// "Disk full" for no room, "Device I/O error", "Permission denied" for a write-protected disk, a
+// code VB has no number of its own for as that Windows error (HRESULT_FROM_WIN32) with Windows'
+// text, and "Path/File access error" for any other.
 [[noreturn]] void RaiseWriteError(int hostErrno) {
-  RaiseFileError(HostError(hostErrno, ERROR_SUCCESS) == ERROR_DISK_FULL ? errnum::DiskFull
-                                                                         : errnum::PathFileAccessError);
+  switch (const long code = HostError(hostErrno, ERROR_SUCCESS)) {
+    case ERROR_DISK_FULL: RaiseFileError(errnum::DiskFull);
+    case ERROR_IO_DEVICE: RaiseFileError(kDeviceIoError);
+    case ERROR_WRITE_PROTECT: RaiseFileError(errnum::PermissionDenied);
+    case ERROR_FILE_TOO_LARGE:
+      throw ComError(static_cast<int32_t>(0x80070000u | static_cast<uint32_t>(code)), FormatMessage(code));
+    default: RaiseFileError(errnum::PathFileAccessError);
+  }
 }
 
 // Bytes to be written to the machine's drive need space on it.
@@ -275,6 +292,30 @@ Machine& RequireMachine(MachineRef& m) {
 }  // namespace
 
 long GetLastError() { return sim::LastErrorCode(); }
+
+std::string FormatMessage(long code) {
+  static const std::unordered_map<long, const char*> texts = {
+      {ERROR_SUCCESS, "The operation completed successfully."},
+      {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
+      {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
+      {ERROR_ACCESS_DENIED, "Access is denied."},
+      {ERROR_INVALID_HANDLE, "The handle is invalid."},
+      {ERROR_NOT_SAME_DEVICE, "The system cannot move the file to a different disk drive."},
+      {ERROR_WRITE_PROTECT, "The media is write protected."},
+      {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
+      {ERROR_HANDLE_DISK_FULL, "The disk is full."},
+      {ERROR_FILE_EXISTS, "The file exists."},
+      {ERROR_DISK_FULL, "There is not enough space on the disk."},
+      {ERROR_INVALID_NAME, "The filename, directory name, or volume label syntax is incorrect."},
+      {ERROR_DIR_NOT_EMPTY, "The directory is not empty."},
+      {ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists."},
+      {ERROR_FILE_TOO_LARGE, "The file size exceeds the limit allowed and cannot be saved."},
+      {ERROR_DIRECTORY, "The directory name is invalid."},
+      {ERROR_IO_DEVICE, "The request could not be performed because of an I/O device error."},
+  };
+  const auto it = texts.find(code);
+  return it == texts.end() ? std::string() : it->second;
+}
 
 uint32_t GetFileAttributes(const std::string& path) {
   uint32_t result = INVALID_FILE_ATTRIBUTES;
@@ -359,7 +400,7 @@ bool RemoveDirectory(const std::string& path) {
     std::error_code ec;
     if (!fs::is_empty(r.host, ec)) return Fail(ERROR_DIR_NOT_EMPTY);
     sim::WritePoint("rmdir", r.host);
-    if (::rmdir(r.host.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
+    if (::rmdir(r.host.c_str()) != 0) return Fail(HostError(errno, ERROR_ACCESS_DENIED));
     Forget(m, r.key);
     return Succeed();
   });
@@ -377,7 +418,7 @@ bool DeleteFile(const std::string& path) {
     // The file goes with its companions; one that a connection elsewhere keeps open stays.
     if (const Companions c = sim::SettleCompanions(r.host); c != Companions::None) return Fail(UnsettledError(c));
     sim::WritePoint("delete", r.host);
-    if (::unlink(r.host.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
+    if (::unlink(r.host.c_str()) != 0) return Fail(HostError(errno, ERROR_ACCESS_DENIED));
     Forget(m, r.key);
     return Succeed();
   });
@@ -418,15 +459,13 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
       return Fail(UnsettledError(c));
     if (const Companions c = sim::SettleCompanions(dst.host); c != Companions::None) return Fail(UnsettledError(c));
     sim::WritePoint("copy", dst.host);
-    // A file replaced gives its space to the copy first: only a copy larger than it needs more.
-    const uint64_t needed = SizeOf(src.host), freed = dst.exists ? SizeOf(dst.host) : 0;
-    if (const int error = needed > freed && sim::DiskFull(m) ? ENOSPC : CopyBytes(src.host, dst.host)) {
-      const long code = HostError(error, ERROR_ACCESS_DENIED);
-      // Windows' copy opens the target afresh and deletes it when the disk cannot take the
-      // bytes: no part of a copy is left, nor the file it replaced.
+    bool opened = false;
+    if (const int error = CopyOnDrive(m, src.host, dst.host, dst.exists ? SizeOf(dst.host) : 0, opened)) {
+      // Windows' copy opens the target afresh and deletes a target it could not finish, whatever
+      // stopped it: no part of a copy is left, nor the file it replaced.
       std::error_code ignored;
-      if (code == ERROR_DISK_FULL && fs::remove(dst.host, ignored)) Forget(m, dst.key);
-      return Fail(code);
+      if (opened && fs::remove(dst.host, ignored)) Forget(m, dst.key);
+      return Fail(HostError(error, ERROR_ACCESS_DENIED));
     }
     std::error_code ec;
     fs::last_write_time(dst.host, fs::last_write_time(src.host, ec), ec);
@@ -439,10 +478,54 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   });
 }
 
-bool MoveFile(const std::string& from, const std::string& to) { return MoveFileEx(from, to, 0); }
+bool MoveFile(const std::string& from, const std::string& to) {
+  return MoveFileEx(from, to, MOVEFILE_COPY_ALLOWED);
+}
+
+namespace {
+
+// A file moved to another file system as Windows moves it there, by a copy and a deletion: the
+// copy is made beside the target and renamed onto it, so that the target is whole or not there
+// (as it was), and then the source goes. A source that cannot be deleted stays and the move
+// still succeeds, as on Windows. The target takes the source's attributes and time.
+bool MoveAcross(Machine& m, const ResolvedPath& src, const ResolvedPath& dst) {
+  // The copy replaces the target as Windows' copy would, never a hidden file.
+  if (dst.exists && (AttributesOf(m, dst) & FILE_ATTRIBUTE_HIDDEN)) return Fail(ERROR_ACCESS_DENIED);
+  const std::string temporary = TemporaryBeside(dst.host);
+  sim::WritePoint("copy", temporary);
+  bool opened = false;
+  if (const int error = CopyOnDrive(m, src.host, temporary, dst.exists ? SizeOf(dst.host) : 0, opened)) {
+    if (opened) ::unlink(temporary.c_str());
+    return Fail(HostError(error, ERROR_ACCESS_DENIED));
+  }
+  std::error_code ec;
+  fs::last_write_time(temporary, fs::last_write_time(src.host, ec), ec);
+  sim::WritePoint("rename", dst.host);
+  if (::rename(temporary.c_str(), dst.host.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return Fail(HostError(error, ERROR_ACCESS_DENIED));
+  }
+  // The source is deleted as DeleteFile deletes it: a read-only file or a loaded module stays.
+  bool deleted = false;
+  if (!IsReadOnly(m, src) && !sim::IsLoadedModule(src.host)) {
+    sim::WritePoint("delete", src.host);
+    deleted = ::unlink(src.host.c_str()) == 0;
+  }
+  sim::SqliteDb::Transaction t(m.Db());
+  Forget(m, dst.key);
+  if (deleted)
+    Rename(m, src.key, dst.key);
+  else if (auto bits = Stored(m, src.key))
+    Store(m, dst.key, *bits);
+  t.Commit();
+  return Succeed();
+}
+
+}  // namespace
 
 bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) {
-  const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
+  const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0, copyAllowed = (flags & MOVEFILE_COPY_ALLOWED) != 0;
   return WithMachine([&](Machine& m) {
     ResolvedPath src = sim::ResolvePath(m, from);
     if (const long e = DeviceInTheWay(src, ERROR_ACCESS_DENIED)) return Fail(e);
@@ -480,7 +563,12 @@ bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) 
       target = (fs::path(dst.host).parent_path() / full.parts.back()).string();
     }
     sim::WritePoint("move", target);
-    if (::rename(src.host.c_str(), target.c_str()) != 0) return Fail(HostError(errno, ERROR_ACCESS_DENIED));
+    if (::rename(src.host.c_str(), target.c_str()) != 0) {
+      const int error = errno;
+      // Another file system: a file may get there by a copy when the flag allows it, a folder never.
+      if (error == EXDEV && copyAllowed) return src.isDirectory ? Fail(ERROR_ACCESS_DENIED) : MoveAcross(m, src, dst);
+      return Fail(HostError(error, ERROR_ACCESS_DENIED));
+    }
     sim::SqliteDb::Transaction t(m.Db());
     if (dst.key != src.key) Forget(m, dst.key);
     Rename(m, src.key, dst.key);
@@ -557,7 +645,7 @@ int ShFileOperationDelete(const std::string& path) {
       sim::WritePoint("delete", r.host);
       std::error_code ec;
       fs::remove_all(r.host, ec);
-      if (ec) return Fail(result = ERROR_ACCESS_DENIED);
+      if (ec) return Fail(result = static_cast<int>(HostError(ec.value(), ERROR_ACCESS_DENIED)));
       Forget(m, r.key);
     }
     return Succeed();
@@ -580,7 +668,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   if (r.device == Device::Null) return;
   RequireSpace(*m, bytes);  // the file stays as it was
   // Written beside the file and renamed over it, so that a reader never sees half a file.
-  std::string temp = r.host + ".~" + std::to_string(::getpid());
+  const std::string temp = TemporaryBeside(r.host);
   sim::WritePoint("write-file", temp);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);

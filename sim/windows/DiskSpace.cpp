@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Windows.h"
 #include "sim/windows/Machine.h"
 #include "sim/windows/Sandbox.h"
 
@@ -88,6 +89,20 @@ bool DiskRefusesWrite(std::string_view hostPath) {
 }
 
 bool NoRoom(int hostErrno) { return hostErrno == ENOSPC || hostErrno == EDQUOT; }
+
+long HostError(int hostErrno, long otherwise) {
+  using namespace platform::win;
+  if (NoRoom(hostErrno)) return ERROR_DISK_FULL;
+  switch (hostErrno) {
+    case EFBIG: return ERROR_FILE_TOO_LARGE;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case EROFS: return ERROR_WRITE_PROTECT;
+    case EIO: return ERROR_IO_DEVICE;
+    case EACCES:
+    case EPERM: return ERROR_ACCESS_DENIED;
+    default: return otherwise;
+  }
+}
 
 int CopyHostBytes(int in, int out, uint64_t count) {
   std::vector<char> buffer(1 << 16);

@@ -27,6 +27,13 @@ bool DiskRefusesWrite(std::string_view hostPath);
 // left of the user's quota (EDQUOT), which Windows reports alike.
 bool NoRoom(int hostErrno);
 
+// Windows' error for a host call that failed with `hostErrno`, the nearest code of each host
+// error the stand-in meets: no room or quota left is a full disk (ERROR_DISK_FULL), a file-size
+// limit ERROR_FILE_TOO_LARGE, another file system ERROR_NOT_SAME_DEVICE, a read-only one
+// ERROR_WRITE_PROTECT, a device error ERROR_IO_DEVICE, a refusal of access ERROR_ACCESS_DENIED;
+// anything else `otherwise`, the call's own error.
+long HostError(int hostErrno, long otherwise);
+
 // Copies up to `count` bytes (UINT64_MAX: to the end) from the host file open as `in` to the one
 // open as `out` with read(2) and write(2), so that the disk's own error is kept: a write that
 // finds room for part of its bytes is short, and the next one says why not. 0, or the errno of

@@ -196,6 +196,75 @@ TEST_F(SystemTest, ACopyOnAFullDiskSaysDiskFull) {
   sim::Sandbox::SetDiskFull(false);
 }
 
+// A copy that the disk stops part way says its cause, in VB's words where VB has its own error
+// (Windows' where it has none), and leaves no file at its target, the file it replaced included.
+TEST_F(SystemTest, ACopyStoppedPartWaySaysWhyAndLeavesNoFile) {
+  namespace win = platform::win;
+  const std::string folder = "C:\\Users\\user\\Documents\\";
+  const std::string bytes(100'000, 'q');
+  const struct {
+    const char* error;  // the host's, as the preload names it
+    int32_t number;
+    const char* description;
+  } refusals[] = {
+      {"ENOSPC", 61, "Disk full"},
+      {"EIO", 57, "Device I/O error"},
+      {"EFBIG", static_cast<int32_t>(0x800700DF), "The file size exceeds the limit allowed and cannot be saved."},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.error);
+    win::WriteFile(folder + "reports.mdb", bytes);
+    win::WriteFile(folder + "copy.mdb", "the user's older copy");
+    EXPECT_TRUE(OnAHostDiskWithRoom(root() + "/c", static_cast<long long>(bytes.size() / 2), [&] {
+      ::setenv("QUORVEL_NOSPACE_ERRNO", r.error, 1);
+      try {
+        modSystem::FileCopy(folder + "reports.mdb", folder + "copy.mdb");
+        ADD_FAILURE() << "copied";
+      } catch (const platform::ComError& e) {
+        EXPECT_EQ(e.Number(), r.number);
+        EXPECT_EQ(e.Description(), r.description);
+      }
+    }));
+    EXPECT_FALSE(win::FileExists(folder + "copy.mdb"));
+  }
+}
+
+// A copy over a file in a folder on another file system (a second disk mounted there), made at a
+// temporary of another folder: it reaches its target whole, and on a disk with too little room it
+// says the disk is full and leaves the target as it was and no temporary on either disk.
+TEST_F(SystemTest, ACopyOverToAnotherFileSystemIsWholeOrNotMade) {
+  namespace win = platform::win;
+  const std::string data = "C:\\Users\\user\\AppData\\Roaming", folder = "C:\\Users\\user\\Documents\\";
+  const std::string other = host("C:\\Users\\user\\Documents");
+  const std::string bytes(100'000, 's');
+  win::WriteFile(data + "\\data.pst", bytes);
+  const auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const std::string& f : {data + "\\*.tmp", folder + "*"})
+      for (const auto& found : win::FindFiles(f))
+        if (found.FileName != "backup.pst") names.push_back(found.FileName);
+    return names;
+  };
+  for (const long long room : {0LL, static_cast<long long>(bytes.size()) / 2, static_cast<long long>(bytes.size())}) {
+    SCOPED_TRACE(room);
+    win::WriteFile(folder + "backup.pst", "an older backup");
+    const bool fits = room >= static_cast<long long>(bytes.size());
+    EXPECT_TRUE(OnAHostDiskWithRoom(other, room, [&] {
+      ::setenv("QUORVEL_XDEV_UNDER", other.c_str(), 1);
+      try {
+        modSystem::FileCopyOver(data + "\\data.pst", folder + "backup.pst", data);
+        EXPECT_TRUE(fits) << "copied without room";
+      } catch (const platform::ComError& e) {
+        EXPECT_FALSE(fits) << e.Description();
+        EXPECT_EQ(e.Number(), 61);
+      }
+    }));
+    EXPECT_EQ(win::ReadFile(folder + "backup.pst"), fits ? bytes : "an older backup");
+    EXPECT_EQ(win::ReadFile(data + "\\data.pst"), bytes);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(SystemTest, DeviceNames) {
   struct Case {
     const char* path;

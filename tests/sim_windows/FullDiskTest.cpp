@@ -249,6 +249,67 @@ TEST_F(FullDiskTest, OnAHostDiskWithLittleRoomACopyIsWholeOrNotThere) {
   }
 }
 
+// A copy that the disk stops part way fails with the code of the host's cause, whatever it is,
+// and leaves no file at its target: Windows' copy deletes a target it could not finish, a file
+// it replaced included.
+TEST_F(FullDiskTest, ACopyStoppedPartWayForAnyCauseLeavesNoFile) {
+  const std::string source = Source();
+  const struct {
+    const char* error;  // the host's, as the preload names it
+    long code;
+  } refusals[] = {{"ENOSPC", ERROR_DISK_FULL},
+                  {"EDQUOT", ERROR_DISK_FULL},
+                  {"EFBIG", ERROR_FILE_TOO_LARGE},
+                  {"EIO", ERROR_IO_DEVICE},
+                  {"EROFS", ERROR_WRITE_PROTECT}};
+  for (const auto& r : refusals)
+    for (const char* target : {"copy.bin", "old.txt"}) {
+      SCOPED_TRACE(std::string(r.error) + ", copy to " + target);
+      Files();
+      WriteFile(Doc("source.bin"), source);
+      EXPECT_TRUE(OnAHostDiskWithRoom(root() + "/c", static_cast<long long>(source.size() / 2), [&] {
+        ::setenv("QUORVEL_NOSPACE_ERRNO", r.error, 1);
+        EXPECT_EQ(Outcome([&] { return CopyFile(Doc("source.bin"), Doc(target), false); }), r.code);
+      }));
+      EXPECT_FALSE(FileExists(Doc(target)));
+      EXPECT_EQ(ReadFile(Doc("source.bin")), source);
+      ExpectNoPartFileElsewhere();
+    }
+}
+
+// Bytes that the host refuses for a cause other than room raise VB's error of that cause, and
+// leave the file as it was: a failing device "Device I/O error" (57), a write-protected disk
+// "Permission denied" (70), a file too large Windows' own error in its words.
+TEST_F(FullDiskTest, AWriteRefusedForAnotherCauseSaysIt) {
+  const std::string source = Source();
+  const struct {
+    const char* error;
+    int32_t number;
+    const char* description;
+  } refusals[] = {
+      {"EDQUOT", platform::errnum::DiskFull, "Disk full"},
+      {"EIO", 57, "Device I/O error"},
+      {"EROFS", platform::errnum::PermissionDenied, "Permission denied"},
+      {"EFBIG", static_cast<int32_t>(0x800700DF), "The file size exceeds the limit allowed and cannot be saved."},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.error);
+    Files();
+    EXPECT_TRUE(OnAHostDiskWithRoom(root() + "/c", 1000, [&] {
+      ::setenv("QUORVEL_NOSPACE_ERRNO", r.error, 1);
+      try {
+        WriteFile(Doc("old.txt"), source);
+        ADD_FAILURE() << "written";
+      } catch (const platform::ComError& e) {
+        EXPECT_EQ(e.Number(), r.number);
+        EXPECT_EQ(e.Description(), r.description);
+      }
+    }));
+    EXPECT_EQ(ReadFile(Doc("old.txt")), "old");
+    ExpectNoPartFileElsewhere();
+  }
+}
+
 // Bytes written to a file on a disk without room for them raise "Disk full" (61), and the file
 // stays as it was: no part of the bytes is kept, although the host took some of them.
 TEST_F(FullDiskTest, OnAHostDiskWithLittleRoomAWriteLeavesTheFileAsItWas) {
