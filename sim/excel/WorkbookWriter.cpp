@@ -266,17 +266,16 @@ constexpr const char* kNoRoom =
 // What a write refused by the host with `hostErrno` says: Excel's words for a full disk, or that
 // the file cannot be written and why, in Windows' words where it has them.
 std::string Refusal(int hostErrno) {
+  namespace win = platform::win;
   if (sim::NoRoom(hostErrno)) return kNoRoom;
-  const char* cause = nullptr;
-  switch (hostErrno) {
-    case EACCES: case EPERM: case EISDIR: cause = "Access is denied."; break;
-    case EROFS: cause = "The media is write protected."; break;
-    case EFBIG: cause = "The file size exceeds the limit allowed and cannot be saved."; break;
-    case EIO: cause = "The request could not be performed because of an I/O device error."; break;
-    case ENOENT: case ENOTDIR: cause = "The system cannot find the path specified."; break;
-    default: break;
-  }
-  return std::string("the file cannot be written: ") + (cause ? cause : std::strerror(hostErrno));
+  // The sandbox's table of host errors; a folder where the file should be is no file to write,
+  // and a missing folder is a path not found, as Excel's own open reports them.
+  const long otherwise = hostErrno == EISDIR                         ? win::ERROR_ACCESS_DENIED
+                         : hostErrno == ENOENT || hostErrno == ENOTDIR ? win::ERROR_PATH_NOT_FOUND
+                                                                       : win::ERROR_SUCCESS;
+  const long code = sim::HostError(hostErrno, otherwise);
+  const std::string cause = code == win::ERROR_SUCCESS ? std::string() : win::FormatMessage(code);
+  return "the file cannot be written: " + (cause.empty() ? std::string(std::strerror(hostErrno)) : cause);
 }
 
 [[noreturn]] void Refuse(int hostErrno) { throw WorkbookWriteError(Refusal(hostErrno)); }
