@@ -41,10 +41,6 @@ bool IsWebAddress(const std::string& address) {
 
 namespace {
 
-// VB's numbers of its file errors that ComError names no constant for.
-constexpr int32_t kDeviceIoError = 57;         // "Device I/O error"
-constexpr int32_t kCantRenameToOtherDrive = 74;  // "Can't rename with different drive"
-
 // FileCopy's error for a file operation that failed with that Windows code, as VB's file
 // statements raise it: VB's own error where it has one (a refusal of any kind is "Permission
 // denied"), and a code it has none for as that Windows error (HRESULT_FROM_WIN32) in Windows' words.
@@ -56,10 +52,10 @@ constexpr int32_t kCantRenameToOtherDrive = 74;  // "Can't rename with different
     case win::ERROR_PATH_NOT_FOUND: throw ComError::Vb(errnum::PathNotFound);
     case win::ERROR_DISK_FULL:
     case win::ERROR_HANDLE_DISK_FULL: throw ComError::Vb(errnum::DiskFull);
-    case win::ERROR_IO_DEVICE: throw ComError::Vb(kDeviceIoError);
-    case win::ERROR_NOT_SAME_DEVICE: throw ComError::Vb(kCantRenameToOtherDrive);
+    case win::ERROR_IO_DEVICE: throw ComError::Vb(errnum::DeviceIOError);
+    case win::ERROR_NOT_SAME_DEVICE: throw ComError::Vb(errnum::CantRenameWithDifferentDrive);
     case win::ERROR_FILE_TOO_LARGE:
-      throw ComError(static_cast<int32_t>(0x80070000u | static_cast<uint32_t>(code)), win::FormatMessage(code));
+      throw ComError(win::HResultFromWin32(code), win::FormatMessage(code));
     default: throw ComError::Vb(errnum::PermissionDenied);
   }
 }

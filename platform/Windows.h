@@ -36,6 +36,11 @@ constexpr long ERROR_DIRECTORY = 267;
 constexpr long ERROR_KEY_DELETED = 1018;
 constexpr long ERROR_IO_DEVICE = 1117;
 
+// HRESULT_FROM_WIN32: the HRESULT that carries a Windows error code (0x8007xxxx).
+constexpr int32_t HResultFromWin32(long code) {
+  return code <= 0 ? static_cast<int32_t>(code) : static_cast<int32_t>(0x80070000u | (static_cast<uint32_t>(code) & 0xFFFF));
+}
+
 // FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM): Windows' English text of an error code, with its
 // full stop ("There is not enough space on the disk."); "" for a code without one here.
 std::string FormatMessage(long code);

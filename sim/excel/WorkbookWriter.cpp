@@ -21,6 +21,7 @@
 
 #include "platform/Windows.h"
 #include "sim/windows/DiskSpace.h"
+#include "sim/windows/Processes.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/WritePoints.h"
 
@@ -232,13 +233,6 @@ constexpr std::string_view kPart = ".part";
 
 std::string TemporaryFile(const std::string& hostPath) { return hostPath + std::string(kPart) + std::to_string(::getpid()); }
 
-// Whether the process of an id written in a temporary's name (decimal digits) has ended.
-bool Ended(const std::string& digits) {
-  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-  const pid_t pid = static_cast<pid_t>(std::stol(digits));
-  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
 // Removes the temporary files that writers killed part way left beside the target: those of a
 // file of its extension ("NAME.xlsx.partPID") whose process has ended. A write in progress in
 // a running process keeps its file, and so does any other file of the folder.
@@ -250,7 +244,7 @@ void RemoveLeftovers(const std::filesystem::path& target) {
     const size_t at = name.rfind(kPart);
     if (at == std::string::npos || at + kPart.size() == name.size()) continue;
     if (std::filesystem::path(name.substr(0, at)).extension() != target.extension()) continue;
-    if (Ended(name.substr(at + kPart.size()))) {
+    if (sim::HostProcessEnded(name.substr(at + kPart.size()))) {
       std::error_code ignored;
       std::filesystem::remove(it->path(), ignored);
     }
@@ -309,7 +303,7 @@ void RemoveEndedRuns(const std::filesystem::path& folder) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind(kRunFolder, 0) != 0 || !Ended(name.substr(kRunFolder.size()))) continue;
+    if (name.rfind(kRunFolder, 0) != 0 || !sim::HostProcessEnded(name.substr(kRunFolder.size()))) continue;
     std::error_code ignored;
     if (it->is_directory(ignored)) std::filesystem::remove_all(it->path(), ignored);
   }
@@ -374,7 +368,7 @@ ssize_t LibraryWrite(void* cookie, const char* buffer, size_t size) {
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       Note(put < 0 ? errno : EIO);
-      return -1;
+      return static_cast<ssize_t>(done);  // stdio takes 0, never a negative count, for a failure
     }
     done += static_cast<size_t>(put);
   }
@@ -395,9 +389,10 @@ int LibrarySeek(void* cookie, off64_t* offset, int whence) {
 
 int LibraryClose(void* cookie) {
   auto* file = static_cast<LibraryFile*>(cookie);
-  if (file->fd >= 0) ::close(file->fd);
+  const int closed = file->fd >= 0 ? ::close(file->fd) : 0;
+  if (closed != 0) Note(errno);
   delete file;
-  return 0;
+  return closed;
 }
 
 }  // namespace
@@ -426,8 +421,12 @@ extern "C" FILE* lxw_tmpfile(char* tmpdir) {
   else
     return nullptr;
   static const cookie_io_functions_t kFunctions = {LibraryRead, LibraryWrite, LibrarySeek, LibraryClose};
-  FILE* file = ::fopencookie(new LibraryFile{fd}, "w+", kFunctions);
-  if (!file && fd >= 0) ::close(fd);
+  auto* cookie = new LibraryFile{fd};
+  FILE* file = ::fopencookie(cookie, "w+", kFunctions);
+  if (!file) {
+    if (fd >= 0) ::close(fd);
+    delete cookie;
+  }
   return file;
 }
 

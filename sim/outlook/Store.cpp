@@ -1,6 +1,5 @@
 #include "sim/outlook/Store.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +17,7 @@
 #include "sim/outlook/StoreSql.h"
 #include "sim/windows/Companions.h"
 #include "sim/windows/DiskSpace.h"
+#include "sim/windows/Processes.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/TextFold.h"
 #include "sim/windows/WriteAccess.h"
@@ -225,12 +225,9 @@ void RemoveDeadBuilds(const std::string& host) {
     if (name.size() <= prefix.size() || !sim::EqualsNoCase(name.substr(0, prefix.size()), prefix)) continue;
     const size_t dot = name.find('.', prefix.size());
     if (dot == std::string::npos) continue;
-    const std::string digits = name.substr(prefix.size(), dot - prefix.size());
     const std::string rest = name.substr(dot);
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     if (rest != ".tmp" && rest != ".tmp-wal" && rest != ".tmp-shm" && rest != ".tmp-journal") continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+    if (sim::HostProcessEnded(std::string_view(name).substr(prefix.size(), dot - prefix.size())))
       dead.insert(folder + name.substr(0, dot) + ".tmp");
   }
   for (const std::string& building : dead) sim::DiscardWithCompanions(building);

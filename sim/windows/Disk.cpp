@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "sim/windows/DiskSpace.h"
 #include "sim/windows/FileHold.h"
 #include "sim/windows/Machine.h"
+#include "sim/windows/Processes.h"
 #include "sim/windows/TextFold.h"
 #include "sim/windows/WinPath.h"
 #include "sim/windows/Wildcard.h"
@@ -51,9 +53,6 @@ bool Succeed() {
 }
 
 using sim::HostError;
-
-// VB's "Device I/O error".
-constexpr int32_t kDeviceIoError = 57;
 
 // The error for a path that names nothing: its folder is missing, or only the last part is.
 long MissingError(const ResolvedPath& r) {
@@ -202,7 +201,22 @@ int CopyOnDrive(Machine& m, const std::string& from, const std::string& to, uint
 }
 
 // The temporary that a file is written to beside `host` before it takes that name.
-std::string TemporaryBeside(const std::string& host) { return host + ".~" + std::to_string(::getpid()); }
+constexpr std::string_view kBeside = ".~";
+std::string TemporaryBeside(const std::string& host) { return host + std::string(kBeside) + std::to_string(::getpid()); }
+
+// Removes the temporaries beside `host` (TemporaryBeside) of processes that have ended: a process
+// killed while it wrote one leaves it, and no other would take it up. A running one's stays.
+void RemoveEndedTemporaries(const std::string& host) {
+  const fs::path target(host);
+  const std::string prefix = target.filename().string() + std::string(kBeside);
+  std::error_code ec;
+  for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        sim::HostProcessEnded(std::string_view(name).substr(prefix.size())))
+      ::unlink(it->path().c_str());
+  }
+}
 
 // The error of a file whose companions could not be moved into it: another connection keeps
 // them, or the disk has no room for them in the file.
@@ -218,10 +232,10 @@ long UnsettledError(Companions c) { return c == Companions::NoSpace ? ERROR_DISK
 [[noreturn]] void RaiseWriteError(int hostErrno) {
   switch (const long code = HostError(hostErrno, ERROR_SUCCESS)) {
     case ERROR_DISK_FULL: RaiseFileError(errnum::DiskFull);
-    case ERROR_IO_DEVICE: RaiseFileError(kDeviceIoError);
+    case ERROR_IO_DEVICE: RaiseFileError(errnum::DeviceIOError);
     case ERROR_WRITE_PROTECT: RaiseFileError(errnum::PermissionDenied);
     case ERROR_FILE_TOO_LARGE:
-      throw ComError(static_cast<int32_t>(0x80070000u | static_cast<uint32_t>(code)), FormatMessage(code));
+      throw ComError(HResultFromWin32(code), FormatMessage(code));
     default: RaiseFileError(errnum::PathFileAccessError);
   }
 }
@@ -491,20 +505,27 @@ namespace {
 bool MoveAcross(Machine& m, const ResolvedPath& src, const ResolvedPath& dst) {
   // The copy replaces the target as Windows' copy would, never a hidden file.
   if (dst.exists && (AttributesOf(m, dst) & FILE_ATTRIBUTE_HIDDEN)) return Fail(ERROR_ACCESS_DENIED);
+  RemoveEndedTemporaries(dst.host);
   const std::string temporary = TemporaryBeside(dst.host);
   sim::WritePoint("copy", temporary);
+  // The copy is a new file beside the target: the target's bytes are freed only once it is replaced.
   bool opened = false;
-  if (const int error = CopyOnDrive(m, src.host, temporary, dst.exists ? SizeOf(dst.host) : 0, opened)) {
+  if (const int error = CopyOnDrive(m, src.host, temporary, 0, opened)) {
     if (opened) ::unlink(temporary.c_str());
     return Fail(HostError(error, ERROR_ACCESS_DENIED));
   }
   std::error_code ec;
   fs::last_write_time(temporary, fs::last_write_time(src.host, ec), ec);
   sim::WritePoint("rename", dst.host);
-  if (::rename(temporary.c_str(), dst.host.c_str()) != 0) {
+  // A file that took the target's name during the copy is replaced only when that was asked for.
+  int renamed = dst.exists ? ::rename(temporary.c_str(), dst.host.c_str())
+                           : ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, dst.host.c_str(), RENAME_NOREPLACE);
+  if (renamed != 0 && !dst.exists && errno == EINVAL)  // a file system without that flag
+    renamed = ::rename(temporary.c_str(), dst.host.c_str());
+  if (renamed != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
-    return Fail(HostError(error, ERROR_ACCESS_DENIED));
+    return Fail(error == EEXIST ? ERROR_ALREADY_EXISTS : HostError(error, ERROR_ACCESS_DENIED));
   }
   // The source is deleted as DeleteFile deletes it: a read-only file or a loaded module stays.
   bool deleted = false;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -30,6 +31,10 @@ void RegisterProcess(const std::string& imageName, const std::string& executable
                      const std::string& commandLine = {});
 // Removes the calling process's entry (nothing when it has none).
 void UnregisterProcess();
+
+// Whether the host process whose id a leftover's name holds (`digits`, decimal) has ended: a
+// temporary it was writing is then nobody's. False for anything that is no process id.
+bool HostProcessEnded(std::string_view digits);
 
 // The registered processes that are still running, by process id; stale entries are removed.
 std::vector<ProcessEntry> RunningProcesses();

@@ -3,14 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Windows.h"
 #include "sim/windows/DiskSpace.h"
 #include "sim/windows/WritePoints.h"
 
 namespace sim {
 
 namespace {
-// Windows' words for a full disk (ERROR_DISK_FULL).
-constexpr const char* kDiskFull = "There is not enough space on the disk.";
+// Windows' words for a full disk.
+std::string DiskFullText() { return platform::win::FormatMessage(platform::win::ERROR_DISK_FULL); }
 
 // Whether the connection's last call failed for want of room: SQLite's disk-full error (a short
 // write), or an I/O error whose host call was refused for room (a log, its index or the file
@@ -22,7 +23,7 @@ bool WantOfRoom(sqlite3* db) {
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what, bool ofMachine) {
   if (!db) throw SqliteError(what + ": out of memory", SQLITE_NOMEM);
-  if (ofMachine && WantOfRoom(db)) throw SqliteError(kDiskFull, sqlite3_extended_errcode(db));
+  if (ofMachine && WantOfRoom(db)) throw SqliteError(DiskFullText(), sqlite3_extended_errcode(db));
   throw SqliteError(what + ": " + sqlite3_errmsg(db), sqlite3_extended_errcode(db));
 }
 
@@ -30,7 +31,7 @@ bool WantOfRoom(sqlite3* db) {
 sqlite3* OpenConnection(const std::string& path, int flags, bool ofMachine) {
   sqlite3* db = nullptr;
   if (const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
-    std::string msg = !db ? "out of memory" : ofMachine && WantOfRoom(db) ? kDiskFull : sqlite3_errmsg(db);
+    std::string msg = !db ? "out of memory" : ofMachine && WantOfRoom(db) ? DiskFullText() : std::string(sqlite3_errmsg(db));
     sqlite3_close(db);
     throw SqliteError("cannot open " + path + ": " + msg, rc);
   }
@@ -129,7 +130,7 @@ void SqliteDb::Exec(const std::string& sql) {
   if (const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
     std::string msg = err ? err : "error";
     sqlite3_free(err);
-    if (ofMachine_ && WantOfRoom(db_)) throw SqliteError(kDiskFull, sqlite3_extended_errcode(db_));
+    if (ofMachine_ && WantOfRoom(db_)) throw SqliteError(DiskFullText(), sqlite3_extended_errcode(db_));
     throw SqliteError(msg + " in '" + sql + "'", sqlite3_extended_errcode(db_));
   }
 }

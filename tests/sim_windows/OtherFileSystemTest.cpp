@@ -195,7 +195,8 @@ TEST_F(OtherFileSystemTest, AMoveStoppedPartWayLeavesTheTargetAsItWas) {
 }
 
 // Killed at any write of the move (the copy, its half, the rename onto the target, the source's
-// deletion), a move leaves the target whole or as it was, and the source whole until the target is.
+// deletion), a move leaves the target whole or as it was, and the source whole until the target is;
+// the same move made again finishes and leaves no temporary of the killed one.
 TEST_F(OtherFileSystemTest, AMoveKilledAtAnyWriteLeavesAWholeFile) {
   const std::string source = Source(), log = root() + "/points.log";
   const auto run = [&](int64_t killAt) {
@@ -228,6 +229,11 @@ TEST_F(OtherFileSystemTest, AMoveKilledAtAnyWriteLeavesAWholeFile) {
     if (target != source) {
       EXPECT_EQ(slurp(host(Doc("a.txt"))), source);
     }
+    // The move made again finishes, and takes away what the killed one left beside the target.
+    EXPECT_TRUE(MoveFileEx(Doc("a.txt"), Other("old.txt"), MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING))
+        << GetLastError();
+    EXPECT_EQ(slurp(host(Other("old.txt"))), source);
+    ExpectNoTemporary();
   }
 }
 
