@@ -727,8 +727,8 @@ void OfferBackup(const Facts& f, const std::string& copy, Guard& g) {
   else if (ReadByInstallation(f.common, target))
     reason = "it is a file that the installation reads";
   // Made at the data folder's temporary, which the next start removes, so that a kill leaves
-  // no part of a copy at a chosen name on the data folder's drive (a move to another drive is a
-  // copy).
+  // no part of a copy at a chosen name (a move to another disk copies it beside that name first,
+  // and the next move there removes what a kill left).
   else if (g([&] { modSystem::FileCopyOver(f.StoreFile(), target, f.data); }))
     return;
   else

@@ -212,7 +212,7 @@ void RemoveEndedTemporaries(const std::string& host) {
   std::error_code ec;
   for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+    if (name.size() > prefix.size() && sim::EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix) &&
         sim::HostProcessEnded(std::string_view(name).substr(prefix.size())))
       ::unlink(it->path().c_str());
   }
@@ -502,7 +502,7 @@ namespace {
 // copy is made beside the target and renamed onto it, so that the target is whole or not there
 // (as it was), and then the source goes. A source that cannot be deleted stays and the move
 // still succeeds, as on Windows. The target takes the source's attributes and time.
-bool MoveAcross(Machine& m, const ResolvedPath& src, const ResolvedPath& dst) {
+bool MoveAcross(Machine& m, const ResolvedPath& src, const ResolvedPath& dst, bool replace) {
   // The copy replaces the target as Windows' copy would, never a hidden file.
   if (dst.exists && (AttributesOf(m, dst) & FILE_ATTRIBUTE_HIDDEN)) return Fail(ERROR_ACCESS_DENIED);
   RemoveEndedTemporaries(dst.host);
@@ -518,9 +518,10 @@ bool MoveAcross(Machine& m, const ResolvedPath& src, const ResolvedPath& dst) {
   fs::last_write_time(temporary, fs::last_write_time(src.host, ec), ec);
   sim::WritePoint("rename", dst.host);
   // A file that took the target's name during the copy is replaced only when that was asked for.
-  int renamed = dst.exists ? ::rename(temporary.c_str(), dst.host.c_str())
+  const bool mayReplace = replace || dst.exists;
+  int renamed = mayReplace ? ::rename(temporary.c_str(), dst.host.c_str())
                            : ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, dst.host.c_str(), RENAME_NOREPLACE);
-  if (renamed != 0 && !dst.exists && errno == EINVAL)  // a file system without that flag
+  if (renamed != 0 && !mayReplace && (errno == EINVAL || errno == ENOSYS))  // no such flag here
     renamed = ::rename(temporary.c_str(), dst.host.c_str());
   if (renamed != 0) {
     const int error = errno;
@@ -587,7 +588,7 @@ bool MoveFileEx(const std::string& from, const std::string& to, uint32_t flags) 
     if (::rename(src.host.c_str(), target.c_str()) != 0) {
       const int error = errno;
       // Another file system: a file may get there by a copy when the flag allows it, a folder never.
-      if (error == EXDEV && copyAllowed) return src.isDirectory ? Fail(ERROR_ACCESS_DENIED) : MoveAcross(m, src, dst);
+      if (error == EXDEV && copyAllowed) return src.isDirectory ? Fail(ERROR_ACCESS_DENIED) : MoveAcross(m, src, dst, replace);
       return Fail(HostError(error, ERROR_ACCESS_DENIED));
     }
     sim::SqliteDb::Transaction t(m.Db());

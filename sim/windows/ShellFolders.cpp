@@ -35,7 +35,7 @@ long SHGetFolderPath(int csidl, std::string& path) {
     // Without CSIDL_FLAG_CREATE the ANSI call reports a missing folder with S_FALSE.
     if (!(csidl & CSIDL_FLAG_CREATE)) return S_FALSE;
     if (!CreateDirectoryTree(folder) && !DirectoryExists(folder))
-      return HResultFromWin32(GetLastError());
+      return static_cast<long>(0x80070000 | (GetLastError() & 0xFFFF));
   }
   path = folder;
   return S_OK;

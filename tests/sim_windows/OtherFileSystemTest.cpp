@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Windows.h"
+#include "sim/windows/Sandbox.h"
 #include "sim/windows/WritePoints.h"
 #include "tests/support/TestSandbox.h"
 
@@ -192,6 +193,21 @@ TEST_F(OtherFileSystemTest, AMoveStoppedPartWayLeavesTheTargetAsItWas) {
         }
         ExpectNoTemporary();
       }
+}
+
+// On a full drive the copy beside the target needs room of its own, even where the file it is to
+// replace is larger: the move fails as a full disk and leaves both files as they were.
+TEST_F(OtherFileSystemTest, OnAFullDriveAMoveThereOverALargerFileIsRefused) {
+  Files("small");
+  WriteFile(Other("old.txt"), Source());
+  const Env across("QUORVEL_XDEV_UNDER", OtherHost());
+  sim::Sandbox::SetDiskFull(true);
+  const long outcome = Outcome(MoveFileEx(Doc("a.txt"), Other("old.txt"), MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING));
+  sim::Sandbox::SetDiskFull(false);
+  EXPECT_EQ(outcome, ERROR_DISK_FULL);
+  EXPECT_EQ(ReadFile(Doc("a.txt")), "small");
+  EXPECT_EQ(ReadFile(Other("old.txt")), Source());
+  ExpectNoTemporary();
 }
 
 // Killed at any write of the move (the copy, its half, the rename onto the target, the source's
