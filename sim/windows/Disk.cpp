@@ -689,7 +689,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   ResolvedPath r = ResolveForFile(RequireMachine(m), path, true);
   if (r.device == Device::Null) return;
   RequireSpace(*m, bytes);  // the file stays as it was
-  // Written beside the file and renamed over it, so that a reader never sees half a file.
+  // Written beside the file and renamed over it, so that a reader never sees half a file; what a
+  // write killed before its rename left there goes first.
+  RemoveEndedTemporaries(r.host);
   const std::string temp = TemporaryBeside(r.host);
   sim::WritePoint("write-file", temp);
   {

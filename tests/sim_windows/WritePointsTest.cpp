@@ -146,4 +146,27 @@ TEST_F(WritePointsTest, AKillAtAPointLeavesTheWritesBeforeItAndNoneAfter) {
   }
 }
 
+// A write killed after its bytes went beside the file and before they took its name leaves that
+// temporary; the next write of the file finishes and takes it away (the process that wrote it
+// has ended).
+TEST_F(WritePointsTest, AWriteKilledBeforeItsRenameLeavesATemporaryThatTheNextWriteRemoves) {
+  const auto run = [&] {
+    sim::StartWritePoints(log(), 3);  // the folder, the bytes beside the file, then its rename
+    CreateDirectory("C:\\D");
+    WriteFile("C:\\D\\a.txt", "abcdefgh");
+    std::exit(0);
+  };
+  EXPECT_EXIT(run(), testing::KilledBySignal(SIGKILL), "");
+  const auto temporaries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(root() + "/c/D"))
+      if (e.path().filename().string().find(".~") != std::string::npos) names.push_back(e.path().filename());
+    return names;
+  };
+  ASSERT_EQ(temporaries().size(), 1u) << "the killed write left its bytes beside the file";
+  WriteFile("C:\\D\\A.TXT", "written");
+  EXPECT_EQ(ReadFile("C:\\D\\a.txt"), "written");
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
 }  // namespace
