@@ -7,6 +7,7 @@
 #include "sim/excel/WorkbookWriter.h"
 #include "sim/windows/Sandbox.h"
 #include "sim/windows/TranscriptText.h"
+#include "sim/windows/WinPath.h"
 
 namespace sim::excel {
 
@@ -89,25 +90,51 @@ void ExcelInstance::Show() {
   for (auto& wb : books_) ShowWorkbook(wb);
 }
 
+namespace {
+
+// Whether anything stands at the name `fileName` of the folder `folder`: a file, a folder, a device
+// (which Windows finds behind such a name in every folder), or an entry that the machine cannot
+// use (a link that leads nowhere, a FIFO). A name that no file can have is left to the write to say.
+bool NameTaken(const std::string& folder, const std::string& fileName) {
+  namespace win = platform::win;
+  if (sim::IsReservedDeviceName(fileName)) return true;
+  if (win::GetFileAttributes(folder + "\\" + fileName) != win::INVALID_FILE_ATTRIBUTES) return true;
+  const long error = win::GetLastError();
+  return error != win::ERROR_FILE_NOT_FOUND && error != win::ERROR_INVALID_NAME && win::DirectoryExists(folder);
+}
+
+}  // namespace
+
 void ExcelInstance::ShowWorkbook(const std::shared_ptr<WorkbookModel>& wb) {
   auto it = shown_.find(wb.get());
   if (it != shown_.end() && it->second.changes == wb->ChangeCount()) return;
   std::string path;
-  if (it != shown_.end()) {
-    path = it->second.windowsPath;
-  } else {
-    std::string documents;
-    if (platform::win::SHGetFolderPath(platform::win::CSIDL_PERSONAL |
-                                           platform::win::CSIDL_FLAG_CREATE,
-                                       documents) != 0)
-      RaiseExcel("The Documents folder of the user cannot be found.");
-    // A workbook an earlier Excel showed under the same name stays as it is.
-    path = documents + "\\" + wb->Name() + ".xlsx";
-    for (int copy = 2; platform::win::FileExists(path); ++copy)
-      path = documents + "\\" + wb->Name() + " (" + std::to_string(copy) + ").xlsx";
-  }
   try {
-    WriteWorkbook(*wb, sim::Sandbox::HostPath(path));
+    if (it != shown_.end()) {
+      // Shown before: its own file is written again.
+      path = it->second.windowsPath;
+      WriteWorkbook(*wb, sim::Sandbox::HostPath(path));
+    } else {
+      std::string documents;
+      if (platform::win::SHGetFolderPath(platform::win::CSIDL_PERSONAL |
+                                             platform::win::CSIDL_FLAG_CREATE,
+                                         documents) != 0)
+        RaiseExcel("The Documents folder of the user cannot be found.");
+      // The first free name of "NAME.xlsx", "NAME (2).xlsx", ...: whatever stands at a name (a
+      // workbook an earlier Excel showed, a folder, a device) stays as it is, also when it takes
+      // the name while this workbook is written.
+      int copy = 0;
+      const auto next = [&] {
+        std::string name;
+        do {
+          ++copy;
+          name = wb->Name() + (copy == 1 ? std::string() : " (" + std::to_string(copy) + ")") + ".xlsx";
+        } while (NameTaken(documents, name));
+        path = documents + "\\" + name;
+        return sim::Sandbox::HostPath(path);
+      };
+      WriteWorkbook(*wb, next(), next);
+    }
   } catch (const WorkbookWriteError& e) {
     RaiseExcel("Microsoft Excel cannot show the workbook " + path + ": " + e.what());
   }

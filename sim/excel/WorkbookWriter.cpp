@@ -263,9 +263,11 @@ std::string Refusal(int hostErrno) {
   namespace win = platform::win;
   if (sim::NoRoom(hostErrno)) return kNoRoom;
   // The sandbox's table of host errors; a folder where the file should be is no file to write,
-  // and a missing folder is a path not found, as Excel's own open reports them.
+  // a missing folder is a path not found, as Excel's own open reports them, and a name taken is
+  // a file that exists.
   const long otherwise = hostErrno == EISDIR                         ? win::ERROR_ACCESS_DENIED
                          : hostErrno == ENOENT || hostErrno == ENOTDIR ? win::ERROR_PATH_NOT_FOUND
+                         : hostErrno == EEXIST                         ? win::ERROR_FILE_EXISTS
                                                                        : win::ERROR_SUCCESS;
   const long code = sim::HostError(hostErrno, otherwise);
   const std::string cause = code == win::ERROR_SUCCESS ? std::string() : win::FormatMessage(code);
@@ -458,9 +460,26 @@ struct Fd {
   Fd& operator=(const Fd&) = delete;
 };
 
+// Renames `from` onto `to` unless anything stands at `to`: 0, or the errno (EEXIST: the name is
+// taken). A file system without such a rename gets a hard link and the removal of `from`, and one
+// without hard links either a plain rename onto a name found free.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
-void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
+std::string WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath,
+                          const std::function<std::string()>& nextName) {
   // No host file stands for the path (a device name such as COM1.xlsx): nothing is written
   // anywhere, not even a temporary file.
   if (hostPath.empty()) throw WorkbookWriteError("the file cannot be written");
@@ -522,11 +541,21 @@ void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath) {
   const std::string temp = TemporaryFile(hostPath);
   sim::WritePoint("copy", temp);
   if (const int error = CopyInto(in.fd, temp)) Refuse(error);
-  sim::WritePoint("rename", hostPath);
-  if (std::rename(temp.c_str(), hostPath.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temp.c_str());
-    Refuse(error);
+  std::string target = hostPath;
+  for (;;) {
+    sim::WritePoint("rename", target);
+    int error = 0;
+    if (!nextName)
+      error = std::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+    else
+      error = RenameNoReplace(temp, target);
+    if (!error) return target;
+    // A name taken meanwhile: the next one, as long as there is one.
+    const bool again = error == EEXIST && nextName && !(target = nextName()).empty();
+    if (!again) {
+      std::remove(temp.c_str());
+      Refuse(error);
+    }
   }
 }
 

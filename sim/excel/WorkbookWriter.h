@@ -4,6 +4,7 @@
 // sheet and each sheet's selection.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,11 @@ class WorkbookWriteError : public std::runtime_error {
 // beside hostPath, are removed first.
 // Raises WorkbookWriteError: one for a write the host refused for want of room has Excel's words
 // for a full disk, one refused for another cause says that cause; no temporary file stays.
-void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath);
+//
+// Without `nextName` the rename replaces what stands at hostPath. With it, it never does: when
+// anything took the name meanwhile (another program's file, a folder), `nextName` gives the host
+// path to try next ("" to give up), and so on. Returns the host path written.
+std::string WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath,
+                          const std::function<std::string()>& nextName = {});
 
 }  // namespace sim::excel

@@ -32,6 +32,10 @@
  * needs room (USED: the bytes used before it), so that a run without a limit tells the amounts
  * of room at which a given write is met.
  *
+ * QUORVEL_TAKE_NAME=PATH with QUORVEL_TAKE_NAME_FROM=FILE: just before a rename or hard link onto
+ * PATH while nothing stands there, FILE is copied to PATH, as by another program that makes a file
+ * of that name while this one writes its own. Independent of the limits above.
+ *
  * Calls made from inside the C library (stdio's own writes) are not seen; the programs under test
  * write through write(2) and its relatives, which are. */
 #define _GNU_SOURCE
@@ -326,18 +330,23 @@ static int crosses(int fromfd, const char* from, int tofd, const char* to) {
   return a >= 0 && a != on_other_disk(tofd, to);
 }
 
+static void take_name(int dirfd, const char* to);
+
 int rename(const char* from, const char* to) {
   if (crosses(AT_FDCWD, from, AT_FDCWD, to)) return errno = EXDEV, -1;
+  take_name(AT_FDCWD, to);
   return NEXT(rename)(from, to);
 }
 
 int renameat(int fromfd, const char* from, int tofd, const char* to) {
   if (crosses(fromfd, from, tofd, to)) return errno = EXDEV, -1;
+  take_name(tofd, to);
   return NEXT(renameat)(fromfd, from, tofd, to);
 }
 
 int renameat2(int fromfd, const char* from, int tofd, const char* to, unsigned flags) {
   if (crosses(fromfd, from, tofd, to)) return errno = EXDEV, -1;
+  take_name(tofd, to);
   return NEXT(renameat2)(fromfd, from, tofd, to, flags);
 }
 
@@ -346,12 +355,14 @@ static int entry_refused(int dirfd, const char* path);
 int link(const char* from, const char* to) {
   if (crosses(AT_FDCWD, from, AT_FDCWD, to)) return errno = EXDEV, -1;
   if (entry_refused(AT_FDCWD, to)) return errno = refusal(), -1;
+  take_name(AT_FDCWD, to);
   return NEXT(link)(from, to);
 }
 
 int linkat(int fromfd, const char* from, int tofd, const char* to, int flags) {
   if (crosses(fromfd, from, tofd, to)) return errno = EXDEV, -1;
   if (entry_refused(tofd, to)) return errno = refusal(), -1;
+  take_name(tofd, to);
   return NEXT(linkat)(fromfd, from, tofd, to, flags);
 }
 
@@ -361,4 +372,52 @@ int linkat(int fromfd, const char* from, int tofd, const char* to, int flags) {
 static int entry_refused(int dirfd, const char* path) {
   const char* on = getenv("QUORVEL_NOSPACE_LINK");
   return on && *on && strcmp(on, "0") != 0 && under() && in_folder(dirfd, path, under()) == 1;
+}
+
+/* ---- A name taken by another program meanwhile (QUORVEL_TAKE_NAME) ---- */
+
+/* `path` (relative to the folder open as dirfd, or the current one) as the folder that holds it,
+ * resolved, and its last part, into `out` (2 * PATH_MAX + 2 bytes); 0 when the folder is none. */
+static int resolved_name(int dirfd, const char* path, char* out) {
+  char base[PATH_MAX], full[2 * PATH_MAX + 2], folder[PATH_MAX];
+  if (path[0] == '/') {
+    snprintf(full, sizeof full, "%s", path);
+  } else {
+    if (dirfd == AT_FDCWD) {
+      if (!getcwd(base, sizeof base)) return 0;
+    } else {
+      char link[64];
+      snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+      const ssize_t n = readlink(link, base, sizeof base - 1);
+      if (n <= 0) return 0;
+      base[n] = '\0';
+    }
+    snprintf(full, sizeof full, "%s/%s", base, path);
+  }
+  char* slash = strrchr(full, '/');
+  *slash = '\0';
+  if (!realpath(*full ? full : "/", folder)) return 0;
+  snprintf(out, 2 * PATH_MAX + 2, "%s/%s", strcmp(folder, "/") == 0 ? "" : folder, slash + 1);
+  return 1;
+}
+
+/* Copies QUORVEL_TAKE_NAME_FROM to QUORVEL_TAKE_NAME when `to` names it and nothing is there. */
+static void take_name(int dirfd, const char* to) {
+  const char* name = getenv("QUORVEL_TAKE_NAME");
+  const char* source = getenv("QUORVEL_TAKE_NAME_FROM");
+  if (!name || !*name || !source || !*source) return;
+  char target[2 * PATH_MAX + 2], wanted[2 * PATH_MAX + 2];
+  if (!resolved_name(dirfd, to, target) || !resolved_name(AT_FDCWD, name, wanted) || strcmp(target, wanted) != 0)
+    return;
+  const int saved = errno;
+  const int in = open(source, O_RDONLY | O_CLOEXEC);
+  const int out = in < 0 ? -1 : open(wanted, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  char buffer[65536];
+  ssize_t got, put = 1;
+  while (out >= 0 && put > 0 && (got = read(in, buffer, sizeof buffer)) > 0)
+    for (ssize_t done = 0; put > 0 && done < got; done += put)
+      put = NEXT(write)(out, buffer + done, (size_t)(got - done));
+  if (out >= 0) close(out);
+  if (in >= 0) close(in);
+  errno = saved;
 }

@@ -2,6 +2,7 @@
 // files in the user's Documents folder, announced in the transcript.
 #include "tests/sim_excel/ExcelTestSupport.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/ComError.h"
@@ -35,6 +39,42 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// What a host folder holds, each entry by its path below it: a file's bytes, a link's target, and
+// what else it is.
+std::map<std::string, std::string> TreeOf(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    const fs::file_status st = entry.symlink_status();
+    if (fs::is_symlink(st)) tree[name] = "link to " + fs::read_symlink(entry.path()).string();
+    else if (fs::is_directory(st)) tree[name] = "folder";
+    else if (fs::is_regular_file(st))
+      tree[name] = "file " + std::string(std::istreambuf_iterator<char>(std::ifstream(entry.path(), std::ios::binary).rdbuf()), {});
+    else tree[name] = "other";
+  }
+  return tree;
+}
+
+// A variable of the environment set for a scope, as it was after it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* was = std::getenv(name)) was_ = was;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (was_) ::setenv(name_, was_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> was_;
+};
 
 // Fills a small report: a heading, a date, numbers, a formula, a Boolean, formats.
 void FillReport(const xl::WorksheetPtr& ws) {
@@ -261,30 +301,92 @@ TEST_F(ExcelTest, TemplateWorkbooksAreShownUnderTheTemplatesName) {
   EXPECT_TRUE(sim::excel::DumpWorkbook(kDocs + "Report1 (2).xlsx").empty());
 }
 
-// A template named COM.xlt names its workbook COM1, which is a device: showing it is refused
-// before anything is written anywhere, not even the temporary file beside the process (here a
-// folder of that temporary file's name stands in the current folder and stays as it is).
-TEST_F(ExcelTest, AWorkbookNamedAsADeviceIsRefusedAndWrittenNowhere) {
+// Whatever stands at a workbook's name stays as it is, and the workbook takes the next free name:
+// a file, a folder with its files, a link that leads nowhere, a FIFO, a device (a template named
+// COM.xlt names its workbook COM1, which Windows finds as a port in every folder), and at the next
+// names too.
+TEST_F(ExcelTest, AnythingAtAWorkbooksNameIsSkipped) {
+  namespace fs = std::filesystem;
   const std::string templ = "C:\\Users\\user\\AppData\\Roaming\\COM.xlt";
   sim::excel::WriteTemplate(sim::excel::ParseTemplateDescription("sheet Report\nname Report A7\n"), host(templ));
-  app->Workbooks()->Add(Variant(templ))->ActiveSheet()->Range("Report")->SetValue(Variant("x"));
-  const std::string here = testsupport::MakeTempDir("quorvel-cwd");
-  const std::string part = here + "/.part" + std::to_string(::getpid());
-  std::filesystem::create_directory(part);
-  const auto before = std::filesystem::current_path();
-  std::filesystem::current_path(here);
-  std::string raised;
-  try {
-    app->SetVisible(true);
-  } catch (const platform::ComError& e) {
-    raised = e.Description();
+  const auto file = [](const std::string& at) { std::ofstream(at) << "the user's"; };
+  const auto folder = [](const std::string& at) {
+    fs::create_directory(at);
+    std::ofstream(at + "/notes.txt") << "the user's";
+  };
+  const auto nowhere = [](const std::string& at) { fs::create_symlink("nowhere", at); };
+  const auto fifo = [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); };
+  const struct {
+    const char* what;
+    std::string templateName;  // "" for a blank workbook
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> there;
+    std::string shown;
+  } cases[] = {
+      {"a file", "", {{"Book1.xlsx", file}}, "Book1 (2).xlsx"},
+      {"a folder", "", {{"Book1.xlsx", folder}}, "Book1 (2).xlsx"},
+      {"a link that leads nowhere", "", {{"Book1.xlsx", nowhere}}, "Book1 (2).xlsx"},
+      {"a FIFO", "", {{"Book1.xlsx", fifo}}, "Book1 (2).xlsx"},
+      {"a folder, then a file and a folder", "", {{"Book1.xlsx", folder}, {"Book1 (2).xlsx", file}, {"Book1 (3).xlsx", folder}},
+       "Book1 (4).xlsx"},
+      {"a device", templ, {}, "COM1 (2).xlsx"},
+      {"a device, then a folder", templ, {{"COM1 (2).xlsx", folder}}, "COM1 (3).xlsx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(host(kDocs));
+    fs::create_directories(host(kDocs));
+    for (const auto& [name, make] : c.there) make(host(kDocs) + "/" + name);
+    const auto before = TreeOf(host(kDocs));
+    clearTranscript();
+    auto excel = platform::CreateObjectAs<xl::Application>("Excel.Application");
+    if (c.templateName.empty()) {
+      excel->Workbooks()->Add();
+      FillReport(excel->ActiveSheet());
+    } else {
+      excel->Workbooks()->Add(Variant(c.templateName))->ActiveSheet()->Range("Report")->SetValue(Variant("x"));
+    }
+    EXPECT_EQ(Raised([&] { excel->SetVisible(true); }).Description(), "");
+    excel->Quit();
+    EXPECT_EQ(transcript(), std::vector<std::string>{"excel shows \"" + kDocs + c.shown + "\""});
+    EXPECT_EQ(sim::excel::DumpWorkbook(kDocs + c.shown),
+              c.templateName.empty() ? kReportDump : std::vector<std::string>{"Report!A7 \"x\""});
+    // Everything else in Documents as it was.
+    auto after = TreeOf(host(kDocs));
+    after.erase(c.shown);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(NamesIn(host(kTemp)), std::vector<std::string>{});
   }
-  std::filesystem::current_path(before);
-  EXPECT_EQ(raised, "Microsoft Excel cannot show the workbook " + kDocs + "COM1.xlsx: the file cannot be written");
-  EXPECT_TRUE(std::filesystem::is_directory(part));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(here), std::filesystem::directory_iterator()), 1);
-  EXPECT_TRUE(transcript().empty());
-  std::filesystem::remove_all(here);
+}
+
+// A file that another program makes at the workbook's name while the workbook is written (here
+// just before its rename) stays byte for byte, and the workbook takes the next free name; shown
+// again, the workbook rewrites its own file. A template, which is no first showing, is written
+// over what stands at its name.
+TEST_F(ExcelTest, AFileMadeAtTheWorkbooksNameMeanwhileIsKept) {
+  const std::string other = root() + "/other.xlsx";
+  std::ofstream(other) << "another program's workbook";
+  std::filesystem::create_directories(host(kDocs));
+  const std::string taken = host(kDocs + "Book1.xlsx");
+  const ScopedEnv takeName("QUORVEL_TAKE_NAME", taken), from("QUORVEL_TAKE_NAME_FROM", other);
+  auto ws = NewSheet();
+  FillReport(ws);
+  EXPECT_EQ(Raised([&] { app->SetVisible(true); }).Description(), "");
+  EXPECT_EQ(transcript(), std::vector<std::string>{"excel shows \"" + kDocs + "Book1 (2).xlsx\""});
+  EXPECT_TRUE(slurp(taken) == "another program's workbook") << "the other program's file is replaced";
+  EXPECT_EQ(sim::excel::DumpWorkbook(kDocs + "Book1 (2).xlsx"), kReportDump);
+  EXPECT_EQ(NamesIn(host(kDocs)), (std::vector<std::string>{"Book1 (2).xlsx", "Book1.xlsx"}));
+  ws->Range("A20")->SetValue(Variant(2.0));
+  EXPECT_EQ(Raised([&] { app->SetVisible(true); }).Description(), "");
+  EXPECT_EQ(transcript().back(), "excel shows \"" + kDocs + "Book1 (2).xlsx\"");
+  EXPECT_EQ(sim::excel::DumpWorkbook(kDocs + "Book1 (2).xlsx").back(), "Sheet1!A20 2");
+  EXPECT_TRUE(slurp(taken) == "another program's workbook") << "the other program's file is replaced";
+  EXPECT_EQ(NamesIn(host(kDocs)), (std::vector<std::string>{"Book1 (2).xlsx", "Book1.xlsx"}));
+  // The template's name, taken just before its rename.
+  const std::string templ = host(kDocs + "Report.xlt");
+  const ScopedEnv takeTemplate("QUORVEL_TAKE_NAME", templ);
+  sim::excel::WriteTemplate(sim::excel::ParseTemplateDescription("sheet Report\nname Report A7\n"), templ);
+  EXPECT_EQ(slurp(templ).substr(0, 2), "PK");
+  EXPECT_EQ(NamesIn(host(kDocs)), (std::vector<std::string>{"Book1 (2).xlsx", "Book1.xlsx", "Report.xlt"}));
 }
 
 TEST_F(ExcelTest, ChangesAfterShowingAreKeptWhenExcelIsLetGo) {
