@@ -11,6 +11,10 @@
 #   package): the report says that the disk is full in Excel's words, with no zip library's code
 #   and no line of the library's on the error stream, and leaves no file of the making; with room
 #   for them all it shows its workbook.
+# - temporaries: %TEMP% a small file system of its own with room for the package but not for the
+#   library's temporary file of the sheet (the shipped demo's report, whose sheet's XML is larger
+#   than its whole package, sizes from a logged run): the report says that the disk is full in
+#   Excel's words, and no workbook (none cut short) appears in Documents.
 # - kill: a report killed at each write point of its workbook (its folder in %TEMP%, the library's
 #   temporary files, the package, the copy beside the workbook, its renaming, the folder's
 #   removal) leaves nothing in the host's temporary folder, and the next report, with room,
@@ -23,7 +27,7 @@ SIM="$1"
 NOSPACE="$2"
 CASE="$3"
 case "$CASE" in
-  host_temp|room)
+  host_temp|room|temporaries)
     if [[ -z "${QUORVEL_PRIVATE_MOUNTS:-}" ]]; then
       if (( EUID != 0 )) || ! unshare -m true 2>/dev/null; then
         echo "SKIPPED: the case $CASE mounts a small file system in a private mount namespace (root and unshare -m needed)"
@@ -142,6 +146,40 @@ if [[ $CASE == room ]]; then
     fi
   done
   echo "%TEMP% with little room ("$rooms"): said as a full disk in Excel's words, shown with room"
+fi
+
+if [[ $CASE == temporaries ]]; then
+  # The shipped demo (every record), whose month's report has a sheet of many rows.
+  full="$WORK/full"
+  "$SIM" install --root "$full" >/dev/null || fail "install"
+  run "$full" load 'clock 2026-12-14T09:00:00' 'answer Yes' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' 'quit' ||
+    fail "the demo's records: $(grep '^msgbox' "$full.load.out" | head -2)"
+  logged="$WORK/logged"
+  cp -a "$full" "$logged"
+  QUORVEL_NOSPACE_UNDER="$logged/$TEMP_REL" QUORVEL_NOSPACE_ROOM=1000000000000 QUORVEL_NOSPACE_LOG="$WORK/logged.log" \
+    LD_PRELOAD="$NOSPACE" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" report "$logged" room
+  grep -q '^excel shows' "$logged.room.out" || fail "the logged report showed no workbook: $(messages "$logged.room.out" | head -2)"
+  sizes=$(awk '{ path = $0; sub(/^[0-9]+ [0-9]+ /, "", path); if (!(path in size)) order[n++] = path; size[path] += $2 }
+    END { for (i = 0; i < n; i++) print size[order[i]], order[i] }' "$WORK/logged.log" 2>/dev/null)
+  largest=$(grep ' (deleted)$' <<<"$sizes" | sort -n | tail -1 | cut -d' ' -f1)
+  package=$(grep '\.xlsx$' <<<"$sizes" | tail -1 | cut -d' ' -f1)
+  [[ -n $largest && -n $package ]] || fail "the logged run wrote no temporary file or no package in %TEMP%: $(paste -sd ' ' - <<<"$sizes")"
+  # Room for the package in whole pages, which the sheet's temporary file does not fit in.
+  room=$(( (package + 4095) / 4096 * 4096 ))
+  (( largest > room )) || fail "the largest temporary file ($largest bytes) fits where the package ($package bytes) does"
+  sb="$WORK/temporaries"
+  cp -a "$full" "$sb"
+  small_disk "$sb/$TEMP_REL" "$room"
+  HOST_TEMP="$sb/$TEMP_REL" report "$sb" run
+  out="$sb.run.out"
+  grep -q '^excel shows' "$out" && bad "a workbook was shown: $(grep '^excel shows' "$out")"
+  messages "$out" | grep -q "$EXCEL_FULL" || bad "the full disk not said in Excel's words: $(messages "$out" | head -2)"
+  line=$(grep -E "$WRONG" "$out" "$sb.run.err") && bad "said as another fault: $line"
+  left=$(names "$sb/$DOCUMENTS_REL")
+  [[ -z $left ]] || bad "left in Documents: $left"
+  left=$(names "$sb/$TEMP_REL")
+  [[ $left == filler ]] || bad "left in %TEMP%: $left"
+  echo "%TEMP% with room for the package ($package bytes) but not for the sheet's temporary file ($largest bytes): said as a full disk"
 fi
 
 if [[ $CASE == kill ]]; then
