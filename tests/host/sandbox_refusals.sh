@@ -2,8 +2,8 @@
 # The sandbox refuses what leaves it or never ends: `dump dir` does not follow a link out of
 # drive C: and stops at a link loop with an error; `clock` takes only its documented forms;
 # failures name sandbox paths (C:\...), never paths of the host; a workbook named as a device
-# (a report from the template COM.xlt makes "COM1") is refused and written nowhere, not even
-# into the host process's current folder.
+# (a report from the template COM.xlt makes "COM1") is shown under the next name, "COM1 (2).xlsx",
+# and nothing is written as the device nor into the host process's current folder.
 set -uo pipefail
 SIM="$1"
 WORK="$(mktemp -d)"
@@ -55,8 +55,8 @@ run_script 1 "" 'the library C:\Users\user\Documents\none.dll does not exist' 'r
 run_script 1 "" 'none.dll does not exist' 'register none.dll'
 echo "not a library" >"$DOCS/fake.dll"
 run_script 1 "" 'the library C:\Users\user\Documents\fake.dll could not be loaded' 'register "C:\Users\user\Documents\fake.dll"'
-# A report whose template is COM.xlt: Excel names the new workbook COM1, a device. Showing it
-# is refused with the writer's reason, and no file appears beside the host process.
+# A report whose template is COM.xlt: Excel names the new workbook COM1, a device. It is shown
+# under the next name, and no file appears beside the host process.
 "$SIM" run --root "$WORK/sandbox" - >/dev/null 2>&1 <<'SCRIPT' || { echo "FAIL: the first run"; status=1; }
 clock 2026-12-14T09:30:00
 answer Yes
@@ -93,10 +93,10 @@ WATCH
 watcher=$!
 for _ in $(seq 100); do grep -q watching "$WORK/made" 2>/dev/null && break; sleep 0.05; done
 pushd "$WORK/cwd" >/dev/null
-run_script 0 'the file cannot be written' '' 'clock 2026-12-14T09:40:00' 'start version=14' \
+run_script 0 'excel shows "C:\Users\user\Documents\COM1 (2).xlsx"' '' 'clock 2026-12-14T09:40:00' 'start version=14' \
   "jet \"C:\\Users\\user\\AppData\\Roaming\\Nordavex\\Quorvel\\reports\\reports.mdb\" \"$SQL\"" \
   'ribbon mso_Quorvel_View_Reports' 'set frmReports.dtpFrom 2026-12-01' 'set frmReports.dtpTo 2026-12-31' \
-  'select frmReports.cboReport "Hours by Project and Employee"' 'answer OK' 'click frmReports.cmdOk' 'quit'
+  'select frmReports.cboReport "Hours by Project and Employee"' 'click frmReports.cmdOk' 'quit'
 popd >/dev/null
 sleep 0.2
 kill "$watcher" 2>/dev/null
@@ -105,7 +105,7 @@ if [[ $(head -1 "$WORK/made" 2>/dev/null) != watching ]]; then echo "FAIL: the c
 if [[ -n $(tail -n +2 "$WORK/made") || -n $(ls -A "$WORK/cwd") ]]; then
   echo "FAIL: a file was written beside the host: $(tail -n +2 "$WORK/made" | tr '\n' ' ')"; status=1
 fi
-if [[ -n $(find "$WORK/sandbox/c/Users/user/Documents" -iname 'com1*' -print -quit) ]]; then
+if [[ -n $(find "$WORK/sandbox/c/Users/user/Documents" -iname 'com1*' ! -name 'COM1 (2).xlsx' -print -quit) ]]; then
   echo "FAIL: a workbook was written as COM1"; status=1
 fi
 exit $status
