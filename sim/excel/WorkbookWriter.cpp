@@ -478,8 +478,8 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::string WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath,
-                          const std::function<std::string()>& nextName) {
+void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath,
+                   const std::function<std::string()>& nextName) {
   // No host file stands for the path (a device name such as COM1.xlsx): nothing is written
   // anywhere, not even a temporary file.
   if (hostPath.empty()) throw WorkbookWriteError("the file cannot be written");
@@ -549,7 +549,7 @@ std::string WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath,
       error = std::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
     else
       error = RenameNoReplace(temp, target);
-    if (!error) return target;
+    if (!error) return;
     // A name taken meanwhile: the next one, as long as there is one.
     const bool again = error == EEXIST && nextName && !(target = nextName()).empty();
     if (!again) {

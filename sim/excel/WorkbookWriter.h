@@ -29,8 +29,8 @@ class WorkbookWriteError : public std::runtime_error {
 //
 // Without `nextName` the rename replaces what stands at hostPath. With it, it never does: when
 // anything took the name meanwhile (another program's file, a folder), `nextName` gives the host
-// path to try next ("" to give up), and so on. Returns the host path written.
-std::string WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath,
-                          const std::function<std::string()>& nextName = {});
+// path to try next ("" to give up), and so on.
+void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath,
+                   const std::function<std::string()>& nextName = {});
 
 }  // namespace sim::excel

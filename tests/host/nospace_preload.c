@@ -289,8 +289,11 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
 /* Whether `path` (relative to the folder open as dirfd, or the current one) lies below the
  * folder `other`. The path's folder is resolved, so that a name that does not exist yet is placed
  * as well as one that does. */
-static int in_folder(int dirfd, const char* path, const char* other) {
-  char base[PATH_MAX], full[2 * PATH_MAX + 2], folder[2 * PATH_MAX + 2], mount[PATH_MAX];
+/* The folder that holds `path` (relative to the folder open as dirfd, or the current one), resolved
+ * where it exists, into `folder` (2 * PATH_MAX + 2 bytes); the name itself may not exist. Its last
+ * part into `name` (the same size). 0 when the current or dirfd's folder is unknown. */
+static int folder_of(int dirfd, const char* path, char* folder, char* name) {
+  char base[PATH_MAX], full[2 * PATH_MAX + 2];
   if (path[0] == '/') {
     snprintf(full, sizeof full, "%s", path);
   } else {
@@ -305,13 +308,19 @@ static int in_folder(int dirfd, const char* path, const char* other) {
     }
     snprintf(full, sizeof full, "%s/%s", base, path);
   }
-  /* The folder that holds the name, resolved; the name itself may not exist. */
   char* slash = strrchr(full, '/');
-  if (slash == full) snprintf(folder, sizeof folder, "/");
+  snprintf(name, 2 * PATH_MAX + 2, "%s", slash + 1);
+  if (slash == full) snprintf(folder, 2 * PATH_MAX + 2, "/");
   else {
     *slash = '\0';
-    if (!realpath(full, folder)) snprintf(folder, sizeof folder, "%s", full);
+    if (!realpath(full, folder)) snprintf(folder, 2 * PATH_MAX + 2, "%s", full);
   }
+  return 1;
+}
+
+static int in_folder(int dirfd, const char* path, const char* other) {
+  char folder[2 * PATH_MAX + 2], name[2 * PATH_MAX + 2], mount[PATH_MAX];
+  if (!folder_of(dirfd, path, folder, name)) return 0;
   if (!realpath(other, mount)) snprintf(mount, sizeof mount, "%s", other);
   const size_t len = strlen(mount);
   return strncmp(folder, mount, len) == 0 && (folder[len] == '/' || folder[len] == '\0');
@@ -376,43 +385,16 @@ static int entry_refused(int dirfd, const char* path) {
 
 /* ---- A name taken by another program meanwhile (QUORVEL_TAKE_NAME) ---- */
 
-/* `path` (relative to the folder open as dirfd, or the current one) as the folder that holds it,
- * resolved, and its last part, into `out` (2 * PATH_MAX + 2 bytes); 0 when the folder is none. */
-static int resolved_name(int dirfd, const char* path, char* out) {
-  char base[PATH_MAX], full[2 * PATH_MAX + 2], folder[PATH_MAX];
-  if (path[0] == '/') {
-    snprintf(full, sizeof full, "%s", path);
-  } else {
-    if (dirfd == AT_FDCWD) {
-      if (!getcwd(base, sizeof base)) return 0;
-    } else {
-      char link[64];
-      snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
-      const ssize_t n = readlink(link, base, sizeof base - 1);
-      if (n <= 0) return 0;
-      base[n] = '\0';
-    }
-    snprintf(full, sizeof full, "%s/%s", base, path);
-  }
-  char* slash = strrchr(full, '/');
-  *slash = '\0';
-  if (!realpath(*full ? full : "/", folder)) return 0;
-  snprintf(out, 2 * PATH_MAX + 2, "%s/%s", strcmp(folder, "/") == 0 ? "" : folder, slash + 1);
-  return 1;
-}
-
-/* Copies QUORVEL_TAKE_NAME_FROM to QUORVEL_TAKE_NAME when `to` names it and nothing is there. */
-static void take_name(int dirfd, const char* to) {
-  const char* name = getenv("QUORVEL_TAKE_NAME");
-  const char* source = getenv("QUORVEL_TAKE_NAME_FROM");
-  if (!name || !*name || !source || !*source) return;
-  char target[2 * PATH_MAX + 2], wanted[2 * PATH_MAX + 2];
-  if (!resolved_name(dirfd, to, target) || !resolved_name(AT_FDCWD, name, wanted) || strcmp(target, wanted) != 0)
+/* Copies `source` to `name` when `to` names it and nothing is there. */
+static __attribute__((noinline)) void take_name_from(int dirfd, const char* to, const char* name, const char* source) {
+  char folder[2 * PATH_MAX + 2], last[2 * PATH_MAX + 2], wantedFolder[2 * PATH_MAX + 2], wantedLast[2 * PATH_MAX + 2];
+  if (!folder_of(dirfd, to, folder, last) || !folder_of(AT_FDCWD, name, wantedFolder, wantedLast) ||
+      strcmp(folder, wantedFolder) != 0 || strcmp(last, wantedLast) != 0)
     return;
   const int saved = errno;
   const int in = open(source, O_RDONLY | O_CLOEXEC);
-  const int out = in < 0 ? -1 : open(wanted, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  char buffer[65536];
+  const int out = in < 0 ? -1 : open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  char buffer[8192];
   ssize_t got, put = 1;
   while (out >= 0 && put > 0 && (got = read(in, buffer, sizeof buffer)) > 0)
     for (ssize_t done = 0; put > 0 && done < got; done += put)
@@ -420,4 +402,11 @@ static void take_name(int dirfd, const char* to) {
   if (out >= 0) close(out);
   if (in >= 0) close(in);
   errno = saved;
+}
+
+/* QUORVEL_TAKE_NAME's file made before a rename or link onto `to`, when both variables are set. */
+static void take_name(int dirfd, const char* to) {
+  const char* name = getenv("QUORVEL_TAKE_NAME");
+  const char* source = getenv("QUORVEL_TAKE_NAME_FROM");
+  if (name && *name && source && *source) take_name_from(dirfd, to, name, source);
 }

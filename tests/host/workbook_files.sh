@@ -90,21 +90,26 @@ if [[ $CASE == host_temp ]]; then
   echo "the host's temporary folder full: the workbook was made in %TEMP%"
 fi
 
-if [[ $CASE == room ]]; then
-  # The logged run: each write that needs room in %TEMP% ("USED COUNT PATH"), the host's
-  # temporary folder beside it.
-  logged="$WORK/logged"
-  cp -a "$WORK/demo" "$logged"
+# logged_sizes MACHINE: the logged run, the report on a copy of the machine MACHINE (a folder of
+# $WORK), which logs each write that needs room in %TEMP% ("USED COUNT PATH"), the host's
+# temporary folder beside it. Sets `sizes`, each file's size in its order of writing, the package
+# last (unlinked temporaries are named "(deleted)"), and `first`, `largest` (the largest temporary
+# file) and `package`, each file's size.
+logged_sizes() {
+  local logged="$WORK/logged"
+  cp -a "$WORK/$1" "$logged"
   QUORVEL_NOSPACE_UNDER="$logged/$TEMP_REL" QUORVEL_NOSPACE_ROOM=1000000000000 QUORVEL_NOSPACE_LOG="$WORK/logged.log" \
     LD_PRELOAD="$NOSPACE" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" report "$logged" room
   grep -q '^excel shows' "$logged.room.out" || fail "the logged report showed no workbook: $(messages "$logged.room.out" | head -2)"
-  # Each file's size in its order of writing, the package last (unlinked temporaries are named
-  # "(deleted)").
   sizes=$(awk '{ path = $0; sub(/^[0-9]+ [0-9]+ /, "", path); if (!(path in size)) order[n++] = path; size[path] += $2 }
     END { for (i = 0; i < n; i++) print size[order[i]], order[i] }' "$WORK/logged.log" 2>/dev/null)
   first=$(head -1 <<<"$sizes" | cut -d' ' -f1)
   largest=$(grep ' (deleted)$' <<<"$sizes" | sort -n | tail -1 | cut -d' ' -f1)
   package=$(grep '\.xlsx$' <<<"$sizes" | tail -1 | cut -d' ' -f1)
+}
+
+if [[ $CASE == room ]]; then
+  logged_sizes demo
   # The file system's room is counted in pages: the most that holds none of the first file, of
   # the largest temporary, of the package (each temporary is gone before the next is made, the
   # package is written last), and room for them all. The preload's room is counted in bytes, on
@@ -154,15 +159,7 @@ if [[ $CASE == temporaries ]]; then
   "$SIM" install --root "$full" >/dev/null || fail "install"
   run "$full" load 'clock 2026-12-14T09:00:00' 'answer Yes' 'answer OK' 'start' 'click frmAssistant.cmdNav(1)' 'quit' ||
     fail "the demo's records: $(grep '^msgbox' "$full.load.out" | head -2)"
-  logged="$WORK/logged"
-  cp -a "$full" "$logged"
-  QUORVEL_NOSPACE_UNDER="$logged/$TEMP_REL" QUORVEL_NOSPACE_ROOM=1000000000000 QUORVEL_NOSPACE_LOG="$WORK/logged.log" \
-    LD_PRELOAD="$NOSPACE" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" report "$logged" room
-  grep -q '^excel shows' "$logged.room.out" || fail "the logged report showed no workbook: $(messages "$logged.room.out" | head -2)"
-  sizes=$(awk '{ path = $0; sub(/^[0-9]+ [0-9]+ /, "", path); if (!(path in size)) order[n++] = path; size[path] += $2 }
-    END { for (i = 0; i < n; i++) print size[order[i]], order[i] }' "$WORK/logged.log" 2>/dev/null)
-  largest=$(grep ' (deleted)$' <<<"$sizes" | sort -n | tail -1 | cut -d' ' -f1)
-  package=$(grep '\.xlsx$' <<<"$sizes" | tail -1 | cut -d' ' -f1)
+  logged_sizes full
   [[ -n $largest && -n $package ]] || fail "the logged run wrote no temporary file or no package in %TEMP%: $(paste -sd ' ' - <<<"$sizes")"
   # Room for the package in whole pages, which the sheet's temporary file does not fit in.
   room=$(( (package + 4095) / 4096 * 4096 ))
