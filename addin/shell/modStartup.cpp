@@ -311,7 +311,9 @@ bool Replaceable(const Facts& f, Guard& g) {
 // and the first run stays due, so that the next start with the right to read it goes on.
 bool ReadableOutOfProfile(const Facts& f, Guard& g) {
   if (!f.filePresent || f.storeOpen) return true;
-  if (g([&] { ol::IsPersonalFoldersFile(f.StoreFile()); })) return true;
+  // Its first byte read, as the header's test would read it: nothing is written there.
+  char byte;
+  if (g([&] { win::OpenFileStream(f.StoreFile(), win::FileMode::Input)->Read(&byte, 1); })) return true;
   const std::string reason = g.LastError();
   g([&] {
     Message(NotInstalled(f.StoreFile(), reason) + " The file was left as it is; the next start of Outlook will try again.",
@@ -335,16 +337,19 @@ enum class Installed {
 bool BlankReadable(const Facts& f, Guard& g) {
   const std::string blank = f.common + "\\" + BlankStoreFile;
   char byte;
-  bool read = false;
+  bool read = false, noStore = false;
   const bool store = g([&] {
     win::OpenFileStream(blank, win::FileMode::Input)->Read(&byte, 1);
     read = true;
-    if (!ol::IsPersonalFoldersFile(blank))
-      throw platform::ComError(ol::olerr::Exception, "The file " + blank + " is not a personal folders file.");
+    // A refusal of the host raises: the file's contents are not in question.
+    noStore = !ol::IsPersonalFoldersFile(blank);
+    if (noStore) throw platform::ComError(ol::olerr::Exception, "The file " + blank + " is not a personal folders file.");
   });
   if (store) return true;
   const std::string reason =
-      "the file " + blank + (read ? " is not a personal folders file" : " cannot be read: " + quorvel::AsClause(g.LastError()));
+      read && noStore ? "the file " + blank + " is not a personal folders file"
+      : read          ? quorvel::AsClause(g.LastError())
+                      : "the file " + blank + " cannot be read: " + quorvel::AsClause(g.LastError());
   g([&] { Message(NotInstalled(f.StoreFile(), reason), win::vbExclamation); });
   return false;
 }
