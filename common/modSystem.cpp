@@ -61,6 +61,15 @@ namespace {
 }
 [[noreturn]] void RaiseCopyError() { RaiseCopyError(win::GetLastError()); }
 
+// MkDir's error for a folder that could not be made, by its Windows code: a missing parent is
+// VB's "Path not found", any other refusal that error (HRESULT_FROM_WIN32) in Windows' words, so
+// that a write-protected disk and a folder without the right to write are told apart.
+[[noreturn]] void RaiseFolderError(long code) {
+  if (code == win::ERROR_PATH_NOT_FOUND || code == win::ERROR_FILE_NOT_FOUND || win::FormatMessage(code).empty())
+    throw platform::ComError::Vb(platform::errnum::PathNotFound);
+  throw platform::ComError(win::HResultFromWin32(code), win::FormatMessage(code));
+}
+
 // The marks that keep a file from being written, replaced or deleted, or from being seen.
 constexpr uint32_t kMarks = win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM;
 
@@ -187,6 +196,19 @@ std::string GetFilePath(const std::string& path) {
     if (last != std::string::npos) result = path.substr(0, last + 1);
   });
   return result;
+}
+
+void MakeMissingFolder(const std::string& path) {
+  if (!win::FindFiles(path).empty() || win::CreateDirectory(path)) return;
+  long code = win::GetLastError();
+  // A missing parent is made first, so that the refusal said is the disk's where there is one.
+  const size_t slash = path.find_last_of('\\');
+  if (code == win::ERROR_PATH_NOT_FOUND && slash != std::string::npos && slash > 2) {
+    MakeMissingFolder(path.substr(0, slash));
+    if (win::CreateDirectory(path)) return;
+    code = win::GetLastError();
+  }
+  RaiseFolderError(code);
 }
 
 }  // namespace modSystem

@@ -61,6 +61,12 @@ void FileCopyOver(const std::string& from, const std::string& to, const std::str
 // Not guarded.
 std::string FileCopyToFreeName(const std::string& from, const std::string& base, const std::string& extension);
 
+// Makes the folder, and its missing parents, unless a directory listing of its path finds
+// something there. Raises why it cannot: Windows' words for a refusal of the disk ("Access is
+// denied.", "The media is write protected."), VB's "Path not found" where no folder can be.
+// Not guarded.
+void MakeMissingFolder(const std::string& path);
+
 // Whether two files hold the same bytes: their sizes first, then their bytes, read piece by
 // piece. Raises as opening them for reading raises. Not guarded.
 bool SameBytes(const std::string& a, const std::string& b);

@@ -634,7 +634,8 @@ class Application : public IDispatch {
 // Whether the file is a personal folders file that NameSpace::AddStore would open as a store,
 // found by reading it only: nothing is written into it or beside it and nothing is added to the
 // profile. False for a file that is none (cut short, or another kind of file); raises when the
-// path cannot name a file.
+// path cannot name a file, and when the host refuses to read the file (access denied, a device
+// error), which leaves what it holds unknown.
 bool IsPersonalFoldersFile(const std::string& path);
 
 }  // namespace platform::outlook

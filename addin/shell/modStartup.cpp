@@ -305,6 +305,23 @@ bool Replaceable(const Facts& f, Guard& g) {
   return false;
 }
 
+// A data file whose store is not in the profile is backed up and replaced only for what it
+// holds, never on a guess: when the host refuses to read it (access denied, a device error),
+// what it holds is not known, so nothing is copied, replaced or put back; the user is told why
+// and the first run stays due, so that the next start with the right to read it goes on.
+bool ReadableOutOfProfile(const Facts& f, Guard& g) {
+  if (!f.filePresent || f.storeOpen) return true;
+  // Its first byte read, as the header's test would read it: nothing is written there.
+  char byte;
+  if (g([&] { win::OpenFileStream(f.StoreFile(), win::FileMode::Input)->Read(&byte, 1); })) return true;
+  const std::string reason = g.LastError();
+  g([&] {
+    Message(NotInstalled(f.StoreFile(), reason) + " The file was left as it is; the next start of Outlook will try again.",
+            win::vbExclamation);
+  });
+  return false;
+}
+
 // What InstallStore left in the data file.
 enum class Installed {
   Yes,           // the blank store, added to the profile
@@ -320,16 +337,19 @@ enum class Installed {
 bool BlankReadable(const Facts& f, Guard& g) {
   const std::string blank = f.common + "\\" + BlankStoreFile;
   char byte;
-  bool read = false;
+  bool read = false, noStore = false;
   const bool store = g([&] {
     win::OpenFileStream(blank, win::FileMode::Input)->Read(&byte, 1);
     read = true;
-    if (!ol::IsPersonalFoldersFile(blank))
-      throw platform::ComError(ol::olerr::Exception, "The file " + blank + " is not a personal folders file.");
+    // A refusal of the host raises: the file's contents are not in question.
+    noStore = !ol::IsPersonalFoldersFile(blank);
+    if (noStore) throw platform::ComError(ol::olerr::Exception, "The file " + blank + " is not a personal folders file.");
   });
   if (store) return true;
   const std::string reason =
-      "the file " + blank + (read ? " is not a personal folders file" : " cannot be read: " + quorvel::AsClause(g.LastError()));
+      read && noStore ? "the file " + blank + " is not a personal folders file"
+      : read          ? quorvel::AsClause(g.LastError())
+                      : "the file " + blank + " cannot be read: " + quorvel::AsClause(g.LastError());
   g([&] { Message(NotInstalled(f.StoreFile(), reason), win::vbExclamation); });
   return false;
 }
@@ -348,7 +368,12 @@ bool BlankReadable(const Facts& f, Guard& g) {
 Installed InstallStore(const std::string& common, const std::string& data, const std::string& oldCopy, Guard& g,
                        const char* userStep = nullptr) {
   const std::string blank = common + "\\" + BlankStoreFile, file = data + kStoreFile;
-  const bool copied = g([&] { modSystem::FileCopyOver(blank, file); });
+  // A data folder that cannot be made says why (a refusal of the disk), not that the copy found
+  // no folder.
+  const bool copied = g([&] {
+    modSystem::MakeMissingFolder(data);
+    modSystem::FileCopyOver(blank, file);
+  });
   // Why it failed; the error of a copy onto a read-only file does not say what to change.
   std::string reason = copied ? "" : g.LastError();
   if (!copied) g([&] { reason = ReadOnly(file) ? "it is read-only" : reason; });
@@ -543,7 +568,7 @@ void SayUnfinished(Guard& g) {
 // replaces it, so that each demo record stands once. A read-only file, or no copy, and it is
 // not replaced: the profile stays as it was found.
 bool BackUpTheDemo(const Facts& f, std::string& copy, Guard& g) {
-  if (!Replaceable(f, g)) return false;
+  if (!ReadableOutOfProfile(f, g) || !Replaceable(f, g)) return false;
   if (f.storeOpen) RemoveStores(g);
   copy = BackupStore(f, g);
   if (!copy.empty()) return true;
@@ -558,6 +583,7 @@ bool BackUpTheDemo(const Facts& f, std::string& copy, Guard& g) {
 // own bytes left read-only by an earlier version are made writable, since they hold nothing.
 bool BackUpUnlessBlank(const Facts& f, std::string& copy, Guard& g) {
   if (!f.filePresent) return true;
+  if (!ReadableOutOfProfile(f, g)) return false;
   bool blank = false;
   g([&] { blank = modSystem::SameBytes(f.StoreFile(), f.common + "\\" + BlankStoreFile); });
   if (blank) return g([&] { MakeWritable(f.StoreFile()); });
@@ -747,7 +773,7 @@ void OfferBackup(const Facts& f, const std::string& copy, Guard& g) {
 bool UpgradeSecondHalf(const Facts& f, Guard& g) {
   std::string copy = f.unfinished ? f.oldCopy : "";
   if (!f.unfinished) {
-    if (!Replaceable(f, g) || !BlankReadable(f, g)) return false;
+    if (!ReadableOutOfProfile(f, g) || !Replaceable(f, g) || !BlankReadable(f, g)) return false;
     copy = BackupStore(f, g);
     if (copy.empty()) return false;
   }
@@ -863,7 +889,7 @@ bool InstallFolder() {
     }
     case Action::Reinstall: {
       // The defaults stay as they are until the old file is safe.
-      if (!Replaceable(f, g) || !BlankReadable(f, g)) return false;
+      if (!ReadableOutOfProfile(f, g) || !Replaceable(f, g) || !BlankReadable(f, g)) return false;
       const std::string copy = BackupStore(f, g);
       if (copy.empty()) return false;
       const std::string filesFailure = PrepareUser();

@@ -46,12 +46,6 @@ constexpr const char* kUserFolders[] = {"\\Nordavex", "\\Nordavex\\Quorvel", "\\
                                         "\\Nordavex\\Quorvel\\logs", "\\Nordavex\\Quorvel\\reports"};
 constexpr const char* kTemplatesFolder = "\\Nordavex\\Quorvel\\reports\\templates";
 
-// Makes the folder when a directory listing of its path (folders included) finds nothing.
-void MakeMissingFolder(const std::string& path) {
-  if (!win::FindFiles(path).empty()) return;
-  if (!win::CreateDirectory(path)) throw platform::ComError::Vb(platform::errnum::PathNotFound);
-}
-
 }  // namespace
 
 void SetupUserSettings(bool keepExisting) {
@@ -81,13 +75,13 @@ std::string SetupUserFiles() {
   std::string common, appData;
   g([&] { common = modSystem::GetSpecialFolder(win::CSIDL_COMMON_APPDATA) + "\\Nordavex\\Quorvel"; });
   g([&] { appData = modSystem::GetSpecialFolder(win::CSIDL_APPDATA); });
-  for (const char* folder : kUserFolders) g([&] { MakeMissingFolder(appData + folder); });
+  for (const char* folder : kUserFolders) g([&] { modSystem::MakeMissingFolder(appData + folder); });
   // The user's report folders have the shipped layout.
   const std::string from = common + "\\" + quorvel::ReportsFolder + "\\",
                     to = appData + "\\Nordavex\\Quorvel\\" + quorvel::ReportsFolder + "\\";
   for (const char* database : ReportDatabases)
     g([&] { modSystem::FileCopy(from + database, to + database); });
-  g([&] { MakeMissingFolder(appData + kTemplatesFolder); });
+  g([&] { modSystem::MakeMissingFolder(appData + kTemplatesFolder); });
   const std::string templatesFolder = std::string(quorvel::TemplatesFolder) + "\\";
   std::vector<win::FindData> templates;
   g([&] { templates = win::FindFiles(from + templatesFolder + "*" + quorvel::TemplateExtension); });

@@ -77,19 +77,24 @@ std::unique_ptr<JetDatabase> JetDatabase::Open(const std::string& hostPath,
   std::error_code ec;
   if (hostPath.empty() || !fs::is_regular_file(hostPath, ec)) throw error::FileNotFound(shownPath);
   sqlite3* db = nullptr;
-  // Read without the log's shared index when the disk has no room for it.
+  int refusal = 0;
+  // Read without the log's shared index when the disk has no room for it, and as it stands in a
+  // folder that refuses writes.
   int rc = sim::OpenStandInDatabase(hostPath, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX,
-                                    kBusyTimeoutMs, &db);
+                                    kBusyTimeoutMs, &db, &refusal);
   if (rc != SQLITE_OK && !readOnly) {
     sqlite3_close_v2(db);
     db = nullptr;
-    rc = sim::OpenStandInDatabase(hostPath, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, kBusyTimeoutMs, &db);
+    rc = sim::OpenStandInDatabase(hostPath, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, kBusyTimeoutMs, &db, &refusal);
   }
   if (rc != SQLITE_OK) {
+    const long refused = sim::SqliteHostRefusal(db, 0);
     sqlite3_close_v2(db);
+    if (refused) throw error::HostRefusal(refused);
     throw error::Make(error::kUnspecified, "Could not use '" + shownPath + "'; file already in use.");
   }
   std::unique_ptr<JetDatabase> jd(new JetDatabase(db, shownPath));
+  jd->refusal_ = refusal;
   jd->Configure();
   writedelay::Register(jd.get(), fs::weakly_canonical(hostPath, ec).string());
   writedelay::FlushOthers(jd.get());
@@ -141,8 +146,8 @@ void JetDatabase::Configure() {
   sqlite3_free(err);
   // A file that cannot be read for want of space, or while another connection keeps it, is
   // said so: its format is not in question.
-  if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_FULL && rc != SQLITE_OK)
-    throw error::DiskFull();
+  if (rc != SQLITE_OK)
+    if (const long refused = HostRefusal()) throw error::HostRefusal(refused);
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
     throw error::Make(error::kUnspecified, "Could not use '" + shownPath_ + "'; file already in use.");
   if (rc != SQLITE_OK)
@@ -183,8 +188,13 @@ void JetDatabase::Exec(const std::string& sql) {
   }
 }
 
-void JetDatabase::RaiseSqlite(int rc, const std::string& message) {
+long JetDatabase::HostRefusal() const { return sim::SqliteHostRefusal(db_, refusal_); }
+
+void JetDatabase::RaiseSqlite(int rc, const std::string& message) { RaiseSqlite(rc, message, HostRefusal()); }
+
+void JetDatabase::RaiseSqlite(int rc, const std::string& message, long hostRefusal) {
   if (auto e = ErrorFromFunctionMessage(message)) throw *e;
+  if (hostRefusal) throw error::HostRefusal(hostRefusal);
   switch (rc) {
     case SQLITE_CONSTRAINT_PRIMARYKEY:
     case SQLITE_CONSTRAINT_UNIQUE:
@@ -355,6 +365,7 @@ bool JetDatabase::CommitDeferred() noexcept {
   }
   deferred_ = false;
   lostRc_ = sqlite3_extended_errcode(db_);
+  lostRefusal_ = HostRefusal();
   lostMessage_ = sqlite3_errmsg(db_);
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
@@ -364,7 +375,7 @@ void JetDatabase::RaiseLostDeferred() {
   if (lostRc_ == SQLITE_OK) return;
   const int rc = lostRc_;
   lostRc_ = SQLITE_OK;
-  RaiseSqlite(rc, std::exchange(lostMessage_, {}));
+  RaiseSqlite(rc, std::exchange(lostMessage_, {}), std::exchange(lostRefusal_, 0));
 }
 
 void JetDatabase::CommitDeferredOrRaise() {
@@ -648,12 +659,13 @@ void JetDatabase::CommitTransaction() {
   // A commit that fails leaves the transaction to RollbackTrans. One that the failure (a full
   // disk) has rolled back already is begun again, empty, so that nothing written until then
   // commits on its own, and every later commit says the failure again: its writes are gone.
-  if (refusedRc_ != SQLITE_OK) RaiseSqlite(refusedRc_, refusedMessage_);
+  if (refusedRc_ != SQLITE_OK) RaiseSqlite(refusedRc_, refusedMessage_, refusedRefusal_);
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
     const int rc = sqlite3_extended_errcode(db_);
     const std::string message = sqlite3_errmsg(db_);
     if (sqlite3_get_autocommit(db_)) {
       refusedRc_ = rc;
+      refusedRefusal_ = HostRefusal();
       refusedMessage_ = message;
       sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
     }
@@ -668,6 +680,7 @@ void JetDatabase::RollbackTransaction() {
   if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");  // an error may have ended it already
   inTransaction_ = false;
   refusedRc_ = SQLITE_OK;
+  refusedRefusal_ = 0;
   refusedMessage_.clear();
   ReloadCatalog();  // tables made or dropped inside the transaction are undone
 }

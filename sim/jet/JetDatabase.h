@@ -93,7 +93,11 @@ class JetDatabase {
   static void CheckCrosstabWidth(size_t headings, size_t values);
   void RunSchema(const Plan& plan);
   void Exec(const std::string& sql);
+  // Jet's error for SQLite's `rc`; `hostRefusal`, the Windows error of the host's refusal behind
+  // it (sim::SqliteHostRefusal; by default the connection's last error's), is said first.
   [[noreturn]] void RaiseSqlite(int rc, const std::string& message);
+  [[noreturn]] void RaiseSqlite(int rc, const std::string& message, long hostRefusal);
+  long HostRefusal() const;
   Result ExecuteLocked(std::string_view sql);
   // Opens the transaction that gathers deferred commits, when none is open.
   void DeferCommits();
@@ -119,11 +123,15 @@ class JetDatabase {
   // What ended deferred writes that a failed commit lost (0: none); said by the next
   // use of this connection, a query or the close included.
   int lostRc_ = 0;
+  long lostRefusal_ = 0;
   std::string lostMessage_;
   // What refused the commit of the open transaction after rolling its writes back (0: none);
   // said again by every CommitTrans until RollbackTrans ends the transaction.
   int refusedRc_ = 0;
+  long refusedRefusal_ = 0;
   std::string refusedMessage_;
+  // The host's errno for which the file is read only (a read-only folder; OpenStandInDatabase).
+  int refusal_ = 0;
   std::chrono::steady_clock::time_point deferredSince_;
 };
 

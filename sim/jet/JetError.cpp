@@ -1,6 +1,7 @@
 #include "sim/jet/JetError.h"
 
 #include "platform/Ado.h"
+#include "platform/Windows.h"
 
 namespace sim::jet::error {
 
@@ -59,6 +60,11 @@ platform::ComError DiskFull() {
 
 platform::ComError ReadOnly() {
   return Make(kUnspecified, "Cannot update.  Database or object is read-only.", platform::ado::jeterr::ReadOnly);
+}
+
+platform::ComError HostRefusal(long win32Code) {
+  if (win32Code == platform::win::ERROR_DISK_FULL) return DiskFull();
+  return Make(kUnspecified, platform::win::FormatMessage(win32Code));
 }
 
 }  // namespace sim::jet::error

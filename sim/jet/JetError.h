@@ -41,5 +41,9 @@ platform::ComError FileNotFound(const std::string& windowsPath);
 // read-only.": a write refused to the whole file, whatever the row.
 platform::ComError DiskFull();
 platform::ComError ReadOnly();
+// A refusal of the host (a Windows error code, sim::HostError) in Windows' words: "The media is
+// write protected.", "Access is denied.", a file-size limit, a device error; a full disk as
+// DiskFull.
+platform::ComError HostRefusal(long win32Code);
 
 }  // namespace sim::jet::error

@@ -301,21 +301,25 @@ std::shared_ptr<Store> Store::Open(const std::string& windowsPath) {
       haveStats = stats.Step() && stats.Int(0) > 0;
     }
     if (!haveStats) {
-      // Written once, when the disk has space for them: a store on a full disk is read and
-      // planned without them, as a read-only one is.
+      // Written once, when the disk has space for them and takes the write: a store on a full
+      // disk is read and planned without them, as a read-only one is.
       try {
         StoreDb::Transaction tx(*s->db_);
         s->WritePlannerStats();
         tx.Commit();
         s->db_->Exec("ANALYZE sqlite_schema");
       } catch (const platform::ComError& e) {
-        if (e.Number() != olerr::NotEnoughDisk) throw;
+        // Nor on a disk that refuses the write (a read-only log): later writes say why.
+        if (!IsHostRefusal(e.Number())) throw;
       }
     }
   } catch (const platform::ComError& e) {
     // A write the disk has no room for (a journal rolled back, the switch to WAL, a log moved
-    // into the file) says so: the file is not in question.
+    // into the file) says so, and so does any other refusal of the host (the file, its log or
+    // its index): the file's contents are not in question.
     if (e.Number() == olerr::NotEnoughDisk) throw;
+    if (IsHostRefusal(e.Number()))
+      Raise(e.Number(), "The file " + windowsPath + " cannot be accessed. " + e.Description());
     Raise(olerr::Exception, "The file " + windowsPath + " is not a personal folders file.");
   }
   return s;
@@ -888,7 +892,10 @@ bool platform::outlook::IsPersonalFoldersFile(const std::string& path) {
   const std::string host = sim::outlook::StoreHostPath(path);
   try {
     return sim::outlook::HoldsStore(host);
-  } catch (const platform::ComError&) {
+  } catch (const platform::ComError& e) {
+    // The host refused the file: what it holds is not known.
+    if (sim::outlook::IsHostRefusal(e.Number()))
+      sim::outlook::Raise(e.Number(), "The file " + path + " cannot be accessed. " + e.Description());
     return false;  // no database, or one that cannot be read
   }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ComError.h"
 #include "platform/Outlook.h"
+#include "platform/Windows.h"
 #include "sim/outlook/OutlookError.h"
 #include "sim/outlook/StoreSql.h"
 #include "sim/windows/Companions.h"
@@ -75,18 +76,21 @@ StoreDb::StoreDb(const std::string& hostPath, bool create, bool readOnly) {
   madeLog_ = readOnly && ::access((hostPath + "-wal").c_str(), F_OK) != 0;
   int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
               (create ? SQLITE_OPEN_CREATE : 0);
-  // Read without the log's shared index when the disk has no room for it.
-  if (sim::OpenStandInDatabase(hostPath, flags, 10000, &db_) != SQLITE_OK) {
+  // Read without the log's shared index when the disk has no room for it, and as it stands in a
+  // folder that refuses writes.
+  if (sim::OpenStandInDatabase(hostPath, flags, 10000, &db_, &refusal_) != SQLITE_OK) {
+    const long refused = sim::SqliteHostRefusal(db_, 0);
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
+    if (refused) RaiseHostRefusal(refused);
     Raise(olerr::Failed, "The file cannot be opened: " + msg);
   }
   sqlite3_extended_result_codes(db_, 1);
   try {
     // A file that is not in WAL mode yet stays as it is when the disk has no space for the
-    // change: it is read all the same.
-    if (!readOnly && sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK &&
+    // change, or the host lets it be read only: it is read all the same.
+    if (!readOnly && !refusal_ && sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK &&
         (sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_FULL)
       Fail("journal mode");
     // WAL with NORMAL sync: a committed save survives the process being killed.
@@ -132,6 +136,11 @@ void StoreDb::Exec(const std::string& sql) {
 }
 
 void StoreDb::RefuseWrite() const {
+  // A refusal of the host (the file, its log or its index), in Windows' words.
+  if (const long refused = sim::SqliteHostRefusal(db_, refusal_)) {
+    if (refused == platform::win::ERROR_DISK_FULL) RaiseNotEnoughDisk();
+    RaiseHostRefusal(refused);
+  }
   const int rc = sqlite3_extended_errcode(db_) & 0xFF;
   if (rc == SQLITE_READONLY)
     Raise(olerr::Exception, "You don't have appropriate permission to perform this operation.");

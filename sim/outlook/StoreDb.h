@@ -55,8 +55,9 @@ class Stmt {
 class StoreDb {
  public:
   // Opens the file (creating it when asked) in WAL mode with a busy timeout; read-only, every
-  // write raises Outlook's permission error. Raises ComError when the file cannot be opened
-  // or is not a database.
+  // write raises Outlook's permission error; read only because the host refuses writes (a
+  // read-only folder), every write raises that refusal. Raises ComError when the file cannot be
+  // opened (a refusal of the host in Windows' words) or is not a database.
   StoreDb(const std::string& hostPath, bool create, bool readOnly = false);
   StoreDb(const StoreDb&) = delete;
   StoreDb& operator=(const StoreDb&) = delete;
@@ -101,12 +102,14 @@ class StoreDb {
   friend class NestedTransaction<StoreDb>;
   sqlite3_stmt* Take(const std::string& sql);
   void Give(const std::string& sql, sqlite3_stmt* stmt);
-  // Raises Outlook's error for a write the file refused: a read-only file's permission error,
-  // a full disk's "not enough space".
+  // Raises Outlook's error for a write the file refused: the host's refusal in Windows' words
+  // (a full disk's "not enough space", a read-only file system, a refusal of access, a file-size
+  // limit, a device error), a file opened read-only its permission error.
   void RefuseWrite() const;
 
   sqlite3* db_ = nullptr;
   std::string hostPath_;
+  int refusal_ = 0;  // the host's errno for which the file is read only (OpenStandInDatabase)
   bool madeLog_ = false;  // a reading connection that found no log beside the file
   int transactionDepth_ = 0;
   int64_t dataVersion_ = -1;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/Windows.h"
 #include "sim/windows/DiskSpace.h"
 #include "sim/windows/WritePoints.h"
@@ -149,10 +151,53 @@ bool HoldsBytes(const std::string& path) {
 }
 }  // namespace
 
-int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, sqlite3** db) {
+namespace {
+// The host's errno of a refused write into the folder of `path` (0 when it takes writes).
+int FolderRefusal(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return ::access(folder.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+bool IsRefusal(int hostErrno) { return hostErrno == EROFS || hostErrno == EACCES || hostErrno == EPERM; }
+
+// The URI of a file that is read as it stands: SQLite's "immutable" file.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+      static const char* digits = "0123456789ABCDEF";
+      uri += '%';
+      uri += digits[c >> 4];
+      uri += digits[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+}  // namespace
+
+long SqliteHostRefusal(sqlite3* db, int refusal) {
+  if (!db) return 0;
+  switch (sqlite3_extended_errcode(db) & 0xFF) {
+    case SQLITE_FULL: return platform::win::ERROR_DISK_FULL;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: {
+      const int hostErrno = sqlite3_system_errno(db);
+      return HostError(hostErrno ? hostErrno : LastSqliteHostErrno(), 0);
+    }
+    case SQLITE_READONLY: return refusal ? HostError(refusal, platform::win::ERROR_ACCESS_DENIED) : 0;
+    default: return 0;
+  }
+}
+
+int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, sqlite3** db, int* refusal) {
+  if (refusal) *refusal = 0;
   const bool hadLog = HoldsBytes(path + "-wal");
+  std::string name = path;
   const auto open = [&](int openFlags, const char* vfs) {
-    const int rc = sqlite3_open_v2(path.c_str(), db, openFlags, vfs);
+    const int rc = sqlite3_open_v2(name.c_str(), db, openFlags, vfs);
     if (*db) sqlite3_busy_timeout(*db, busyTimeoutMs);
     return rc;
   };
@@ -166,7 +211,30 @@ int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, s
     return sqlite3_exec(*db, kFirstRead, nullptr, nullptr, nullptr) == SQLITE_OK;
   };
   if (const int rc = open(flags, nullptr); rc != SQLITE_OK) return rc;
-  if (read() || (sqlite3_extended_errcode(*db) & 0xFF) != SQLITE_FULL) return SQLITE_OK;
+  if (read()) {
+    // A file the host let open for reading alone, though writing was asked.
+    if (refusal && !forReading && sqlite3_db_readonly(*db, "main") == 1 && ::access(path.c_str(), W_OK) != 0 &&
+        IsRefusal(errno))
+      *refusal = errno;
+    return SQLITE_OK;
+  }
+  const int failed = sqlite3_extended_errcode(*db) & 0xFF;
+  if (failed == SQLITE_CANTOPEN || failed == SQLITE_READONLY || failed == SQLITE_IOERR) {
+    // No index can be made in a folder that refuses writes: the file alone is read, when nothing
+    // beside it holds changes it lacks.
+    const int folderRefusal = FolderRefusal(path);
+    if (IsRefusal(folderRefusal) && !hadLog && !Exists(path + "-shm")) {
+      sqlite3_close_v2(*db);
+      *db = nullptr;
+      name = ImmutableUri(path);
+      const int immutableFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+      if (const int rc = open(immutableFlags, nullptr); rc != SQLITE_OK) return rc;
+      if (refusal) *refusal = folderRefusal;
+      sqlite3_exec(*db, kFirstRead, nullptr, nullptr, nullptr);  // its error is the caller's to meet
+    }
+    return SQLITE_OK;
+  }
+  if (failed != SQLITE_FULL) return SQLITE_OK;
   // No room for the index: this process locks the file for itself and keeps the index in memory.
   sqlite3_close_v2(*db);
   *db = nullptr;

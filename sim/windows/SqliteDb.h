@@ -130,9 +130,23 @@ class CachedStmt {
 // is then opened for writing with every write refused as on a read-only file (the process's lock
 // is a write lock), and moves nothing of a log it found into the file. The index file beside it
 // (one that the failed read made, or a reader left) is removed, as no connection uses it.
+// A file in a folder that refuses writes (a read-only file system, a folder without the right
+// to write) cannot get an index beside it: when no log beside it holds changes, it is read as it
+// stands without one (SQLite's "immutable" file: opened for reading, with no lock and no index),
+// as Windows programs read a file there; `refusal` (when given) gets the host's errno of that
+// refusal, or of a file opened for reading alone because the host refused it for writing (0 when
+// none), so that a write says why it cannot be made.
 // Returns the open's result; other errors of the first read are left to the caller, whose own
 // first statement meets them again.
-int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, sqlite3** db);
+int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, sqlite3** db, int* refusal = nullptr);
+
+// Windows' error (sim::HostError) of the host's refusal behind the connection's last error: no
+// room (SQLITE_FULL, or an I/O error for want of room) is ERROR_DISK_FULL; an I/O error or a
+// file that could not be opened, by the host's errno (a read-only file system, a refusal of
+// access, a file-size limit, a device error); a write refused on a connection that reads a
+// file only because the host refused writing it (`refusal`, from OpenStandInDatabase), by that
+// refusal. 0 when the error is none of these (the file's contents, a lock, a statement).
+long SqliteHostRefusal(sqlite3* db, int refusal);
 
 class SqliteDb {
  public:

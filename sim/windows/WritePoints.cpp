@@ -64,10 +64,15 @@ bool IsCommitFrameHeader(const char* path, const void* buffer, int amount, sqlit
 // The result of a call of the wrapped VFS, with an I/O error that the host's file system gave for
 // want of room (ENOSPC, or EDQUOT for a quota: the file, its log or journal, or the log's index
 // could not grow) made SQLite's disk-full error, as the sandbox's own full disk gives it.
+// The host's errno of this thread's last call of the wrapped VFS that failed (SQLite keeps it
+// only for some of its errors).
+thread_local int lastFailedErrno = 0;
+
 template <class Call>
 int SpaceSaid(Call call) {
   errno = 0;
   const int rc = call();
+  if (rc != SQLITE_OK) lastFailedErrno = errno;
   return (rc & 0xFF) == SQLITE_IOERR && NoRoom(errno) ? SQLITE_FULL : rc;
 }
 
@@ -129,7 +134,9 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* ou
   // A file that the open makes is a write of its own.
   struct stat st;
   if (name && (flags & SQLITE_OPEN_CREATE) && ::stat(name, &st) != 0) WritePoint("create", name);
+  errno = 0;
   const int rc = Base(vfs)->xOpen(Base(vfs), name, wrapped->real, flags, outFlags);
+  if (rc != SQLITE_OK) lastFailedErrno = errno;
   if (wrapped->real->pMethods) wrapped->base.pMethods = MethodsFor(wrapped->real->pMethods->iVersion);
   return rc;
 }
@@ -189,6 +196,8 @@ void InstallSqliteWrapper() {
     Wrap(wrapper, nullptr, "quorvel-write-points", true);
   });
 }
+
+int LastSqliteHostErrno() { return lastFailedErrno; }
 
 const char* ProcessLockedSqliteVfs() {
   return sqlite3_vfs_find(kProcessLockedVfs) ? kProcessLockedVfs : "unix-excl";

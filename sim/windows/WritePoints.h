@@ -35,6 +35,11 @@ void InstallSqliteWrapper();
 // its log in memory (SQLite's "unix-excl"; wrapped as the default VFS is, once it is installed).
 const char* ProcessLockedSqliteVfs();
 
+// The host's errno of the last call of this thread to the SQLite wrapper that failed (a write,
+// a truncation, a sync, an open, the log's index): why SQLite's last I/O error on this thread
+// happened, where SQLite itself keeps none (sqlite3_system_errno is 0).
+int LastSqliteHostErrno();
+
 // Whether points are being counted.
 bool WritePointsActive();
 

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# A store or a database that the host refuses to write is read, and every write says the host's
+# cause in Windows' words, never that the file is damaged. Runs the user's machine
+# (sweep_common.sh) with its files refused:
+# - data_ro: the data folder read-only (a read-only bind mount in a private mount namespace):
+#   Outlook opens the user's store and its folders are read; a save says that the media is
+#   write protected; the repeated first run (after `init N`) says that the home page could not
+#   be set, for that cause, and leaves every file of the data folder byte for byte as it was.
+# - reports_ro: the reports folder read-only: the report dialog lists the stored reports, and a
+#   report, which writes its scratch tables into temp.mdb, says that the media is write
+#   protected.
+# - roaming_ro: the per-user application-data folder read-only at a first run: the data file
+#   could not be installed because the media is write protected.
+# - wal_EROFS, wal_EACCES, wal_EFBIG: every write to the store's log (`-wal`) refused with that
+#   error (the preload): a save says the cause (write protected, access denied, the file-size
+#   limit), and the repeated first run leaves the data folder's files as they were.
+# None says that a file is not a personal folders file, an unrecognized database format, a disk
+# I/O error or a path not found. The read-only cases need root and unshare(1); without them the
+# script says so and ends with status 77, which ctest shows as a skipped test.
+# Usage: store_refusals.sh OUTLOOK_SIM NOSPACE_LIBRARY CASE
+set -uo pipefail
+SIM="$1"
+NOSPACE="$2"
+CASE="$3"
+case "$CASE" in
+  data_ro|reports_ro|roaming_ro)
+    if [[ -z "${QUORVEL_PRIVATE_MOUNTS:-}" ]]; then
+      if (( EUID != 0 )) || ! unshare -m true 2>/dev/null; then
+        echo "SKIPPED: the case $CASE mounts a folder read-only in a private mount namespace (root and unshare -m needed)"
+        exit 77
+      fi
+      QUORVEL_PRIVATE_MOUNTS=1 exec unshare -m "$0" "$@"
+    fi ;;
+  wal_EROFS|wal_EACCES|wal_EFBIG) ;;
+  *) echo "FAIL: unknown case '$CASE'"; exit 1 ;;
+esac
+WORK="$(mktemp -d)"
+MOUNTED=()
+[[ -n "${QUORVEL_KEEP:-}" ]] && echo "work folder: $WORK" ||
+  trap 'for m in "${MOUNTED[@]}"; do umount "$m"; done; rm -rf "$WORK"' EXIT
+. "$(dirname "$0")/sweep_common.sh"
+REPORTS_REL="c/Users/user/AppData/Roaming/Nordavex/Quorvel/reports"
+ROAMING_REL="c/Users/user/AppData/Roaming"
+# What a refusal of the host must never be said as.
+WRONG='not a personal folders file|Unrecognized database format|disk I/O error|Path not found|could not be found'
+# Windows' words for each cause.
+PROTECTED='The media is write protected'
+DENIED='Access is denied'
+TOO_LARGE='The file size exceeds the limit allowed and cannot be saved'
+
+# read_only FOLDER: FOLDER bound read-only onto itself.
+read_only() {
+  mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" || fail "cannot mount $1 read-only"
+  MOUNTED+=("$1")
+  touch "$1/.probe" 2>/dev/null && fail "$1 takes writes although mounted read-only"
+}
+# The files of a folder with their checksums, hidden ones too.
+files() { (shopt -s dotglob; cd "$1" && md5sum -- * 2>/dev/null | sort -k2); }
+# The transcript's lines that say something went wrong: message boxes, Outlook's own lines and
+# the script's errors.
+said() { grep -E '^msgbox |^Outlook: |^outlook-sim|[Ee]rror' "$1"; }
+no_wrong() { # no_wrong TRANSCRIPT WHAT
+  local line
+  line=$(said "$1" | grep -E "$WRONG" | head -3)
+  [[ -z $line ]] || bad "$2: a refusal said as a wrong cause: $line"
+}
+# A project saved in the store (a write of the store's log).
+SAVE=('new "\Quorvel\Projects" IPM.Activity.Project' 'field Subject "Refused"' 'save' 'close')
+# The repeated first run: the setup program run again, then Outlook started.
+REPEAT=('init N' 'clock 2026-12-14T10:00:00' 'answer No' 'start' "${DUMP[@]}" 'quit')
+
+[[ -f "$NOSPACE" ]] || fail "no preload library at $NOSPACE"
+machines
+sb="$WORK/case"
+cp -a "$WORK/user" "$sb"
+
+# The user's store read, and the save said with `cause`; the repeated first run with `cause`
+# for the home page, and nothing of the data folder changed. Any other variables are given in
+# the environment of each run by the caller.
+store_case() {
+  local cause="$1"
+  run "$sb" save 'clock 2026-12-14T09:30:00' 'start' "${DUMP[@]}" "${SAVE[@]}" 'quit'
+  local out="$sb.save.out"
+  records "$out" >"$WORK/save.records"
+  cmp -s "$WORK/save.records" "$WORK/user.records" ||
+    bad "the store's items were not read: $(said "$out" | head -3)"
+  grep -qF "$cause" "$out" || bad "the save does not say '$cause': $(said "$out" | head -3)"
+  no_wrong "$out" "the save"
+  run "$sb" repeat "${REPEAT[@]}"
+  out="$sb.repeat.out"
+  grep -q '^  IPM\.Activity\.Project "Refused"' "$out" && bad "the refused save stands in the store"
+  line=$(message "$out" 'home page')
+  [[ -n $line ]] || bad "the repeated first run does not say that the home page could not be set: $(said "$out" | head -3)"
+  [[ -z $line ]] || grep -qF "$cause" <<<"$line" || bad "the home page's message does not say '$cause': $line"
+  message "$out" 'backed up|could not be installed|put back' | head -2 | while read -r l; do bad "the repeated first run: $l"; done
+  no_wrong "$out" "the repeated first run"
+  grep -q '^  \\\\Quorvel file ' "$out" || bad "the store is not open at the repeated first run"
+}
+
+case "$CASE" in
+  data_ro)
+    files "$sb/$DATA_REL" >"$WORK/before"
+    read_only "$sb/$DATA_REL"
+    store_case "$PROTECTED"
+    files "$sb/$DATA_REL" >"$WORK/after"
+    cmp -s "$WORK/before" "$WORK/after" || bad "the data folder changed: $(diff "$WORK/before" "$WORK/after" | tr '\n' ' ')"
+    ;;
+  wal_*)
+    errno="${CASE#wal_}"
+    case "$errno" in EROFS) cause="$PROTECTED" ;; EACCES) cause="$DENIED" ;; EFBIG) cause="$TOO_LARGE" ;; esac
+    files "$sb/$DATA_REL" >"$WORK/before"
+    # The preload refuses every write to that one file, the store's log.
+    export QUORVEL_NOSPACE_UNDER="$(realpath -m "$sb/$DATA_REL")/quorvel.pst-wal" QUORVEL_NOSPACE_ERRNO="$errno"
+    export LD_PRELOAD="$NOSPACE"
+    store_case "$cause"
+    unset LD_PRELOAD QUORVEL_NOSPACE_UNDER QUORVEL_NOSPACE_ERRNO
+    files "$sb/$DATA_REL" >"$WORK/after"
+    cmp -s "$WORK/before" "$WORK/after" || bad "the data folder changed: $(diff "$WORK/before" "$WORK/after" | tr '\n' ' ')"
+    ;;
+  reports_ro)
+    read_only "$sb/$REPORTS_REL"
+    run "$sb" report 'clock 2026-12-14T09:30:00' 'start' 'ribbon mso_Quorvel_View_Reports' 'dump window frmReports' \
+      'click frmReports.cmdOk' 'quit'
+    out="$sb.report.out"
+    grep -q '^  cboReport combobox "Time by Project", row 0 chosen, 5 rows$' "$out" ||
+      bad "the dialog does not list the stored reports: $(grep ' cboReport ' "$out") $(said "$out" | head -3)"
+    line=$(message "$out" 'could not be made|temp\.mdb|reports\.mdb')
+    [[ -n $line ]] || bad "the report said nothing of its refused scratch tables: $(said "$out" | head -3)"
+    [[ -z $line ]] || grep -qF "$PROTECTED" <<<"$line" || bad "the report's message does not say '$PROTECTED': $line"
+    grep -q '^excel shows' "$out" && bad "a workbook was shown"
+    no_wrong "$out" "the report"
+    ;;
+  roaming_ro)
+    sb="$WORK/fresh"
+    cp -a "$WORK/base" "$sb"
+    read_only "$sb/$ROAMING_REL"
+    run "$sb" first 'clock 2026-12-14T09:30:00' 'answer OK' 'start' 'quit'
+    out="$sb.first.out"
+    line=$(message "$out" 'could not be installed')
+    [[ -n $line ]] || bad "the first run does not say that the data file could not be installed: $(said "$out" | head -3)"
+    [[ -z $line ]] || grep -qF "$PROTECTED" <<<"$line" || bad "the message does not say '$PROTECTED': $line"
+    no_wrong "$out" "the first run"
+    ;;
+esac
+
+(( failures == 0 )) || fail "$failures checks"
+echo "$CASE: every refusal said with its cause"
