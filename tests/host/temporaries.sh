@@ -57,7 +57,7 @@ plant() {
 # planted SANDBOX WHAT: each planted file byte for byte where it was.
 planted() {
   local gone
-  gone=$(cd "$1" && md5sum -c --quiet "$1.planted" 2>&1 | sed 's/: FAILED.*//' | paste -sd ' ' -)
+  gone=$(cd "$1" && md5sum -c --quiet "$1.planted" 2>/dev/null | sed 's/: FAILED.*//' | paste -sd ' ' -)
   [[ -z $gone ]] || bad "($2) a user's file was taken or changed: $gone"
 }
 
