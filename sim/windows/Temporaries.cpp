@@ -80,12 +80,12 @@ void EnsureTable(Machine& m) {
   readyFor = m.Serial();
 }
 
-// A host path's key in the table: the path below the sandbox's folder (a copied sandbox keeps
-// its records); none for a path outside it.
+// A host path's key in the table: the path below the drive's folder (a copied sandbox keeps its
+// records); none for a path outside it.
 std::optional<std::string> KeyOf(Machine& m, const std::string& host) {
-  const std::string root = m.Root() + "/";
-  if (host.size() <= root.size() || host.compare(0, root.size(), root) != 0) return std::nullopt;
-  return host.substr(root.size());
+  const std::string drive = m.DrivePath() + "/";
+  if (host.size() <= drive.size() || host.compare(0, drive.size(), drive) != 0) return std::nullopt;
+  return host.substr(drive.size());
 }
 
 // Removes what is at a temporary's path: a folder with what it holds, a file with its companions.
@@ -183,7 +183,7 @@ void RemoveEndedTemporaries() {
       // Only a name of a temporary's form is ever removed, whatever the record says.
       const fs::path key(row.key);
       const bool climbs = std::find(key.begin(), key.end(), fs::path("..")) != key.end();
-      const std::string host = m->Root() + "/" + row.key;
+      const std::string host = m->DrivePath() + "/" + row.key;
       if (!climbs && IsTemporaryName(key.filename().string())) RemoveAt(host);
       m->Db().Prepare("DELETE FROM temporaries WHERE path = ?1").BindAll(row.key).Run();
     }

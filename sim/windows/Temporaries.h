@@ -8,8 +8,8 @@
 // names, and so does the machine's path layer. A clean-up takes only names of that form, so it
 // never takes a file or folder of the user's, whatever its name.
 //
-// Each is recorded in the machine's database (table `temporaries`, its host path below the
-// sandbox's folder and its process) before it is made, so that what a killed process left is
+// Each is recorded in the machine's database (table `temporaries`, its host path below drive C:'s
+// folder and its process) before it is made, so that what a killed process left is
 // found wherever it lies: RemoveEndedTemporaries, at Outlook's start, removes every recorded one
 // whose process has ended. A write removes those of ended processes in its own folder too
 // (RemoveEndedTemporariesIn), recorded or not: a machine database that cannot be written (a full
