@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Windows.h"
+#include "sim/windows/Machine.h"
 #include "sim/windows/Processes.h"
 #include "sim/windows/Temporaries.h"
 #include "tests/support/TestSandbox.h"
@@ -141,6 +142,30 @@ TEST_F(TemporariesTest, RecordedTemporariesOfEndedProcessesAreRemovedWhereverThe
   const std::string longName = "C:\\D\\" + std::string(246, 'n') + ".txt";
   WriteFile(longName, "a long name");
   EXPECT_EQ(ReadFile(longName), "a long name");
+}
+
+// The record is the machine's own bookkeeping: a machine database that refuses it (a full host
+// disk) leaves every write to go ahead as it would without it, and nothing of it behind.
+TEST_F(TemporariesTest, AWriteGoesAheadWhenItsTemporaryCannotBeRecorded) {
+  {
+    sim::MachineRef m;
+    m->Db().Exec(
+        "CREATE TRIGGER no_record BEFORE INSERT ON temporaries BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END;"
+        "CREATE TRIGGER no_forgetting BEFORE DELETE ON temporaries BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END;");
+  }
+  WriteFile("C:\\D\\a.txt", "written");
+  EXPECT_EQ(ReadFile("C:\\D\\a.txt"), "written");
+  // A move to another file system (the preload's, linked into this program), by a copy.
+  ASSERT_TRUE(CreateDirectory("C:\\D\\Other"));
+  ::setenv("QUORVEL_XDEV_UNDER", (folder() + "/Other").c_str(), 1);
+  const bool moved = MoveFileEx("C:\\D\\a.txt", "C:\\D\\Other\\b.txt", MOVEFILE_COPY_ALLOWED);
+  ::unsetenv("QUORVEL_XDEV_UNDER");
+  EXPECT_TRUE(moved) << GetLastError();
+  const std::vector<std::string> names = {"Other/", "Other/b.txt"};
+  EXPECT_EQ(Names(), names);
+  EXPECT_EQ(ReadFile("C:\\D\\Other\\b.txt"), "written");
+  sim::RemoveEndedTemporaries();
+  EXPECT_EQ(Names(), names);
 }
 
 }  // namespace
