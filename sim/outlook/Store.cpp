@@ -7,7 +7,6 @@
 #include <deque>
 #include <filesystem>
 #include <random>
-#include <set>
 #include <variant>
 
 #include "platform/ComError.h"
@@ -17,8 +16,8 @@
 #include "sim/outlook/StoreSql.h"
 #include "sim/windows/Companions.h"
 #include "sim/windows/DiskSpace.h"
-#include "sim/windows/Temporaries.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/Temporaries.h"
 #include "sim/windows/TextFold.h"
 #include "sim/windows/WriteAccess.h"
 #include "sim/windows/WritePoints.h"
