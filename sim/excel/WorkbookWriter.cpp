@@ -21,8 +21,8 @@
 
 #include "platform/Windows.h"
 #include "sim/windows/DiskSpace.h"
-#include "sim/windows/Processes.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/Temporaries.h"
 #include "sim/windows/WritePoints.h"
 
 namespace sim::excel {
@@ -227,30 +227,6 @@ class Writer {
   bool plainDefault_ = true;
 };
 
-// The temporary file of a write in progress: the target's name, ".part" and the writing
-// process's id.
-constexpr std::string_view kPart = ".part";
-
-std::string TemporaryFile(const std::string& hostPath) { return hostPath + std::string(kPart) + std::to_string(::getpid()); }
-
-// Removes the temporary files that writers killed part way left beside the target: those of a
-// file of its extension ("NAME.xlsx.partPID") whose process has ended. A write in progress in
-// a running process keeps its file, and so does any other file of the folder.
-void RemoveLeftovers(const std::filesystem::path& target) {
-  const std::filesystem::path folder = target.parent_path();
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    const size_t at = name.rfind(kPart);
-    if (at == std::string::npos || at + kPart.size() == name.size()) continue;
-    if (std::filesystem::path(name.substr(0, at)).extension() != target.extension()) continue;
-    if (sim::HostProcessEnded(name.substr(at + kPart.size()))) {
-      std::error_code ignored;
-      std::filesystem::remove(it->path(), ignored);
-    }
-  }
-}
-
 // Excel's words for a save that the disk has no room for.
 constexpr const char* kNoRoom =
     "There is a problem saving the file. Usually this is because the disk or floppy disk is too "
@@ -279,9 +255,6 @@ std::string Refusal(int hostErrno) {
 // ---- The making of a workbook: every file of it in a folder of the writing process's own in the
 // machine's temporary folder ----
 
-// A run's folder in the temporary folder: "~xlsx" and the process id.
-constexpr std::string_view kRunFolder = "~xlsx";
-
 // The host folder that a write's temporaries are made in: the machine's temporary folder (%TEMP%,
 // made when missing) while a machine is open, else the target's own folder.
 std::string TemporaryFolder(const std::string& hostPath) {
@@ -299,40 +272,25 @@ std::string TemporaryFolder(const std::string& hostPath) {
   return host;
 }
 
-// Removes the folders that runs killed part way left in the temporary folder: those whose process
-// has ended. A running process's folder stays, and so does every other file.
-void RemoveEndedRuns(const std::filesystem::path& folder) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kRunFolder, 0) != 0 || !sim::HostProcessEnded(name.substr(kRunFolder.size()))) continue;
-    std::error_code ignored;
-    if (it->is_directory(ignored)) std::filesystem::remove_all(it->path(), ignored);
-  }
-}
-
-// The folder of this process's write in progress, made empty, and removed with what it holds
-// when the write is over.
+// The folder of this process's write in progress, a temporary of the machine (sim::Temporary),
+// removed with what it holds when the write is over.
 class RunFolder {
  public:
-  explicit RunFolder(const std::filesystem::path& temporaryFolder)
-      : path_((temporaryFolder / (std::string(kRunFolder) + std::to_string(::getpid()))).string()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);  // an earlier process's of the same id
-    sim::WritePoint("mkdir", path_);
-    if (::mkdir(path_.c_str(), 0777) != 0) Refuse(errno);
+  explicit RunFolder(const std::string& temporaryFolder) : folder_(temporaryFolder) {
+    sim::WritePoint("mkdir", folder_.Path());
+    if (::mkdir(folder_.Path().c_str(), 0777) != 0) Refuse(errno);
   }
   ~RunFolder() {
-    sim::WritePoint("rmdir", path_);
+    sim::WritePoint("rmdir", folder_.Path());
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(folder_.Path(), ignored);
   }
   RunFolder(const RunFolder&) = delete;
   RunFolder& operator=(const RunFolder&) = delete;
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return folder_.Path(); }
 
  private:
-  std::string path_;
+  const sim::Temporary folder_;
 };
 
 // The host's first refusal of a write of the making in progress on this thread: the library's
@@ -486,9 +444,10 @@ void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath,
   // The writes of a process share its folder of temporaries: one at a time.
   static std::mutex writing;
   const std::lock_guard<std::mutex> lock(writing);
-  RemoveLeftovers(hostPath);
+  const std::string folder = std::filesystem::path(hostPath).parent_path().string();
+  sim::RemoveEndedTemporariesIn(folder);
   const std::string temporaries = TemporaryFolder(hostPath);
-  RemoveEndedRuns(temporaries);
+  if (temporaries != folder) sim::RemoveEndedTemporariesIn(temporaries);
   const RunFolder run(temporaries);
   // libxlsxwriter assembles the package in memory (a zip library's refusal would be said only
   // as its code, and printed), its temporary files in the run's folder; the package is then
@@ -538,7 +497,8 @@ void WriteWorkbook(const WorkbookModel& wb, const std::string& hostPath,
   if (const int error = CopyInto(package.fd, madePackage)) Refuse(error);
   const Fd in(::open(madePackage.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.fd < 0) Refuse(errno);
-  const std::string temp = TemporaryFile(hostPath);
+  const sim::Temporary beside(folder);
+  const std::string& temp = beside.Path();
   sim::WritePoint("copy", temp);
   if (const int error = CopyInto(in.fd, temp)) Refuse(error);
   std::string target = hostPath;

@@ -17,13 +17,12 @@ class WorkbookWriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Makes every file of the workbook in a folder of the process's own ("~xlsxPID") in the machine's
-// temporary folder (%TEMP%, made when missing; without a machine, the target's folder): the
-// library's temporary files and the package. Copies the package to a temporary file beside
-// hostPath (its name, ".part" and the process id) and renames that into place when complete, so
-// that a failed write never leaves half a file, and removes its folder. The folders of runs whose
-// process has ended, and the temporary files of that extension that writers killed part way left
-// beside hostPath, are removed first.
+// Makes every file of the workbook in a folder of the process's own in the machine's temporary
+// folder (%TEMP%, made when missing; without a machine, the target's folder): the library's
+// temporary files and the package. Copies the package to a temporary file beside hostPath and
+// renames that into place when complete, so that a failed write never leaves half a file, and
+// removes its folder. The folder and the file are temporaries of the machine (sim::Temporary):
+// those that writers killed part way left in either folder are removed first.
 // Raises WorkbookWriteError: one for a write the host refused for want of room has Excel's words
 // for a full disk, one refused for another cause says that cause; no temporary file stays.
 //

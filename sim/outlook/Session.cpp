@@ -14,6 +14,7 @@
 #include "sim/outlook/OutlookError.h"
 #include "sim/outlook/Profile.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/Temporaries.h"
 #include "sim/windows/TextFold.h"
 #include "sim/windows/WinPath.h"
 
@@ -49,6 +50,9 @@ double Session::Now() { return platform::vb::Now(); }
 
 void Session::Logon() {
   if (loggedOn_) return;
+  // What writes of processes killed part way left (a store's build, a copy to another disk, a
+  // workbook's files) goes at Outlook's start, wherever it lies.
+  sim::RemoveEndedTemporaries();
   auto paths = profile::ReadStores();
   if (!paths) {
     // A new profile: Outlook makes its default personal folders file with the usual folders.

@@ -7,7 +7,6 @@
 #include <deque>
 #include <filesystem>
 #include <random>
-#include <set>
 #include <variant>
 
 #include "platform/ComError.h"
@@ -17,8 +16,8 @@
 #include "sim/outlook/StoreSql.h"
 #include "sim/windows/Companions.h"
 #include "sim/windows/DiskSpace.h"
-#include "sim/windows/Processes.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/Temporaries.h"
 #include "sim/windows/TextFold.h"
 #include "sim/windows/WriteAccess.h"
 #include "sim/windows/WritePoints.h"
@@ -203,35 +202,14 @@ bool HoldsStoreOrItsCompanionsDo(const std::string& host, bool mayWrite) {
   }
 }
 
-// A file name beside `host` that no other process uses: a store is built there and then
-// linked into place, so that a store file exists complete or not at all.
-std::string BuildingPath(const std::string& host) {
-  const size_t slash = host.find_last_of('/');
-  return host.substr(0, slash + 1) + "~" + host.substr(slash + 1) + "." +
-         std::to_string(::getpid()) + ".tmp";
-}
+// The folder of the store `host`: a store is built there under a temporary's name
+// (sim::Temporary) and then linked into place, so that a store file exists complete or not at all.
+std::string BuildingFolder(const std::string& host) { return std::filesystem::path(host).parent_path().string(); }
 
-// Removes what processes now gone left of the store `host` they were building (BuildingPath of
-// another process number, with its log, index or journal): a process killed while it made the
-// store leaves it, and no other process would ever take it up. A running process's build stays.
-void RemoveDeadBuilds(const std::string& host) {
-  const size_t slash = host.find_last_of('/');
-  const std::string folder = host.substr(0, slash + 1);
-  const std::string prefix = "~" + host.substr(slash + 1) + ".";
-  std::set<std::string> dead;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() || !sim::EqualsNoCase(name.substr(0, prefix.size()), prefix)) continue;
-    const size_t dot = name.find('.', prefix.size());
-    if (dot == std::string::npos) continue;
-    const std::string rest = name.substr(dot);
-    if (rest != ".tmp" && rest != ".tmp-wal" && rest != ".tmp-shm" && rest != ".tmp-journal") continue;
-    if (sim::HostProcessEnded(std::string_view(name).substr(prefix.size(), dot - prefix.size())))
-      dead.insert(folder + name.substr(0, dot) + ".tmp");
-  }
-  for (const std::string& building : dead) sim::DiscardWithCompanions(building);
-}
+// Removes what processes now gone left in the store's folder of stores they were building (with
+// their log, index or journal): a process killed while it made a store leaves it, and no other
+// process would ever take it up. A running process's build stays.
+void RemoveDeadBuilds(const std::string& host) { sim::RemoveEndedTemporariesIn(BuildingFolder(host)); }
 
 }  // namespace
 
@@ -241,9 +219,9 @@ std::shared_ptr<Store> Store::Create(const std::string& windowsPath,
   // A program folder is the user's to read only.
   if (!sim::MayWriteFile(windowsPath))
     Raise(olerr::Exception, "The file " + windowsPath + " could not be created.");
-  const std::string building = BuildingPath(host);
-  sim::DiscardWithCompanions(building);  // left by an earlier process of this id
   RemoveDeadBuilds(host);
+  const sim::Temporary build(BuildingFolder(host));
+  const std::string& building = build.Path();
   try {
     {
       std::shared_ptr<Store> s(new Store(windowsPath, std::make_unique<StoreDb>(building, true)));

@@ -22,7 +22,7 @@
 #include "sim/windows/DiskSpace.h"
 #include "sim/windows/FileHold.h"
 #include "sim/windows/Machine.h"
-#include "sim/windows/Processes.h"
+#include "sim/windows/Temporaries.h"
 #include "sim/windows/TextFold.h"
 #include "sim/windows/WinPath.h"
 #include "sim/windows/Wildcard.h"
@@ -200,23 +200,8 @@ int CopyOnDrive(Machine& m, const std::string& from, const std::string& to, uint
   return CopyBytes(from, to, opened);
 }
 
-// The temporary that a file is written to beside `host` before it takes that name.
-constexpr std::string_view kBeside = ".~";
-std::string TemporaryBeside(const std::string& host) { return host + std::string(kBeside) + std::to_string(::getpid()); }
-
-// Removes the temporaries beside `host` (TemporaryBeside) of processes that have ended: a process
-// killed while it wrote one leaves it, and no other would take it up. A running one's stays.
-void RemoveEndedTemporaries(const std::string& host) {
-  const fs::path target(host);
-  const std::string prefix = target.filename().string() + std::string(kBeside);
-  std::error_code ec;
-  for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() > prefix.size() && sim::EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix) &&
-        sim::HostProcessEnded(std::string_view(name).substr(prefix.size())))
-      ::unlink(it->path().c_str());
-  }
-}
+// The folder of a host path.
+std::string FolderOf(const std::string& host) { return fs::path(host).parent_path().string(); }
 
 // The error of a file whose companions could not be moved into it: another connection keeps
 // them, or the disk has no room for them in the file.
@@ -505,8 +490,9 @@ namespace {
 bool MoveAcross(Machine& m, const ResolvedPath& src, const ResolvedPath& dst, bool replace) {
   // The copy replaces the target as Windows' copy would, never a hidden file.
   if (dst.exists && (AttributesOf(m, dst) & FILE_ATTRIBUTE_HIDDEN)) return Fail(ERROR_ACCESS_DENIED);
-  RemoveEndedTemporaries(dst.host);
-  const std::string temporary = TemporaryBeside(dst.host);
+  sim::RemoveEndedTemporariesIn(FolderOf(dst.host));
+  const sim::Temporary copy(FolderOf(dst.host));
+  const std::string& temporary = copy.Path();
   sim::WritePoint("copy", temporary);
   // The copy is a new file beside the target: the target's bytes are freed only once it is replaced.
   bool opened = false;
@@ -613,7 +599,8 @@ std::vector<FindData> FindFiles(const std::string& pattern) {
     if (!folder.exists || !folder.isDirectory) return Fail(ERROR_PATH_NOT_FOUND);
     for (const auto& e : fs::directory_iterator(folder.host)) {
       std::string name = e.path().filename().string();
-      if (!sim::MatchesWildcard(name, namePattern)) continue;
+      // The machine's own temporaries have names no Windows program can hold: never listed.
+      if (sim::IsTemporaryName(name) || !sim::MatchesWildcard(name, namePattern)) continue;
       auto parts = full.parts;
       parts.push_back(name);
       ResolvedPath r = sim::ResolveParts(m, parts);
@@ -642,7 +629,7 @@ int ShFileOperationDelete(const std::string& path) {
       if (!folder.isDirectory) return Fail(result = ERROR_PATH_NOT_FOUND);
       for (const auto& e : fs::directory_iterator(folder.host)) {
         std::string name = e.path().filename().string();
-        if (!sim::MatchesWildcard(name, namePattern)) continue;
+        if (sim::IsTemporaryName(name) || !sim::MatchesWildcard(name, namePattern)) continue;
         auto parts = full.parts;
         parts.push_back(name);
         ResolvedPath r = sim::ResolveParts(m, parts);
@@ -691,8 +678,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   RequireSpace(*m, bytes);  // the file stays as it was
   // Written beside the file and renamed over it, so that a reader never sees half a file; what a
   // write killed before its rename left there goes first.
-  RemoveEndedTemporaries(r.host);
-  const std::string temp = TemporaryBeside(r.host);
+  sim::RemoveEndedTemporariesIn(FolderOf(r.host));
+  const sim::Temporary written(FolderOf(r.host));
+  const std::string& temp = written.Path();
   sim::WritePoint("write-file", temp);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);

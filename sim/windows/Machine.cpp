@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/Temporaries.h"
 #include "sim/windows/WritePoints.h"
 
 namespace sim {
@@ -89,6 +90,7 @@ Machine::ChangeStamp Machine::Stamp() {
 void Machine::CreateSchema() {
   SqliteDb::Transaction t(db_);
   db_.Exec(kSchema);
+  db_.Exec(kTemporariesTable);
   t.Commit();
 }
 

@@ -194,13 +194,10 @@ bool RequestEnd(Machine& m, int32_t pid) {
 
 }  // namespace
 
-bool HostProcessEnded(std::string_view digits) {
-  // Written as a process id is written: no sign, no leading zero.
-  if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
-      digits.find_first_not_of("0123456789") != std::string_view::npos)
-    return false;
-  const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
-  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+std::optional<uint64_t> HostProcessStart(int32_t pid) {
+  const std::optional<HostProcess> p = Inspect(pid);
+  if (!p) return std::nullopt;
+  return p->startTicks;
 }
 
 EndsOnRequest::EndsOnRequest() {

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -32,9 +32,9 @@ void RegisterProcess(const std::string& imageName, const std::string& executable
 // Removes the calling process's entry (nothing when it has none).
 void UnregisterProcess();
 
-// Whether the host process whose id a leftover's name holds (`digits`, decimal) has ended: a
-// temporary it was writing is then nobody's. False for anything that is no process id.
-bool HostProcessEnded(std::string_view digits);
+// The start time (clock ticks since boot) of the running host process of that id; none once it
+// has ended. A later process given the same id has another start time.
+std::optional<uint64_t> HostProcessStart(int32_t pid);
 
 // The registered processes that are still running, by process id; stale entries are removed.
 std::vector<ProcessEntry> RunningProcesses();

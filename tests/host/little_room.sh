@@ -71,7 +71,7 @@ said_full() {
 # journals and temporaries of the stand-ins and the first run.
 leftovers() {
   (cd "$1/c/Users/user/AppData" && find . \( -name '*-wal' -o -name '*-shm' -o -name '*-journal' \
-    -o -name '~*' -o -name '*.part[0-9]*' \) | sort | paste -sd ' ' -)
+    -o -name '~*' \) | sort | paste -sd ' ' -)
 }
 
 machines
@@ -89,8 +89,8 @@ if wanted first_start; then
   logged="$WORK/first"
   cp -a "$WORK/base" "$logged"
   with_room "$logged" room "" "${FIRST[@]}" || fail "(1) the logged first start: $(messages "$logged.room.out" | head -3)"
-  points=$(rooms "$logged.room.log" '/~Outlook\.pst\.[0-9]+\.tmp-wal$' &&
-    rooms "$logged.room.log" '/~Outlook\.pst\.[0-9]+\.tmp$' '/~Outlook\.pst\.[0-9]+\.tmp-wal$') ||
+  points=$(rooms "$logged.room.log" '/Outlook/~[|][0-9.]+-wal$' &&
+    rooms "$logged.room.log" '/Outlook/~[|][0-9.]+$' '/Outlook/~[|][0-9.]+-wal$') ||
     fail "(1) the logged first start made no Outlook.pst"
   for room in $points; do
     sb="$WORK/one.$room"
@@ -184,7 +184,7 @@ if wanted report; then
   cp -a "$WORK/demo" "$WORK/report.logged"
   with_room "$WORK/report.logged" room "" "${REPORT[@]}"
   grep -q '^excel shows' "$WORK/report.logged.room.out" || fail "(4) the logged report run showed no workbook"
-  points=$(rooms "$WORK/report.logged.room.log" '/Documents/[^/]*\.xlsx(\.part[0-9]+)?$') || points=
+  points=$(rooms "$WORK/report.logged.room.log" '/Documents/([^/]*\.xlsx|~[|][0-9.]+)$') || points=
   [[ -n $points ]] || bad "(4) the workbook's writes were not seen"
   for room in $points; do
     sb="$WORK/report.$room"

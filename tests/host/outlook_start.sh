@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Outlook's start after one that was killed or refused, and on a machine whose own folder is full.
 # - (temporaries) Outlook's first start builds its default data file beside its name
-#   (~Outlook.pst.PID.tmp) and links it into place. Killed before each write of that temporary
-#   and before the link (the points of a logged run), the next start leaves nothing named
-#   ~Outlook.pst.* in Outlook's folder, and Outlook starts with its data file.
+#   (a temporary of the machine, ~|PID.START.N) and links it into place. Killed before each write
+#   of that temporary and before the link (the points of a logged run), the next start leaves no
+#   temporary in Outlook's folder, and Outlook starts with its data file.
 # - (machine_room) The machine's folder, where its own database lies (drive C: is a disk of its
 #   own here), with no room, a few KB and 24 KB: the start says that the disk is full in Windows'
 #   words, never as a disk I/O error; with room again it starts, and the registry holds what it
@@ -29,8 +29,8 @@ FIRST=('clock 2026-12-14T09:30:00' 'answer No' 'answer OK' 'start' 'click frmAss
 NO_ROOM='There is not enough space on the disk'
 
 messages() { grep -E '^msgbox |^outlook-sim: |^Outlook: ' "$1"; }
-# The temporaries of Outlook's data file in Outlook's folder of SANDBOX.
-temporaries() { (cd "$1/$OUTLOOK_REL" 2>/dev/null && ls -A | grep '^~Outlook\.pst\.' | paste -sd ' ' -); }
+# The temporaries (of Outlook's data file) in Outlook's folder of SANDBOX.
+temporaries() { (cd "$1/$OUTLOOK_REL" 2>/dev/null && ls -A | grep '^~|' | paste -sd ' ' -); }
 # started SANDBOX NAME: what does not hold of a first start that worked (its transcript NAME).
 started() {
   local out="$1.$2.out"
@@ -51,9 +51,9 @@ if wanted temporaries; then
   QUORVEL_WRITE_LOG="$WORK/first.log" run "$logged" first "${FIRST[@]}" ||
     fail "(temporaries) the logged first start: $(messages "$logged.first.out" | head -3)"
   # Each write of the temporary (its file, log, index and journal), and the link.
-  points=$(awk -F'\t' '$3 ~ /\/~Outlook\.pst\.[0-9]+\.tmp(-wal|-shm|-journal)?$/ ||
+  points=$(awk -F'\t' '$3 ~ /\/Outlook\/~[|][0-9.]+(-wal|-shm|-journal)?$/ ||
                        ($2 == "link" && $3 ~ /\/Outlook\.pst$/) { print $1 }' "$WORK/first.log")
-  [[ -n $points ]] || fail "(temporaries) the logged first start built no ~Outlook.pst.PID.tmp"
+  [[ -n $points ]] || fail "(temporaries) the logged first start built no temporary in Outlook's folder"
   last=$(tail -n 1 <<<"$points")
   left=0
   for at in $points; do

@@ -20,6 +20,8 @@
 #include "platform/Windows.h"
 #include "sim/excel/TemplateWriter.h"
 #include "sim/excel/WorkbookDump.h"
+#include "sim/windows/Processes.h"
+#include "sim/windows/Temporaries.h"
 
 using namespace excel_test;
 using platform::Variant;
@@ -120,25 +122,28 @@ TEST_F(ExcelTest, VisibleWritesTheWorkbookIntoDocuments) {
 
 // A run killed while its workbook was written leaves the temporary file beside it; the next
 // workbook written there removes it. The file of a write still going on in another process
-// stays, and so does a user's file that only looks like a temporary one.
+// stays, and so does every file a user could have named, whatever it looks like (the names of
+// this machine's temporaries before among them).
 TEST_F(ExcelTest, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
   const pid_t ended = ::fork();
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
-  const std::string leftover = host(kDocs + "Report.xlsx.part" + std::to_string(ended));
-  const std::string running = host(kDocs + "Other.xlsx.part" + std::to_string(::getppid()));
-  // Files of the user's that are no workbook's temporary files.
-  const std::string notes = "Notes.part" + std::to_string(ended), thesis = "Thesis.docx.part" + std::to_string(ended);
+  const std::string leftover = sim::TemporaryName(ended, 1, 1);
+  const std::string running = sim::TemporaryName(::getppid(), sim::HostProcessStart(::getppid()).value(), 1);
+  const std::string gone = std::to_string(ended);
+  std::vector<std::string> users{"Report.xlsx.part" + gone, "Notes.part" + gone, "Thesis.docx.part" + gone};
   std::filesystem::create_directories(host(kDocs));
-  for (const auto& path : {leftover, running, host(kDocs + notes), host(kDocs + thesis)})
-    std::ofstream(path) << "half a workbook";
+  for (const auto& name : {leftover, running, users[0], users[1], users[2]})
+    std::ofstream(host(kDocs) + "/" + name) << "half a workbook";
   auto book = app->Workbooks()->Add();
   FillReport(book->ActiveSheet());
   app->SetVisible(true);
-  EXPECT_FALSE(std::filesystem::exists(leftover));
-  EXPECT_TRUE(std::filesystem::exists(running));
-  EXPECT_EQ(NamesIn(host(kDocs)), (std::vector<std::string>{"Book1.xlsx", notes, "Other.xlsx.part" + std::to_string(::getppid()),
-                                              thesis}));
+  std::vector<std::string> kept = users;
+  kept.push_back("Book1.xlsx");
+  kept.push_back(running);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(NamesIn(host(kDocs)), kept);
+  for (const auto& name : users) EXPECT_EQ(slurp(host(kDocs) + "/" + name), "half a workbook") << name;
 }
 
 // On a disk with less room than the workbook's making needs (none, a little, part of each of its
@@ -190,16 +195,19 @@ TEST_F(ExcelTest, AWorkbookIsMadeInTheUsersTemporaryFolder) {
     EXPECT_EQ(Raised([&] { app->SetVisible(true); }).Description(), "");
     EXPECT_EQ(sim::excel::DumpWorkbook(kDocs + "Book1.xlsx"), kReportDump);
     EXPECT_EQ(NamesIn(host(kTemp)), std::vector<std::string>{});
-    // The run's folder in the log: "USED COUNT PATH" each write.
-    const std::string run = host(kTemp) + "/~xlsx" + std::to_string(::getpid()) + "/";
+    // The run's folder in the log, a temporary of the machine: "USED COUNT PATH" each write.
+    const std::string temp = host(kTemp) + "/";
     std::istringstream lines(slurp(log));
     long long used, count;
     std::string path;
     int library = 0, package = 0, other = 0;
     while (lines >> used >> count && std::getline(lines, path)) {
       path.erase(0, path.find_first_not_of(' '));
-      if (path.rfind(run + "tmp.", 0) == 0) ++library;
-      else if (path == run + "Book1.xlsx") ++package;
+      const std::string in = path.rfind(temp, 0) == 0 ? path.substr(temp.size()) : std::string();
+      const size_t slash = in.find('/');
+      const std::string file = slash != std::string::npos && sim::IsTemporaryName(in.substr(0, slash)) ? in.substr(slash + 1) : "";
+      if (file.rfind("tmp.", 0) == 0) ++library;
+      else if (file == "Book1.xlsx") ++package;
       else ++other;
     }
     EXPECT_GE(library, 8);  // the parts of the package: content types, relations, sheet, styles...
@@ -210,8 +218,7 @@ TEST_F(ExcelTest, AWorkbookIsMadeInTheUsersTemporaryFolder) {
 
 // A write refused for another cause than room is said with its cause, in Windows' words, and
 // leaves nothing: refused in the temporary folder by the device (a file-size limit, an I/O error,
-// a write-protected disk), or beside the target where a folder stands at the name of its
-// temporary file (which stays).
+// a write-protected disk).
 TEST_F(ExcelTest, AWorkbookRefusedForAnotherCauseSaysItsCause) {
   const std::string cannot = "Microsoft Excel cannot show the workbook " + kDocs + "Book1.xlsx: the file cannot be written: ";
   const struct {
@@ -232,33 +239,30 @@ TEST_F(ExcelTest, AWorkbookRefusedForAnotherCauseSaysItsCause) {
       EXPECT_EQ(NamesIn(host(kDocs)), std::vector<std::string>{});
     });
   }
-  FillReport(NewSheet());
-  const std::string part = host(kDocs + "Book1.xlsx.part" + std::to_string(::getpid()));
-  std::filesystem::create_directories(part);
-  EXPECT_EQ(Raised([&] { app->SetVisible(true); }).Description(), cannot + "Access is denied.");
-  EXPECT_TRUE(std::filesystem::is_directory(part));
-  EXPECT_FALSE(std::filesystem::exists(host(kDocs + "Book1.xlsx")));
-  EXPECT_EQ(NamesIn(host(kTemp)), std::vector<std::string>{});
 }
 
-// The folder that a run killed while it made a workbook left in the temporary folder is removed
-// by the next workbook's write; a running process's folder stays, and so do the user's files.
+// The folder that a run killed while it made a workbook left in the temporary folder is removed,
+// with what it holds, by the next workbook's write; a running process's folder stays, and so does
+// every folder and file a user could have named (those of the names of runs before among them).
 // A temporary folder that is missing is made.
 TEST_F(ExcelTest, AWriteRemovesTheFoldersOfKilledRuns) {
   const pid_t ended = ::fork();
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
-  const std::string left = "~xlsx" + std::to_string(ended), running = "~xlsx" + std::to_string(::getppid());
-  for (const std::string& folder : {left, running, std::string("~xlsx-notes")}) {
+  const std::string left = sim::TemporaryName(ended, 1, 1);
+  const std::string running = sim::TemporaryName(::getppid(), sim::HostProcessStart(::getppid()).value(), 1);
+  const std::string users = "~xlsx" + std::to_string(ended);
+  for (const std::string& folder : {left, running, users, std::string("~xlsx-notes")}) {
     std::filesystem::create_directories(host(kTemp) + "/" + folder);
     std::ofstream(host(kTemp) + "/" + folder + "/Book1.xlsx") << "half a workbook";
   }
-  std::ofstream(host(kTemp) + "/~xlsx" + std::to_string(ended) + ".txt") << "the user's";
+  std::ofstream(host(kTemp) + "/" + users + ".txt") << "the user's";
   FillReport(NewSheet());
   app->SetVisible(true);
-  std::vector<std::string> kept{"~xlsx" + std::to_string(ended) + ".txt", "~xlsx-notes", running};
+  std::vector<std::string> kept{users + ".txt", users, "~xlsx-notes", running};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(NamesIn(host(kTemp)), kept);
+  EXPECT_EQ(slurp(host(kTemp) + "/" + users + "/Book1.xlsx"), "half a workbook");
   // Without its temporary folder.
   std::filesystem::remove_all(host(kTemp));
   app->Workbooks()->Add();

@@ -14,7 +14,9 @@
 
 #include "platform/Windows.h"
 #include "sim/outlook/OutlookHost.h"
+#include "sim/windows/Processes.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/Temporaries.h"
 #include "sim/windows/WriteAccess.h"
 #include "tests/sim_outlook/OutlookTestSupport.h"
 
@@ -144,9 +146,10 @@ TEST_F(StoreFile, AStoreOpenedForReadingOnlyLeavesNothingBesideItsFile) {
   EXPECT_EQ(Companions("C:\\Data\\kept.pst"), "");
 }
 
-// A store is built beside its name ("~NAME.PID.tmp") and then linked into place: what a process
-// killed meanwhile left of it goes when the store is made or opened again, by a process whose
-// number tells that its maker is gone; a running process's build stays, and so do other files.
+// A store is built beside its name under a temporary's name and then linked into place: what a
+// process killed meanwhile left of it goes when a store is made or opened there, by a process
+// that finds its maker gone; a running process's build stays, and so does every file a user
+// could have named, those of the old names of builds included.
 TEST_F(StoreFile, WhatAGoneProcessLeftOfAStoreItWasMakingGoesWhenTheStoreIsMadeOrOpened) {
   ASSERT_TRUE(win::CreateDirectoryTree("C:\\Data"));
   ns->AddStore("C:\\Data\\old.pst");
@@ -155,17 +158,17 @@ TEST_F(StoreFile, WhatAGoneProcessLeftOfAStoreItWasMakingGoesWhenTheStoreIsMadeO
   ASSERT_GE(child, 0);
   if (child == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-  const std::string gone = std::to_string(child), running = std::to_string(::getppid());
+  const std::string gone = sim::TemporaryName(child, 1, 1);
+  const std::string running = sim::TemporaryName(::getppid(), sim::HostProcessStart(::getppid()).value(), 1);
   const std::string folder = fs::path(sim::Sandbox::HostPath("C:\\Data\\old.pst")).parent_path().string();
+  const std::string ended = std::to_string(child);
   for (const char* store : {"new.pst", "old.pst"}) {  // made by AddStore, and opened
     SCOPED_TRACE(store);
     const std::string name = store;
-    const std::vector<std::string> removed = {"~" + name + "." + gone + ".tmp", "~" + name + "." + gone + ".tmp-wal",
-                                              "~" + name + "." + gone + ".tmp-shm",
-                                              "~" + name + "." + gone + ".tmp-journal"};
-    const std::vector<std::string> kept = {"~" + name + "." + running + ".tmp", "~" + name + "." + running + ".tmp-wal",
-                                           "~" + name + ".12ab.tmp", "~" + name + "." + gone + ".txt",
-                                           "~other.pst." + gone + ".tmp", name + "." + gone + ".tmp"};
+    const std::vector<std::string> removed = {gone, gone + "-wal", gone + "-shm", gone + "-journal"};
+    const std::vector<std::string> kept = {running, running + "-wal", "~" + name + "." + ended + ".tmp",
+                                           "~" + name + "." + ended + ".tmp-wal", "~" + name + "." + ended + ".txt",
+                                           name + "." + ended + ".tmp"};
     for (const auto& file : removed) std::ofstream(folder + "/" + file) << "part of a store";
     for (const auto& file : kept) std::ofstream(folder + "/" + file) << "part of a store";
     ns->AddStore("C:\\Data\\" + name);

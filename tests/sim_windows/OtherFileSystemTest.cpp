@@ -17,6 +17,7 @@
 
 #include "platform/Windows.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/Temporaries.h"
 #include "sim/windows/WritePoints.h"
 #include "tests/support/TestSandbox.h"
 
@@ -57,15 +58,19 @@ class OtherFileSystemTest : public testsupport::SandboxTest {
     SandboxTest::SetUp();
     ASSERT_TRUE(CreateDirectory(kOther));
   }
-  // Documents holds a.txt (the source) and Other old.txt, nothing else.
+  // Documents holds a.txt (the source) and Other old.txt, and nothing else but what a killed
+  // move left (which no call of the machine names).
   void Files(const std::string& source = "alpha") {
     for (const auto& e : fs::directory_iterator(host(kDocs))) {
-      if (e.path().filename() != "Other") {
+      if (e.path().filename() != "Other" && !sim::IsTemporaryName(e.path().filename().string())) {
         ASSERT_EQ(ShFileOperationDelete(Doc(e.path().filename())), 0);
       }
     }
-    for (const auto& e : fs::directory_iterator(host(kOther)))
-      ASSERT_EQ(ShFileOperationDelete(Other(e.path().filename())), 0);
+    for (const auto& e : fs::directory_iterator(host(kOther))) {
+      if (!sim::IsTemporaryName(e.path().filename().string())) {
+        ASSERT_EQ(ShFileOperationDelete(Other(e.path().filename())), 0);
+      }
+    }
     WriteFile(Doc("a.txt"), source);
     WriteFile(Other("old.txt"), "old");
   }
@@ -75,7 +80,7 @@ class OtherFileSystemTest : public testsupport::SandboxTest {
   void ExpectNoTemporary() {
     for (const char* folder : {kDocs, kOther})
       for (const auto& e : fs::directory_iterator(host(folder)))
-        EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << e.path();
+        EXPECT_FALSE(sim::IsTemporaryName(e.path().filename().string())) << e.path();
   }
   // 0 when the call succeeded, else GetLastError.
   static long Outcome(bool ok) { return ok ? 0 : GetLastError(); }
@@ -223,20 +228,26 @@ TEST_F(OtherFileSystemTest, AMoveKilledAtAnyWriteLeavesAWholeFile) {
   const Env across("QUORVEL_XDEV_UNDER", OtherHost());
   Files(source);
   EXPECT_EXIT(run(0), testing::ExitedWithCode(0), "");
+  // The writes of the drive's files (the machine's own database is written between them).
   std::vector<std::string> ops;
+  std::vector<int64_t> points;
   {
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) {
       std::istringstream fields(line);
-      std::string number, op;
+      std::string number, op, path;
       std::getline(fields, number, '\t');
       std::getline(fields, op, '\t');
+      std::getline(fields, path, '\t');
+      if (path.rfind(root() + "/c/", 0) != 0) continue;
       ops.push_back(op);
+      points.push_back(std::stoll(number));
     }
   }
   EXPECT_EQ(ops, (std::vector<std::string>{"move", "copy", "copy-half", "rename", "delete"}));
-  for (int64_t point = 1; point <= static_cast<int64_t>(ops.size()); ++point) {
-    SCOPED_TRACE(ops[point - 1]);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const int64_t point = points[i];
+    SCOPED_TRACE(ops[i]);
     Files(source);
     fs::remove(log);
     EXPECT_EXIT(run(point), testing::KilledBySignal(SIGKILL), "");

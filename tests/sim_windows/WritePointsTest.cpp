@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/Windows.h"
+#include "sim/windows/Temporaries.h"
 #include "sim/windows/WritePoints.h"
 #include "tests/support/TestSandbox.h"
 
@@ -61,6 +63,16 @@ class WritePointsTest : public testsupport::SandboxTest {
     return points;
   }
 
+  // The numbers of the points of a logged run that write the drive's files, in order: the
+  // machine's own database (its registry, its records of temporaries) is written between them.
+  std::vector<int64_t> DrivePoints() const {
+    std::vector<int64_t> numbers;
+    const auto points = Logged();
+    for (size_t i = 0; i < points.size(); ++i)
+      if (points[i].path.rfind(root() + "/c/", 0) == 0) numbers.push_back(static_cast<int64_t>(i + 1));
+    return numbers;
+  }
+
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -69,7 +81,9 @@ class WritePointsTest : public testsupport::SandboxTest {
 
 TEST_F(WritePointsTest, EveryWriteOfARunIsLoggedInOrder) {
   EXPECT_EXIT(Run(0), testing::ExitedWithCode(0), "");
-  const auto points = Logged();
+  const auto all = Logged();
+  std::vector<Point> points;
+  for (int64_t n : DrivePoints()) points.push_back(all[n - 1]);
   std::vector<std::string> ops;
   for (const auto& p : points) ops.push_back(p.op);
   ASSERT_GE(ops.size(), 9u);
@@ -120,7 +134,7 @@ TEST_F(WritePointsTest, EachCommitFrameOfAWriteAheadLogIsMarked) {
 
 TEST_F(WritePointsTest, AKillAtAPointLeavesTheWritesBeforeItAndNoneAfter) {
   struct Case {
-    int64_t point;
+    size_t point;  // the kill's point among the writes of the drive's files, from 1
     std::vector<std::string> present, missing;
     std::string partCopy;  // the part-written copy, when the kill is within it
   };
@@ -132,12 +146,16 @@ TEST_F(WritePointsTest, AKillAtAPointLeavesTheWritesBeforeItAndNoneAfter) {
       {7, {"a.txt", "c.txt"}, {"b.txt", "x.db"}, ""},
       {8, {"c.txt"}, {"a.txt", "x.db"}, ""},
   };
+  EXPECT_EXIT(Run(0), testing::ExitedWithCode(0), "");
+  const std::vector<int64_t> drive = DrivePoints();
+  ASSERT_GE(drive.size(), 8u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.point);
     std::filesystem::remove_all(root() + "/c/D");
     std::filesystem::remove(log());
-    EXPECT_EXIT(Run(c.point), testing::KilledBySignal(SIGKILL), "");
-    EXPECT_EQ(Logged().size(), static_cast<size_t>(c.point - 1));
+    const int64_t at = drive[c.point - 1];
+    EXPECT_EXIT(Run(at), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(Logged().size(), static_cast<size_t>(at - 1));
     for (const auto& name : c.present) EXPECT_TRUE(std::filesystem::exists(host(name))) << name;
     for (const auto& name : c.missing) EXPECT_FALSE(std::filesystem::exists(host(name))) << name;
     if (!c.partCopy.empty()) {
@@ -148,25 +166,42 @@ TEST_F(WritePointsTest, AKillAtAPointLeavesTheWritesBeforeItAndNoneAfter) {
 
 // A write killed after its bytes went beside the file and before they took its name leaves that
 // temporary; the next write of the file finishes and takes it away (the process that wrote it
-// has ended).
+// has ended), and so does the machine's sweep at Outlook's next start.
 TEST_F(WritePointsTest, AWriteKilledBeforeItsRenameLeavesATemporaryThatTheNextWriteRemoves) {
-  const auto run = [&] {
-    sim::StartWritePoints(log(), 3);  // the folder, the bytes beside the file, then its rename
+  const auto run = [&](int64_t killAt) {
+    sim::StartWritePoints(log(), killAt);
     CreateDirectory("C:\\D");
     WriteFile("C:\\D\\a.txt", "abcdefgh");
     std::exit(0);
   };
-  EXPECT_EXIT(run(), testing::KilledBySignal(SIGKILL), "");
+  EXPECT_EXIT(run(0), testing::ExitedWithCode(0), "");
+  // The folder, the bytes beside the file, then its rename.
+  const std::vector<int64_t> drive = DrivePoints();
+  ASSERT_EQ(drive.size(), 3u);
   const auto temporaries = [&] {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(root() + "/c/D"))
-      if (e.path().filename().string().find(".~") != std::string::npos) names.push_back(e.path().filename());
+      if (sim::IsTemporaryName(e.path().filename().string())) names.push_back(e.path().filename());
     return names;
   };
-  ASSERT_EQ(temporaries().size(), 1u) << "the killed write left its bytes beside the file";
-  WriteFile("C:\\D\\A.TXT", "written");
-  EXPECT_EQ(ReadFile("C:\\D\\a.txt"), "written");
-  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+  const struct {
+    const char* what;
+    std::function<void()> next;
+  } cases[] = {
+      {"the next write", [] {
+         WriteFile("C:\\D\\A.TXT", "written");
+         EXPECT_EQ(ReadFile("C:\\D\\a.txt"), "written");
+       }},
+      {"the next start", [] { sim::RemoveEndedTemporaries(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root() + "/c/D");
+    EXPECT_EXIT(run(drive[2]), testing::KilledBySignal(SIGKILL), "");
+    ASSERT_EQ(temporaries().size(), 1u) << "the killed write left its bytes beside the file";
+    c.next();
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
