@@ -118,6 +118,12 @@ void Start(const std::vector<std::string>& args) {
     sim::UnregisterProcess();
     throw;
   }
+  // An add-in that quit Outlook while it connected (the upgrade's first half does) has ended
+  // it: the machine is free for the next start.
+  if (sim::outlook::RunningOutlook() != Started()) {
+    Started().reset();
+    sim::UnregisterProcess();
+  }
 }
 
 void Quit() {

@@ -6,11 +6,14 @@
 # - (first_starts) Two first starts with the demo database at once on a fresh sandbox, several
 #   tries: the store then holds the demo's items once, as after a first start alone, and neither
 #   says that the data file could not be installed.
-# Usage: one_outlook.sh OUTLOOK_SIM [CASE...], CASE reports or first_starts; both when none is named.
+# - (quit_at_start) Outlook that its add-in quits while it starts (the upgrade's first half) has
+#   ended: the machine lists no "outlook.exe" after it, so another start may run.
+# Usage: one_outlook.sh OUTLOOK_SIM [CASE...], CASE reports, first_starts or quit_at_start; every
+# one when none is named.
 set -uo pipefail
 SIM="$1"
 CASES=" ${*:2} "
-[[ -n ${CASES// /} ]] || CASES=" reports first_starts "
+[[ -n ${CASES// /} ]] || CASES=" reports first_starts quit_at_start "
 wanted() { [[ $CASES == *" $1 "* ]]; }
 WORK="$(mktemp -d)"
 [[ -n "${QUORVEL_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
@@ -133,6 +136,19 @@ if wanted first_starts; then
   refusals=$(cat "$WORK"/first.*.refusals 2>/dev/null | wc -l)
   echo "first_starts: $TRIES tries, $refusals start(s) refused, $alone items alone"
   while read -r line; do bad "(first_starts) $line"; done < <(cat "$WORK"/first.*.problems)
+fi
+
+if wanted quit_at_start; then
+  # The user's machine, made in a folder of its own (`base` is taken).
+  (WORK="$WORK/machines" && mkdir "$WORK" && machines) || fail "(quit_at_start) the user's machine"
+  sb="$WORK/upgrade"
+  cp -a "$WORK/machines/user" "$sb"
+  run "$sb" first "registry $KEY Version_Previous 3010" 'init N' 'clock 2026-12-14T10:05:00' 'answer Yes' 'start' \
+    'dump processes'
+  grep -q 'close Outlook and restart' "$sb.first.out" ||
+    fail "(quit_at_start) the upgrade's first half did not run: $(messages "$sb.first.out")"
+  sed -n '/^\[processes\]$/,$p' "$sb.first.out" | grep -qix '  outlook.exe' &&
+    bad "(quit_at_start) outlook.exe is listed after Outlook quit at its start"
 fi
 
 (( failures == 0 )) || fail "$failures check(s) failed"
