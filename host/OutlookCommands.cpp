@@ -74,10 +74,14 @@ std::vector<std::string> DumpStores(ol::Application& app) {
   return lines;
 }
 
+// Outlook's command line as Windows lists it: its program file, quoted.
+std::string CommandLineOf(const std::string& exe) { return exe.empty() ? std::string() : "\"" + exe + "\""; }
+
 void Start(const std::vector<std::string>& args) {
   if (Started() && sim::outlook::RunningOutlook() == Started())
     throw std::runtime_error("Outlook is already running");
   bool withExplorer = true;
+  std::string version;
   for (const std::string& a : args) {
     if (a == "no-explorer") {
       withExplorer = false;
@@ -85,21 +89,40 @@ void Start(const std::vector<std::string>& args) {
     }
     if (a.rfind("version=", 0) != 0 || a.size() == 8)
       throw std::invalid_argument("write the version as version=14 (or version=12.0.0.6423), or no-explorer");
-    sim::outlook::SetInstalledVersion(a.substr(8));
+    version = a.substr(8);
   }
-  // An Outlook that a command started by automation, without windows, makes way.
-  sim::outlook::QuitOutlook();
-  if (sim::outlook::InstalledMajorVersion() == 0) throw std::runtime_error("the machine has no Outlook installed");
-  // The custom forms are Outlook's forms library: new items of their classes get the forms'
-  // properties, item windows their pages.
-  if (std::filesystem::is_directory(FormsFolder())) sim::outlook::LoadForms(FormsFolder());
-  const std::string exe = OutlookExecutable();
-  sim::RegisterProcess("outlook.exe", exe, exe.empty() ? std::string() : "\"" + exe + "\"");
+  if (!version.empty()) sim::outlook::FullVersionOf(version);  // a bad version is refused before the claim
+  // Outlook runs once on a machine: a second start hands over to the running one, so this
+  // start claims the machine's one "outlook.exe" entry first and changes nothing when another
+  // process holds it.
+  std::string exe = OutlookExecutable();
+  if (const int32_t running = sim::RegisterSoleProcess("outlook.exe", exe, CommandLineOf(exe)))
+    throw std::runtime_error("Outlook is already running on this machine (process " + std::to_string(running) +
+                             "); this start does nothing");
   try {
+    if (!version.empty()) {
+      sim::outlook::SetInstalledVersion(version);
+      if (const std::string installed = OutlookExecutable(); installed != exe) {
+        exe = installed;
+        sim::RegisterProcess("outlook.exe", exe, CommandLineOf(exe));  // replaces this process's entry
+      }
+    }
+    // An Outlook that a command started by automation, without windows, makes way.
+    sim::outlook::QuitOutlook();
+    if (sim::outlook::InstalledMajorVersion() == 0) throw std::runtime_error("the machine has no Outlook installed");
+    // The custom forms are Outlook's forms library: new items of their classes get the forms'
+    // properties, item windows their pages.
+    if (std::filesystem::is_directory(FormsFolder())) sim::outlook::LoadForms(FormsFolder());
     Started() = sim::office::StartOutlookWithAddins(withExplorer);
   } catch (...) {
     sim::UnregisterProcess();
     throw;
+  }
+  // An add-in that quit Outlook while it connected (the upgrade's first half does) has ended
+  // it: the machine is free for the next start.
+  if (sim::outlook::RunningOutlook() != Started()) {
+    Started().reset();
+    sim::UnregisterProcess();
   }
 }
 

@@ -14,6 +14,8 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/Windows.h"
 #include "sim/windows/Machine.h"
@@ -72,6 +74,19 @@ void EnsureIdentityTable(Machine& m) {
   if (readyFor == m.Serial()) return;
   m.Db().Exec(kIdentityTable);
   readyFor = m.Serial();
+}
+
+// An entry whose process ended, or whose id now belongs to a later process than the one that
+// registered (its start time, when the entry records it), is stale.
+bool Stale(int64_t pid, std::optional<uint64_t> startTicks) {
+  const std::optional<HostProcess> host = Inspect(static_cast<int32_t>(pid));
+  return !host || (startTicks && *startTicks != host->startTicks);
+}
+
+// The start time an entry records in column `column` (none for an entry without identity).
+std::optional<uint64_t> StartTicksAt(SqliteStmt& s, int column) {
+  if (s.IsNull(column)) return std::nullopt;
+  return static_cast<uint64_t>(s.Int(column));
 }
 
 void RemoveEntry(SqliteDb& db, int64_t pid) {
@@ -229,8 +244,12 @@ bool TakeEndRequest() {
   return true;
 }
 
-void RegisterProcess(const std::string& imageName, const std::string& executablePath,
-                     const std::string& commandLine) {
+namespace {
+
+// Lists the calling process (see RegisterProcess); when `sole`, only while no other running
+// process is listed under the image name, whose id is returned instead.
+int32_t Register(const std::string& imageName, const std::string& executablePath,
+                 const std::string& commandLine, bool sole) {
   const auto pid = static_cast<int32_t>(::getpid());
   const std::optional<HostProcess> self = Inspect(pid);
   if (!self) throw std::runtime_error("cannot read this process's identity from /proc");
@@ -240,7 +259,26 @@ void RegisterProcess(const std::string& imageName, const std::string& executable
   EnsureIdentityTable(*m);
   SqliteDb& db = m->Db();
   {
+    // BEGIN IMMEDIATE: the look at the other entries and this one's insertion are one write.
     SqliteDb::Transaction t(db);
+    if (sole) {
+      std::vector<std::pair<int64_t, std::optional<uint64_t>>> others;
+      {
+        auto s = db.Prepare(
+            "SELECT p.pid, i.start_ticks FROM processes p "
+            "LEFT JOIN process_identity i ON i.pid = p.pid "
+            "WHERE p.name = ?1 COLLATE NOCASE AND p.pid <> ?2 ORDER BY p.pid");
+        s.BindAll(imageName, pid);
+        while (s.Step()) others.emplace_back(s.Int(0), StartTicksAt(s, 1));
+      }
+      for (const auto& [other, startTicks] : others) {
+        if (!Stale(other, startTicks)) {
+          t.Commit();  // keeps the stale entries' removal
+          return static_cast<int32_t>(other);
+        }
+        RemoveEntry(db, other);
+      }
+    }
     db.Prepare("INSERT OR REPLACE INTO processes(pid, name, executable_path, command_line, "
                "creation_date) VALUES (?1, ?2, ?3, ?4, ?5)")
         .BindAll(pid, imageName, executablePath, commandLine, created)
@@ -257,6 +295,19 @@ void RegisterProcess(const std::string& imageName, const std::string& executable
   CurrentRegistration() = Registration{m->Root(), pid};
   static const bool atExit = std::atexit(RemoveRegistrationAtExit) == 0;
   (void)atExit;
+  return 0;
+}
+
+}  // namespace
+
+void RegisterProcess(const std::string& imageName, const std::string& executablePath,
+                     const std::string& commandLine) {
+  Register(imageName, executablePath, commandLine, false);
+}
+
+int32_t RegisterSoleProcess(const std::string& imageName, const std::string& executablePath,
+                            const std::string& commandLine) {
+  return Register(imageName, executablePath, commandLine, true);
 }
 
 void UnregisterProcess() {
@@ -285,9 +336,7 @@ std::vector<ProcessEntry> RunningProcesses() {
         "ORDER BY p.pid");
     while (s.Step()) {
       const int64_t pid = s.Int(0);
-      const auto host = Inspect(static_cast<int32_t>(pid));
-      // An entry whose process ended, or whose id now belongs to a later process, is stale.
-      if (!host || (!s.IsNull(5) && static_cast<uint64_t>(s.Int(5)) != host->startTicks)) {
+      if (Stale(pid, StartTicksAt(s, 5))) {
         stale.push_back(pid);
         continue;
       }

@@ -29,6 +29,14 @@ struct ProcessEntry {
 // normally; after an abrupt end the next listing drops it. Raises when no machine is open.
 void RegisterProcess(const std::string& imageName, const std::string& executablePath = {},
                      const std::string& commandLine = {});
+// As RegisterProcess, unless another process that still runs is listed under the same image
+// name (compared without regard to case, as Windows compares names): then nothing changes and
+// that process's id is returned; 0 once the calling process is listed. The look and the entry
+// are one write of the machine, so that of processes registering at once exactly one is
+// listed. An entry whose process has ended, or whose id a later process took, does not count
+// and goes. This is how a program that runs once on a machine (Outlook) claims it.
+int32_t RegisterSoleProcess(const std::string& imageName, const std::string& executablePath = {},
+                            const std::string& commandLine = {});
 // Removes the calling process's entry (nothing when it has none).
 void UnregisterProcess();
 

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/Wmi.h"
 #include "sim/windows/Machine.h"
 #include "sim/windows/Processes.h"
@@ -13,6 +18,7 @@
 namespace {
 
 using setuptest::SetupTest;
+using ChildProcessRef = setuptest::ChildProcess&;
 
 constexpr const char* kMoniker = "winmgmts:{impersonationLevel=impersonate}!\\\\.\\root\\cimv2";
 
@@ -123,6 +129,103 @@ TEST_F(Win32Process, AnEntryWhoseIdNowBelongsToAnotherProcessIsNeverSignalled) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->Terminate(), 2);
   EXPECT_TRUE(victim.Running());
+}
+
+// A start of Outlook claims the machine's "outlook.exe" with RegisterSoleProcess.
+TEST_F(Win32Process, ASoleRegistrationIsRefusedWhileAnotherProcessOfTheNameRuns) {
+  auto& outlook = StartOutlookProcess(true);
+  const auto self = static_cast<int32_t>(::getpid());
+  // Names compare as Windows compares them, without regard to case.
+  EXPECT_EQ(sim::RegisterSoleProcess("OUTLOOK.EXE"), outlook.Pid());
+  EXPECT_EQ(RowsFor(self), 0);
+  EXPECT_EQ(Outlooks().size(), 1u);
+  // Another name is free.
+  EXPECT_EQ(sim::RegisterSoleProcess("excel.exe"), 0);
+  EXPECT_EQ(RowsFor(self), 1);
+  // Once the running one has ended, the name is free.
+  outlook.CloseInput();
+  outlook.Wait();
+  EXPECT_EQ(sim::RegisterSoleProcess("outlook.exe"), 0);
+  auto list = Outlooks();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->Property("ProcessId").CLng(), self);
+  // The calling process's own entry never holds the name against it.
+  EXPECT_EQ(sim::RegisterSoleProcess("outlook.exe"), 0);
+  sim::UnregisterProcess();
+}
+
+TEST_F(Win32Process, ASoleRegistrationCountsOnlyEntriesOfRunningProcesses) {
+  struct Case {
+    const char* what;
+    std::function<void(ChildProcessRef)> make;  // turns the running process's entry into the case
+    bool holds;
+  };
+  const std::vector<Case> cases{
+      {"its process was killed",
+       [](ChildProcessRef p) {
+         ::kill(p.Pid(), SIGKILL);
+         p.Wait();
+       },
+       false},
+      {"its id now belongs to a later process",
+       [](ChildProcessRef p) {
+         sim::MachineRef m;
+         m->Db().Prepare("UPDATE process_identity SET start_ticks = start_ticks + 1 WHERE pid = ?1")
+             .BindAll(static_cast<int32_t>(p.Pid()))
+             .Run();
+       },
+       false},
+      {"nothing identifies it, but its id runs",
+       [](ChildProcessRef p) {
+         sim::MachineRef m;
+         m->Db().Prepare("DELETE FROM process_identity WHERE pid = ?1").BindAll(static_cast<int32_t>(p.Pid())).Run();
+       },
+       true},
+      {"it runs", [](ChildProcessRef) {}, true},
+  };
+  const auto self = static_cast<int32_t>(::getpid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& other = StartOutlookProcess(true);
+    const pid_t pid = other.Pid();
+    c.make(other);
+    EXPECT_EQ(sim::RegisterSoleProcess("outlook.exe"), c.holds ? pid : 0);
+    EXPECT_EQ(RowsFor(self), c.holds ? 0 : 1);
+    EXPECT_EQ(RowsFor(pid), c.holds ? 1 : 0);  // a stale entry goes
+    sim::UnregisterProcess();
+    ::kill(pid, SIGKILL);
+    other.Wait();
+    Outlooks();  // drops the killed one's entry
+  }
+}
+
+TEST_F(Win32Process, OfProcessesClaimingTheNameAtOnceExactlyOneIsListed) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::unique_ptr<setuptest::ChildProcess>> claims;
+    for (int i = 0; i < 8; ++i) {
+      claims.push_back(std::make_unique<setuptest::ChildProcess>(FAKE_OUTLOOK_SIM, std::vector<std::string>{"sole"}, root()));
+      ASSERT_EQ(claims.back()->ReadLine(), "set");
+    }
+    for (auto& c : claims) c->CloseInput();  // all claim at once
+    std::vector<std::string> said;
+    pid_t winner = 0;
+    for (auto& c : claims) {
+      said.push_back(c->ReadLine());
+      if (said.back() == "ready") {
+        EXPECT_EQ(winner, 0) << "two processes were listed";
+        winner = c->Pid();
+      }
+    }
+    ASSERT_NE(winner, 0) << ::testing::PrintToString(said);
+    const auto refusals = std::count(said.begin(), said.end(), "refused " + std::to_string(winner));
+    EXPECT_EQ(refusals, static_cast<long>(said.size()) - 1) << ::testing::PrintToString(said);
+    auto list = Outlooks();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->Property("ProcessId").CLng(), winner);
+    claims.clear();  // killed
+    EXPECT_TRUE(Outlooks().empty());
+  }
 }
 
 }  // namespace
