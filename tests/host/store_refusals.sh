@@ -111,9 +111,12 @@ case "$CASE" in
     files "$sb/$DATA_REL" >"$WORK/before"
     # The preload refuses every write to that one file, the store's log.
     export QUORVEL_NOSPACE_UNDER="$(realpath -m "$sb/$DATA_REL")/quorvel.pst-wal" QUORVEL_NOSPACE_ERRNO="$errno"
-    export LD_PRELOAD="$NOSPACE"
+    # A sanitized build's runtime must come first unless told that a preload stands before it.
+    saved_asan="${ASAN_OPTIONS-}"
+    export LD_PRELOAD="$NOSPACE" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
     store_case "$cause"
     unset LD_PRELOAD QUORVEL_NOSPACE_UNDER QUORVEL_NOSPACE_ERRNO
+    ASAN_OPTIONS="$saved_asan"
     files "$sb/$DATA_REL" >"$WORK/after"
     cmp -s "$WORK/before" "$WORK/after" || bad "the data folder changed: $(diff "$WORK/before" "$WORK/after" | tr '\n' ' ')"
     ;;
