@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -89,7 +90,9 @@ std::optional<std::string> KeyOf(Machine& m, const std::string& host) {
 }
 
 // Removes what is at a temporary's path: a folder with what it holds, a file with its companions.
-void RemoveAt(const std::string& host) {
+// Whether it is gone: nothing is there and its folder is (a folder that refused the removal, or
+// a disk that is not there now, keeps it for a later try).
+bool RemoveAt(const std::string& host) {
   struct stat st;
   if (::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     std::error_code ignored;
@@ -97,6 +100,10 @@ void RemoveAt(const std::string& host) {
   } else {
     DiscardWithCompanions(host);
   }
+  if (::lstat(host.c_str(), &st) == 0) return false;
+  if (errno != ENOENT) return false;
+  const std::string folder = host.substr(0, host.find_last_of('/'));
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Drops the records of these host paths; a database that cannot be written keeps them, and the
@@ -140,8 +147,7 @@ Temporary::Temporary(const std::string& folder) {
 }
 
 Temporary::~Temporary() {
-  RemoveAt(path_);
-  if (recorded_) Forget({path_});
+  if (RemoveAt(path_) && recorded_) Forget({path_});
 }
 
 std::string TemporaryName(int32_t pid, uint64_t start, uint64_t count) {
@@ -158,9 +164,10 @@ void RemoveEndedTemporariesIn(const std::string& folder) {
     if (const auto parsed = Parse(name); parsed && Ended(parsed->second))
       ended.insert(folder + "/" + std::string(parsed->first));
   }
-  if (ended.empty()) return;
-  for (const std::string& host : ended) RemoveAt(host);
-  Forget({ended.begin(), ended.end()});
+  std::vector<std::string> gone;
+  for (const std::string& host : ended)
+    if (RemoveAt(host)) gone.push_back(host);
+  if (!gone.empty()) Forget(gone);
 }
 
 void RemoveEndedTemporaries() {
@@ -184,7 +191,7 @@ void RemoveEndedTemporaries() {
       const fs::path key(row.key);
       const bool climbs = std::find(key.begin(), key.end(), fs::path("..")) != key.end();
       const std::string host = m->DrivePath() + "/" + row.key;
-      if (!climbs && IsTemporaryName(key.filename().string())) RemoveAt(host);
+      if (!climbs && IsTemporaryName(key.filename().string()) && !RemoveAt(host)) continue;  // the next start tries again
       m->Db().Prepare("DELETE FROM temporaries WHERE path = ?1").BindAll(row.key).Run();
     }
   } catch (const std::exception&) {

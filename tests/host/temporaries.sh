@@ -14,11 +14,22 @@
 # - long_name: the upgrade's backup under a name of 250 characters is made whole, across file
 #   systems (the data folder on one of its own; the name in C:\, which alone leaves it room in
 #   the 254 characters that the add-in's file dialog takes).
+# - readonly_start: that backup killed in its copy, then a start with Documents read-only (a
+#   read-only bind mount in a private mount namespace; root and unshare(1) needed, status 77
+#   without them), then a start with Documents writable again: the first cannot remove the copy
+#   and keeps it on record, the second removes it.
 # Usage: temporaries.sh OUTLOOK_SIM NOSPACE_LIBRARY CASE
 set -uo pipefail
 SIM="$1"
 NOSPACE="$2"
 CASE="$3"
+if [[ $CASE == readonly_start && -z "${QUORVEL_PRIVATE_MOUNTS:-}" ]]; then
+  if (( EUID != 0 )) || ! unshare -m true 2>/dev/null; then
+    echo "SKIPPED: the case $CASE mounts a folder read-only in a private mount namespace (root and unshare -m needed)"
+    exit 77
+  fi
+  QUORVEL_PRIVATE_MOUNTS=1 exec unshare -m "$0" "$@"
+fi
 WORK="$(mktemp -d)"
 [[ -n "${QUORVEL_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
 . "$(dirname "$0")/sweep_common.sh"
@@ -124,6 +135,28 @@ case "$CASE" in
     done
     echo "killed_backup: killed at $(wc -w <<<"$points") points, $left of them left something in Documents"
     (( left > 0 )) || bad "no kill left anything in Documents: the case tests nothing"
+    ;;
+
+  readonly_start)
+    upgrade_first_half "$WORK/up"
+    second "$TARGET"
+    cp -a "$WORK/up" "$WORK/logged"
+    QUORVEL_WRITE_LOG="$WORK/logged.log" across "$WORK/logged" second "${SECOND[@]}"
+    at=$(awk -F'\t' '$2 == "copy-half" && $3 ~ /\/Documents\// { print $1; exit }' "$WORK/logged.log")
+    [[ -n $at ]] || fail "the logged run's copy to Documents has no second half"
+    sb="$WORK/killed"
+    cp -a "$WORK/up" "$sb"
+    QUORVEL_KILL_AT_WRITE=$at across "$sb" killed "${SECOND[@]}" 2>/dev/null
+    [[ -n $(ls -A "$sb/$DOCUMENTS_REL") ]] || fail "the killed backup left nothing in Documents: the case tests nothing"
+    documents="$sb/$DOCUMENTS_REL"
+    mount --bind "$documents" "$documents" && mount -o remount,bind,ro "$documents" "$documents" ||
+      fail "cannot mount $documents read-only"
+    run "$sb" readonly "${NEXT[@]}"
+    umount "$documents"
+    [[ -n $(ls -A "$documents") ]] || fail "the start with Documents read-only removed the copy: the case tests nothing"
+    run "$sb" writable "${NEXT[@]}"
+    in_documents=$(ls -A "$documents" | paste -sd ' ' -)
+    [[ -z $in_documents ]] || bad "left in Documents after a start with it writable again: $in_documents"
     ;;
 
   long_name)

@@ -144,6 +144,25 @@ TEST_F(TemporariesTest, RecordedTemporariesOfEndedProcessesAreRemovedWhereverThe
   EXPECT_EQ(ReadFile(longName), "a long name");
 }
 
+// A start that cannot remove a recorded temporary (its disk is not there now) keeps its record,
+// and a later start removes it.
+TEST_F(TemporariesTest, ATemporaryWhoseFolderIsAwayIsRemovedByALaterStart) {
+  const std::string away = root() + "/c/Stick";
+  fs::create_directory(away);
+  ASSERT_TRUE(InAnotherProcess([] {}, [&] {
+    sim::Temporary made(away);
+    std::ofstream(made.Path()) << "a copy part way";
+    std::_Exit(0);  // as a killed process
+  }));
+  const std::string elsewhere = root() + "/stick-unplugged";
+  fs::rename(away, elsewhere);
+  sim::RemoveEndedTemporaries();
+  fs::rename(elsewhere, away);
+  ASSERT_EQ(std::distance(fs::directory_iterator(away), fs::directory_iterator()), 1);
+  sim::RemoveEndedTemporaries();
+  EXPECT_TRUE(fs::is_empty(away));
+}
+
 // The record is the machine's own bookkeeping: a machine database that refuses it (a full host
 // disk) leaves every write to go ahead as it would without it, and nothing of it behind.
 TEST_F(TemporariesTest, AWriteGoesAheadWhenItsTemporaryCannotBeRecorded) {
