@@ -396,6 +396,8 @@ bool RemoveDirectory(const std::string& path) {
     if (!r.isDirectory) return Fail(ERROR_DIRECTORY);
     if (r.name.empty() || IsReadOnly(m, r)) return Fail(ERROR_ACCESS_DENIED);
     if (const long e = sim::ProgramFolderRefusal(r)) return Fail(e);
+    // A folder that lists as empty may hold what a killed write left; a live write's stays.
+    sim::RemoveEndedTemporariesIn(r.host);
     std::error_code ec;
     if (!fs::is_empty(r.host, ec)) return Fail(ERROR_DIR_NOT_EMPTY);
     sim::WritePoint("rmdir", r.host);

@@ -163,6 +163,24 @@ TEST_F(TemporariesTest, ATemporaryWhoseFolderIsAwayIsRemovedByALaterStart) {
   EXPECT_TRUE(fs::is_empty(away));
 }
 
+// A folder that lists as empty is removed though a killed write left its temporary there; one
+// that holds a running process's temporary is not empty, as Windows finds a folder with an open file.
+TEST_F(TemporariesTest, AFolderThatListsAsEmptyIsRemovedOverAKilledWritesTemporary) {
+  ASSERT_TRUE(CreateDirectory("C:\\D\\Gone"));
+  ASSERT_TRUE(InAnotherProcess([] {}, [&] {
+    sim::Temporary made(folder() + "/Gone");
+    std::ofstream(made.Path()) << "a copy part way";
+    std::_Exit(0);  // as a killed process
+  }));
+  EXPECT_TRUE(RemoveDirectory("C:\\D\\Gone")) << GetLastError();
+  EXPECT_FALSE(fs::exists(folder() + "/Gone"));
+  ASSERT_TRUE(CreateDirectory("C:\\D\\Busy"));
+  sim::Temporary mine(folder() + "/Busy");
+  std::ofstream(mine.Path()) << "still being written";
+  EXPECT_FALSE(RemoveDirectory("C:\\D\\Busy"));
+  EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+}
+
 // The record is the machine's own bookkeeping: a machine database that refuses it (a full host
 // disk) leaves every write to go ahead as it would without it, and nothing of it behind.
 TEST_F(TemporariesTest, AWriteGoesAheadWhenItsTemporaryCannotBeRecorded) {
