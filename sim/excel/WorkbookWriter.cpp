@@ -420,7 +420,8 @@ struct Fd {
 
 // Renames `from` onto `to` unless anything stands at `to`: 0, or the errno (EEXIST: the name is
 // taken). A file system without such a rename gets a hard link and the removal of `from`, and one
-// without hard links either a plain rename onto a name found free.
+// without hard links either a rename onto an empty file this call made at the name, which
+// claims it (O_EXCL) so that nothing another program makes there meanwhile is replaced.
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
@@ -429,9 +430,13 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return 0;
   }
   if (errno != EPERM && errno != EOPNOTSUPP) return errno;
-  struct stat st;
-  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
-  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (claim < 0) return errno;
+  ::close(claim);
+  if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
+  const int error = errno;
+  ::unlink(to.c_str());
+  return error;
 }
 
 }  // namespace
