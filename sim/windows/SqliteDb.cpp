@@ -194,6 +194,7 @@ long SqliteHostRefusal(sqlite3* db, int refusal) {
 
 int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, sqlite3** db, int* refusal) {
   if (refusal) *refusal = 0;
+  ForgetSqliteHostErrno();
   const bool hadLog = HoldsBytes(path + "-wal");
   std::string name = path;
   const auto open = [&](int openFlags, const char* vfs) {
