@@ -208,6 +208,8 @@ void MakeMissingFolder(const std::string& path) {
     if (win::CreateDirectory(path)) return;
     code = win::GetLastError();
   }
+  // Made meanwhile by another program: the folder is there.
+  if (code == win::ERROR_ALREADY_EXISTS && win::DirectoryExists(path)) return;
   RaiseFolderError(code);
 }
 

@@ -62,8 +62,10 @@ void FileCopyOver(const std::string& from, const std::string& to, const std::str
 std::string FileCopyToFreeName(const std::string& from, const std::string& base, const std::string& extension);
 
 // Makes the folder, and its missing parents, unless a directory listing of its path finds
-// something there. Raises why it cannot: Windows' words for a refusal of the disk ("Access is
-// denied.", "The media is write protected."), VB's "Path not found" where no folder can be.
+// something there; a folder that stands there when it is made (made meanwhile by another
+// program) is no error. Raises why it cannot: Windows' words for a refusal of the disk
+// ("Access is denied.", "The media is write protected."), VB's "Path not found" where no
+// folder can be.
 // Not guarded.
 void MakeMissingFolder(const std::string& path);
 

@@ -194,6 +194,7 @@ long SqliteHostRefusal(sqlite3* db, int refusal) {
 
 int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, sqlite3** db, int* refusal) {
   if (refusal) *refusal = 0;
+  ForgetSqliteHostErrno();
   const bool hadLog = HoldsBytes(path + "-wal");
   std::string name = path;
   const auto open = [&](int openFlags, const char* vfs) {
@@ -221,9 +222,12 @@ int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, s
   const int failed = sqlite3_extended_errcode(*db) & 0xFF;
   if (failed == SQLITE_CANTOPEN || failed == SQLITE_READONLY || failed == SQLITE_IOERR) {
     // No index can be made in a folder that refuses writes: the file alone is read, when nothing
-    // beside it holds changes it lacks.
+    // beside it holds changes it lacks (a log), nor changes that must leave it (the journal of a
+    // transaction killed before its commit, which only a write can roll back). Otherwise the
+    // error that the caller meets is said as the folder's refusal.
     const int folderRefusal = FolderRefusal(path);
-    if (IsRefusal(folderRefusal) && !hadLog && !Exists(path + "-shm")) {
+    if (refusal && IsRefusal(folderRefusal)) *refusal = folderRefusal;
+    if (IsRefusal(folderRefusal) && !hadLog && !Exists(path + "-shm") && !HoldsBytes(path + "-journal")) {
       sqlite3_close_v2(*db);
       *db = nullptr;
       name = ImmutableUri(path);

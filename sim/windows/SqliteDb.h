@@ -131,11 +131,12 @@ class CachedStmt {
 // is a write lock), and moves nothing of a log it found into the file. The index file beside it
 // (one that the failed read made, or a reader left) is removed, as no connection uses it.
 // A file in a folder that refuses writes (a read-only file system, a folder without the right
-// to write) cannot get an index beside it: when no log beside it holds changes, it is read as it
-// stands without one (SQLite's "immutable" file: opened for reading, with no lock and no index),
-// as Windows programs read a file there; `refusal` (when given) gets the host's errno of that
-// refusal, or of a file opened for reading alone because the host refused it for writing (0 when
-// none), so that a write says why it cannot be made.
+// to write) cannot get an index beside it: when no log beside it holds changes and no journal
+// beside it holds a transaction to roll back, it is read as it stands without one (SQLite's
+// "immutable" file: opened for reading, with no lock and no index), as Windows programs read a
+// file there; `refusal` (when given) gets the host's errno of that folder's refusal, or of a file
+// opened for reading alone because the host refused it for writing (0 when none), so that a
+// write, or a read that needs one (a rollback), says why it cannot be made.
 // Returns the open's result; other errors of the first read are left to the caller, whose own
 // first statement meets them again.
 int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, sqlite3** db, int* refusal = nullptr);

@@ -44,12 +44,33 @@ const char* PathOf(sqlite3_file* f) {
   return p ? p : "";
 }
 
+// The host's errno of this thread's last call of the wrapped VFS that failed (SQLite keeps it
+// only for some of its errors).
+thread_local int lastFailedErrno = 0;
+
+// The result of a call of the wrapped VFS; when SQLite reports it as an I/O error or a file that
+// cannot be opened, the host's errno of the call is this thread's last. A short read (a file that
+// ends early), a file to delete that is not there and want of memory are no failure of the host,
+// and a lock that another connection holds (SQLITE_BUSY) none at all. A call that did not fail so
+// and set no errno leaves the one it found, which SQLite may still take for an earlier failure's.
+template <class Call>
+int Recorded(Call call) {
+  const int found = errno;
+  errno = 0;
+  const int rc = call();
+  const bool ioError = (rc & 0xFF) == SQLITE_IOERR && rc != SQLITE_IOERR_SHORT_READ && rc != SQLITE_IOERR_NOMEM &&
+                       rc != SQLITE_IOERR_DELETE_NOENT;
+  if (ioError || (rc & 0xFF) == SQLITE_CANTOPEN) lastFailedErrno = errno;
+  else if (errno == 0) errno = found;
+  return rc;
+}
+
 int Close(sqlite3_file* f) {
   sqlite3_file* real = Real(f);
-  return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+  return real->pMethods ? Recorded([&] { return real->pMethods->xClose(real); }) : SQLITE_OK;
 }
 int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
-  return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+  return Recorded([&] { return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset); });
 }
 // Whether the write is the header of a write-ahead log's frame that commits a transaction: 24
 // bytes past the log's 32-byte header, whose second word (the file's size in pages after the
@@ -64,15 +85,9 @@ bool IsCommitFrameHeader(const char* path, const void* buffer, int amount, sqlit
 // The result of a call of the wrapped VFS, with an I/O error that the host's file system gave for
 // want of room (ENOSPC, or EDQUOT for a quota: the file, its log or journal, or the log's index
 // could not grow) made SQLite's disk-full error, as the sandbox's own full disk gives it.
-// The host's errno of this thread's last call of the wrapped VFS that failed (SQLite keeps it
-// only for some of its errors).
-thread_local int lastFailedErrno = 0;
-
 template <class Call>
 int SpaceSaid(Call call) {
-  errno = 0;
-  const int rc = call();
-  if (rc != SQLITE_OK) lastFailedErrno = errno;
+  const int rc = Recorded(call);
   return (rc & 0xFF) == SQLITE_IOERR && NoRoom(errno) ? SQLITE_FULL : rc;
 }
 
@@ -92,10 +107,18 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
 int Sync(sqlite3_file* f, int flags) {
   return SpaceSaid([&] { return Real(f)->pMethods->xSync(Real(f), flags); });
 }
-int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
-int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
-int Unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
-int CheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
+int FileSize(sqlite3_file* f, sqlite3_int64* size) {
+  return Recorded([&] { return Real(f)->pMethods->xFileSize(Real(f), size); });
+}
+int Lock(sqlite3_file* f, int level) {
+  return Recorded([&] { return Real(f)->pMethods->xLock(Real(f), level); });
+}
+int Unlock(sqlite3_file* f, int level) {
+  return Recorded([&] { return Real(f)->pMethods->xUnlock(Real(f), level); });
+}
+int CheckReservedLock(sqlite3_file* f, int* out) {
+  return Recorded([&] { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); });
+}
 int FileControl(sqlite3_file* f, int op, void* arg) {  // a size hint reserves space
   return SpaceSaid([&] { return Real(f)->pMethods->xFileControl(Real(f), op, arg); });
 }
@@ -104,13 +127,19 @@ int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCh
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
   return SpaceSaid([&] { return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out); });
 }
-int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); }
-void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
-int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); }
-int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
-  return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
+int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return Recorded([&] { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); });
 }
-int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), offset, p); }
+void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+int ShmUnmap(sqlite3_file* f, int deleteFlag) {
+  return Recorded([&] { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); });
+}
+int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+  return Recorded([&] { return Real(f)->pMethods->xFetch(Real(f), offset, amount, out); });
+}
+int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) {
+  return Recorded([&] { return Real(f)->pMethods->xUnfetch(Real(f), offset, p); });
+}
 
 // The wrapper's methods for a real file of the given version: the later members only where the
 // real file has them, so that SQLite asks the same questions of both.
@@ -134,19 +163,19 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* ou
   // A file that the open makes is a write of its own.
   struct stat st;
   if (name && (flags & SQLITE_OPEN_CREATE) && ::stat(name, &st) != 0) WritePoint("create", name);
-  errno = 0;
-  const int rc = Base(vfs)->xOpen(Base(vfs), name, wrapped->real, flags, outFlags);
-  if (rc != SQLITE_OK) lastFailedErrno = errno;
+  const int rc = Recorded([&] { return Base(vfs)->xOpen(Base(vfs), name, wrapped->real, flags, outFlags); });
   if (wrapped->real->pMethods) wrapped->base.pMethods = MethodsFor(wrapped->real->pMethods->iVersion);
   return rc;
 }
 int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) {
   WritePoint("delete", name ? name : "");
-  return Base(vfs)->xDelete(Base(vfs), name, syncDir);
+  return Recorded([&] { return Base(vfs)->xDelete(Base(vfs), name, syncDir); });
 }
-int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) { return Base(vfs)->xAccess(Base(vfs), name, flags, out); }
+int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
+  return Recorded([&] { return Base(vfs)->xAccess(Base(vfs), name, flags, out); });
+}
 int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
-  return Base(vfs)->xFullPathname(Base(vfs), name, size, out);
+  return Recorded([&] { return Base(vfs)->xFullPathname(Base(vfs), name, size, out); });
 }
 void* DlOpen(sqlite3_vfs* vfs, const char* name) { return Base(vfs)->xDlOpen(Base(vfs), name); }
 void DlError(sqlite3_vfs* vfs, int size, char* out) { Base(vfs)->xDlError(Base(vfs), size, out); }
@@ -198,6 +227,8 @@ void InstallSqliteWrapper() {
 }
 
 int LastSqliteHostErrno() { return lastFailedErrno; }
+
+void ForgetSqliteHostErrno() { lastFailedErrno = 0; }
 
 const char* ProcessLockedSqliteVfs() {
   return sqlite3_vfs_find(kProcessLockedVfs) ? kProcessLockedVfs : "unix-excl";

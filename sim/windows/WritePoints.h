@@ -35,10 +35,14 @@ void InstallSqliteWrapper();
 // its log in memory (SQLite's "unix-excl"; wrapped as the default VFS is, once it is installed).
 const char* ProcessLockedSqliteVfs();
 
-// The host's errno of the last call of this thread to the SQLite wrapper that failed (a write,
-// a truncation, a sync, an open, the log's index): why SQLite's last I/O error on this thread
-// happened, where SQLite itself keeps none (sqlite3_system_errno is 0).
+// The host's errno of the last call of this thread to the SQLite wrapper that SQLite reports as
+// an I/O error or a file that cannot be opened (a read, a write, a truncation, a sync, a lock, an
+// open, the log's index; 0 when none failed since ForgetSqliteHostErrno): why SQLite's last I/O
+// error on this thread happened, where SQLite itself keeps none (sqlite3_system_errno is 0).
 int LastSqliteHostErrno();
+// Forgets this thread's last failed call, so that no earlier failure is taken for the cause of
+// a later one.
+void ForgetSqliteHostErrno();
 
 // Whether points are being counted.
 bool WritePointsActive();

@@ -140,6 +140,36 @@ TEST_F(SystemTest, ALeftoverTemporaryIsRemoved) {
   EXPECT_TRUE(win::DirectoryExists(temporary));
 }
 
+// A missing folder is made with its missing parents; one that is there already is no error,
+// also when the listing of its path finds nothing and the making meets it (a folder made
+// meanwhile by another program; a path that ends with a backslash, which no listing matches).
+TEST_F(SystemTest, AMissingFolderIsMadeAndOneThatIsThereIsKept) {
+  namespace win = platform::win;
+  const std::string docs = "C:\\Users\\user\\Documents\\";
+  ASSERT_TRUE(win::CreateDirectory(docs + "There"));
+  win::WriteFile(docs + "There\\kept.txt", "kept");
+  const struct {
+    const char* what;
+    std::string path, made;
+  } cases[] = {
+      {"a new folder", docs + "New", docs + "New"},
+      {"a new folder in a new folder", docs + "Outer\\Inner", docs + "Outer\\Inner"},
+      {"a folder that is there", docs + "There", docs + "There"},
+      {"a folder that is there, not listed", docs + "There\\", docs + "There"},
+      {"a new folder, not listed", docs + "Fresh\\", docs + "Fresh"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      modSystem::MakeMissingFolder(c.path);
+    } catch (const platform::ComError& e) {
+      ADD_FAILURE() << e.Description();
+    }
+    EXPECT_TRUE(win::DirectoryExists(c.made));
+  }
+  EXPECT_EQ(win::ReadFile(docs + "There\\kept.txt"), "kept");
+}
+
 // Two files hold the same bytes: the sizes first, then every byte, across the pieces they are
 // read in.
 TEST_F(SystemTest, SameBytes) {

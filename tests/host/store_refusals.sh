@@ -11,6 +11,11 @@
 #   protected.
 # - roaming_ro: the per-user application-data folder read-only at a first run: the data file
 #   could not be installed because the media is write protected.
+# - journal_mdb, journal_pst: a database (a Jet .mdb in the documents folder, the user's store)
+#   left with a rollback journal by a writer killed inside its transaction, in a folder mounted
+#   read-only: the journal cannot be rolled back there, so the file is not read as it stands
+#   (which would show the transaction's half-written changes); it cannot be opened, for the
+#   cause that the media is write protected, and every file of its folder stays as it was.
 # - wal_EROFS, wal_EACCES, wal_EFBIG: every write to the store's log (`-wal`) refused with that
 #   error (the preload): a save says the cause (write protected, access denied, the file-size
 #   limit), and the repeated first run leaves the data folder's files as they were.
@@ -23,7 +28,7 @@ SIM="$1"
 NOSPACE="$2"
 CASE="$3"
 case "$CASE" in
-  data_ro|reports_ro|roaming_ro)
+  data_ro|reports_ro|roaming_ro|journal_mdb|journal_pst)
     if [[ -z "${QUORVEL_PRIVATE_MOUNTS:-}" ]]; then
       if (( EUID != 0 )) || ! unshare -m true 2>/dev/null; then
         echo "SKIPPED: the case $CASE mounts a folder read-only in a private mount namespace (root and unshare -m needed)"
@@ -64,6 +69,24 @@ no_wrong() { # no_wrong TRANSCRIPT WHAT
   line=$(said "$1" | grep -E "$WRONG" | head -3)
   [[ -z $line ]] || bad "$2: a refusal said as a wrong cause: $line"
 }
+# half_written FILE SQL...: the statements run on the database FILE in one transaction, in
+# SQLite's rollback-journal mode with a cache of two pages (so that changed pages are written into
+# the file before the commit), and the writer killed before it commits: the journal stays beside
+# the file, holding the pages as they were.
+half_written() {
+  python3 - "$@" <<'PY' || fail "cannot leave a half-written transaction in $1"
+import os, sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("PRAGMA journal_mode=DELETE")
+db.execute("PRAGMA cache_size=2")
+db.execute("BEGIN")
+for sql in sys.argv[2:]:
+    db.execute(sql)
+os._exit(0)
+PY
+  [[ -s "$1-journal" ]] || fail "no journal beside $1"
+}
+
 # A project saved in the store (a write of the store's log).
 SAVE=('new "\Quorvel\Projects" IPM.Activity.Project' 'field Subject "Refused"' 'save' 'close')
 # The repeated first run: the setup program run again, then Outlook started.
@@ -102,6 +125,45 @@ case "$CASE" in
     files "$sb/$DATA_REL" >"$WORK/before"
     read_only "$sb/$DATA_REL"
     store_case "$PROTECTED"
+    files "$sb/$DATA_REL" >"$WORK/after"
+    cmp -s "$WORK/before" "$WORK/after" || bad "the data folder changed: $(diff "$WORK/before" "$WORK/after" | tr '\n' ' ')"
+    ;;
+  journal_mdb)
+    docs="$sb/c/Users/user/Documents"
+    python3 - "$docs/t.mdb" <<'PY' || fail "cannot make t.mdb"
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT)")
+db.execute("BEGIN")
+db.executemany("INSERT INTO t(v) VALUES (?)", [("x" * 200,) for _ in range(2000)])
+db.execute("COMMIT")
+PY
+    half_written "$docs/t.mdb" "UPDATE t SET v = 'changed'"
+    files "$docs" >"$WORK/before"
+    read_only "$docs"
+    run "$sb" jet "dump jet \"C:\Users\user\Documents\t.mdb\" \"SELECT count(*) FROM t WHERE v = 'changed'\""
+    out="$sb.jet.out"
+    grep -qE '^  [1-9][0-9]*$' "$out" && bad "the uncommitted changes were read: $(grep -A2 '^\[jet' "$out" | tr '\n' ' ')"
+    grep -qF "$PROTECTED" "$out" || bad "the read does not say '$PROTECTED': $(said "$out" | head -3)"
+    no_wrong "$out" "the read"
+    files "$docs" >"$WORK/after"
+    cmp -s "$WORK/before" "$WORK/after" || bad "the documents folder changed: $(diff "$WORK/before" "$WORK/after" | tr '\n' ' ')"
+    ;;
+  journal_pst)
+    pst="$sb/$DATA_REL/quorvel.pst"
+    half_written "$pst" "UPDATE items SET subject = 'UNCOMMITTED ' || subject" \
+      "CREATE TABLE pad(x)" "INSERT INTO pad SELECT zeroblob(500) FROM items, items"
+    files "$sb/$DATA_REL" >"$WORK/before"
+    read_only "$sb/$DATA_REL"
+    run "$sb" store 'clock 2026-12-14T09:30:00' 'start' "${DUMP[@]}" 'quit'
+    out="$sb.store.out"
+    grep -q 'UNCOMMITTED' "$out" && bad "the uncommitted changes were read: $(grep -m2 'UNCOMMITTED' "$out")"
+    grep -qF "quorvel.pst cannot be accessed. $PROTECTED" "$out" ||
+      bad "the store's refusal does not say '$PROTECTED': $(said "$out" | head -3)"
+    grep -q '^  \\\\Quorvel file ' "$out" && bad "the store is open"
+    # The script's dumps of the store's folders find none, as it is not open.
+    grep -v '^outlook-sim: .*: dump folder failed: ' "$out" >"$out.said"
+    no_wrong "$out.said" "the start"
     files "$sb/$DATA_REL" >"$WORK/after"
     cmp -s "$WORK/before" "$WORK/after" || bad "the data folder changed: $(diff "$WORK/before" "$WORK/after" | tr '\n' ' ')"
     ;;

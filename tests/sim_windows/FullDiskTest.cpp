@@ -20,6 +20,8 @@
 #include "platform/Windows.h"
 #include "sim/windows/Machine.h"
 #include "sim/windows/Sandbox.h"
+#include "sim/windows/SqliteDb.h"
+#include "sim/windows/WritePoints.h"
 #include "tests/sim_windows/ErrorOf.h"
 #include "tests/support/TestSandbox.h"
 
@@ -33,6 +35,52 @@ namespace fs = std::filesystem;
 constexpr const char* kDocs = "C:\\Users\\user\\Documents\\";
 
 std::string Doc(const std::string& name) { return kDocs + name; }
+
+// SQLite's unix VFS reads a file with these system calls; those of FailReads fail with EIO for
+// the descriptor `failingFd`.
+int failingFd = -1;
+sqlite3_syscall_ptr realPread = nullptr, realPread64 = nullptr, realRead = nullptr;
+ssize_t FailingPread(int fd, void* buffer, size_t n, off_t offset) {
+  if (fd == failingFd) return errno = EIO, -1;
+  return reinterpret_cast<ssize_t (*)(int, void*, size_t, off_t)>(realPread)(fd, buffer, n, offset);
+}
+ssize_t FailingPread64(int fd, void* buffer, size_t n, off64_t offset) {
+  if (fd == failingFd) return errno = EIO, -1;
+  return reinterpret_cast<ssize_t (*)(int, void*, size_t, off64_t)>(realPread64)(fd, buffer, n, offset);
+}
+ssize_t FailingRead(int fd, void* buffer, size_t n) {
+  if (fd == failingFd) return errno = EIO, -1;
+  return reinterpret_cast<ssize_t (*)(int, void*, size_t)>(realRead)(fd, buffer, n);
+}
+// Gives SQLite's unix VFS the failing reads, or its own again; false when it has none to change.
+bool FailReads(bool fail) {
+  sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+  if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall) return false;
+  const struct {
+    const char* name;
+    sqlite3_syscall_ptr* real;
+    sqlite3_syscall_ptr failing;
+  } calls[] = {
+      {"pread", &realPread, reinterpret_cast<sqlite3_syscall_ptr>(FailingPread)},
+      {"pread64", &realPread64, reinterpret_cast<sqlite3_syscall_ptr>(FailingPread64)},
+      {"read", &realRead, reinterpret_cast<sqlite3_syscall_ptr>(FailingRead)},
+  };
+  for (const auto& c : calls) {
+    if (fail) *c.real = vfs->xGetSystemCall(vfs, c.name);
+    if (*c.real && vfs->xSetSystemCall(vfs, c.name, fail ? c.failing : nullptr) != SQLITE_OK) return false;
+  }
+  return true;
+}
+
+// The descriptor of this process that has the host file open, or -1.
+int HostFdOf(const std::string& hostPath) {
+  const fs::path file = fs::canonical(hostPath);
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(e.path(), ec) == file) return std::stoi(e.path().filename().string());
+  }
+  return -1;
+}
 
 // What a call did: 0 when it succeeded, else GetLastError's code for a call that returns false
 // or the VB error number it raised.
@@ -308,6 +356,43 @@ TEST_F(FullDiskTest, AWriteRefusedForAnotherCauseSaysIt) {
     EXPECT_EQ(ReadFile(Doc("old.txt")), "old");
     ExpectNoPartFileElsewhere();
   }
+}
+
+// A database whose read fails on the host's device says that device error: the thread's last
+// failed host call, which is said where SQLite keeps no errno of its own, is that read, not an
+// earlier refusal on the same thread (a write refused as on a read-only disk); and a database
+// opened afresh carries no earlier cause.
+TEST_F(FullDiskTest, AFailedReadOfADatabaseSaysItsOwnCause) {
+  const std::string readDb = host(Doc("read.db")), writtenDb = host(Doc("written.db"));
+  const auto run = [](sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(readDb.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  ASSERT_EQ(run(db, "CREATE TABLE t(x); INSERT INTO t VALUES (1)"), SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_TRUE(OnAHostDiskWithRoom(root() + "/c", 0, [&] {
+    ::setenv("QUORVEL_NOSPACE_ERRNO", "EROFS", 1);
+    sqlite3* r = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(readDb.c_str(), &r, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    failingFd = HostFdOf(readDb);
+    ASSERT_GE(failingFd, 0);
+    sqlite3* w = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(writtenDb.c_str(), &w, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    EXPECT_NE(run(w, "CREATE TABLE t(x)"), SQLITE_OK);
+    EXPECT_EQ(sim::SqliteHostRefusal(w, 0), ERROR_WRITE_PROTECT);
+    // The reads of the other database's file fail with EIO (SQLite's unix VFS, which the
+    // wrapper passes its calls to, reads through the system calls it is given).
+    ASSERT_TRUE(FailReads(true));
+    EXPECT_NE(run(r, "SELECT count(*) FROM t"), SQLITE_OK);
+    EXPECT_EQ(sim::LastSqliteHostErrno(), EIO);
+    EXPECT_EQ(sim::SqliteHostRefusal(r, 0), ERROR_IO_DEVICE) << sqlite3_errmsg(r);
+    FailReads(false);
+    sqlite3_close(r);
+    sqlite3_close(w);
+    // Opened afresh, a database carries none of these causes.
+    EXPECT_EQ(sim::OpenStandInDatabase(readDb, SQLITE_OPEN_READONLY, 0, &r), SQLITE_OK);
+    EXPECT_EQ(sim::LastSqliteHostErrno(), 0);
+    sqlite3_close(r);
+  }));
 }
 
 // Bytes written to a file on a disk without room for them raise "Disk full" (61), and the file
