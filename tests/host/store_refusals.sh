@@ -29,13 +29,8 @@ NOSPACE="$2"
 CASE="$3"
 case "$CASE" in
   data_ro|reports_ro|roaming_ro|journal_mdb|journal_pst)
-    if [[ -z "${QUORVEL_PRIVATE_MOUNTS:-}" ]]; then
-      if (( EUID != 0 )) || ! unshare -m true 2>/dev/null; then
-        echo "SKIPPED: the case $CASE mounts a folder read-only in a private mount namespace (root and unshare -m needed)"
-        exit 77
-      fi
-      QUORVEL_PRIVATE_MOUNTS=1 exec unshare -m "$0" "$@"
-    fi ;;
+    . "$(dirname "$0")/private_mounts.sh"
+    private_mounts "a folder read-only" "$0" "$@" ;;
   wal_EROFS|wal_EACCES|wal_EFBIG) ;;
   *) echo "FAIL: unknown case '$CASE'"; exit 1 ;;
 esac

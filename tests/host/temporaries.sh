@@ -23,12 +23,9 @@ set -uo pipefail
 SIM="$1"
 NOSPACE="$2"
 CASE="$3"
-if [[ $CASE == readonly_start && -z "${QUORVEL_PRIVATE_MOUNTS:-}" ]]; then
-  if (( EUID != 0 )) || ! unshare -m true 2>/dev/null; then
-    echo "SKIPPED: the case $CASE mounts a folder read-only in a private mount namespace (root and unshare -m needed)"
-    exit 77
-  fi
-  QUORVEL_PRIVATE_MOUNTS=1 exec unshare -m "$0" "$@"
+if [[ $CASE == readonly_start ]]; then
+  . "$(dirname "$0")/private_mounts.sh"
+  private_mounts "a folder read-only" "$0" "$@"
 fi
 WORK="$(mktemp -d)"
 [[ -n "${QUORVEL_KEEP:-}" ]] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT

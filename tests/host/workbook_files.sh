@@ -28,13 +28,8 @@ NOSPACE="$2"
 CASE="$3"
 case "$CASE" in
   host_temp|room|temporaries)
-    if [[ -z "${QUORVEL_PRIVATE_MOUNTS:-}" ]]; then
-      if (( EUID != 0 )) || ! unshare -m true 2>/dev/null; then
-        echo "SKIPPED: the case $CASE mounts a small file system in a private mount namespace (root and unshare -m needed)"
-        exit 77
-      fi
-      QUORVEL_PRIVATE_MOUNTS=1 exec unshare -m "$0" "$@"
-    fi ;;
+    . "$(dirname "$0")/private_mounts.sh"
+    private_mounts "a small file system" "$0" "$@" ;;
   kill) ;;
   *) echo "FAIL: unknown case '$CASE'"; exit 1 ;;
 esac
