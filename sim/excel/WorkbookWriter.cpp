@@ -430,6 +430,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return 0;
   }
   if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+  sim::WritePoint("create", to);
   const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (claim < 0) return errno;
   ::close(claim);

@@ -58,7 +58,15 @@ void Session::Logon() {
     // A new profile: Outlook makes its default personal folders file with the usual folders.
     std::string folder = profile::kDefaultStoreFolder;
     std::string file = folder + "\\" + profile::kDefaultStoreFile;
-    platform::win::CreateDirectoryTree(folder);
+    // A folder the host refuses to make is said with its cause, before anything is built in it.
+    if (!platform::win::CreateDirectoryTree(folder)) {
+      const long cause = platform::win::GetLastError();
+      if (!platform::win::DirectoryExists(folder)) {
+        if (cause == platform::win::ERROR_DISK_FULL) RaiseNotEnoughDisk();
+        const std::string text = platform::win::FormatMessage(cause);
+        Raise(olerr::Exception, "The file " + file + " could not be created." + (text.empty() ? "" : " " + text));
+      }
+    }
     std::shared_ptr<Store> store = platform::win::FileExists(file)
                                        ? Store::Open(file)
                                        : Store::Create(file, profile::kDefaultStoreName, true);

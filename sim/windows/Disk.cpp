@@ -358,7 +358,9 @@ bool CreateDirectory(const std::string& path) {
     if (!r.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
     if (const long e = sim::ProgramFolderRefusal(r)) return Fail(e);
     sim::WritePoint("mkdir", r.host);
-    if (::mkdir(r.host.c_str(), 0777) != 0) return Fail(HostError(errno, ERROR_ACCESS_DENIED));
+    // A folder made there meanwhile by another program is one that exists, as Windows says.
+    if (::mkdir(r.host.c_str(), 0777) != 0)
+      return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : HostError(errno, ERROR_ACCESS_DENIED));
     Forget(m, r.key);  // no stale attributes from an earlier entry of that name
     return Succeed();
   });

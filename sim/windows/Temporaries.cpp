@@ -90,8 +90,8 @@ std::optional<std::string> KeyOf(Machine& m, const std::string& host) {
 }
 
 // Removes what is at a temporary's path: a folder with what it holds, a file with its companions.
-// Whether it is gone: nothing is there and its folder is (a folder that refused the removal, or
-// a disk that is not there now, keeps it for a later try).
+// Whether it is gone (a folder that refused the removal keeps it for a later try; a folder that is
+// itself gone took it along).
 bool RemoveAt(const std::string& host) {
   struct stat st;
   if (::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -100,10 +100,7 @@ bool RemoveAt(const std::string& host) {
   } else {
     DiscardWithCompanions(host);
   }
-  if (::lstat(host.c_str(), &st) == 0) return false;
-  if (errno != ENOENT) return false;
-  const std::string folder = host.substr(0, host.find_last_of('/'));
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::lstat(host.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 // Drops the records of these host paths; a database that cannot be written keeps them, and the

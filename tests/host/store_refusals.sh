@@ -11,6 +11,9 @@
 #   protected.
 # - roaming_ro: the per-user application-data folder read-only at a first run: the data file
 #   could not be installed because the media is write protected.
+# - profile_ro: the per-user local application-data folder read-only at Outlook's first start:
+#   the default data file could not be created because the media is write protected, and nothing
+#   is left on record of it; with the folder writable again, the next start makes it.
 # - journal_mdb, journal_pst: a database (a Jet .mdb in the documents folder, the user's store)
 #   left with a rollback journal by a writer killed inside its transaction, in a folder mounted
 #   read-only: the journal cannot be rolled back there, so the file is not read as it stands
@@ -28,7 +31,7 @@ SIM="$1"
 NOSPACE="$2"
 CASE="$3"
 case "$CASE" in
-  data_ro|reports_ro|roaming_ro|journal_mdb|journal_pst)
+  data_ro|reports_ro|roaming_ro|profile_ro|journal_mdb|journal_pst)
     . "$(dirname "$0")/private_mounts.sh"
     private_mounts "a folder read-only" "$0" "$@" ;;
   wal_EROFS|wal_EACCES|wal_EFBIG) ;;
@@ -189,6 +192,24 @@ PY
     [[ -z $line ]] || grep -qF "$PROTECTED" <<<"$line" || bad "the report's message does not say '$PROTECTED': $line"
     grep -q '^excel shows' "$out" && bad "a workbook was shown"
     no_wrong "$out" "the report"
+    ;;
+  profile_ro)
+    sb="$WORK/fresh"
+    cp -a "$WORK/base" "$sb"
+    local_rel="c/Users/user/AppData/Local"
+    read_only "$sb/$local_rel"
+    run "$sb" first 'start' 'quit'
+    out="$sb.first.out"
+    grep -qF "Outlook.pst could not be created. $PROTECTED" "$out" ||
+      bad "the start does not say that Outlook.pst could not be created for the cause '$PROTECTED': $(said "$out" | head -3)"
+    line=$(said "$out" | grep -F 'unable to open database file' | head -1)
+    [[ -z $line ]] || bad "the start says SQLite's words: $line"
+    no_wrong "$out" "the start"
+    records=$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT count(*) FROM temporaries").fetchone()[0])' "$sb/machine.db" 2>/dev/null)
+    [[ ${records:-0} == 0 ]] || bad "the refused start left $records temporaries on record"
+    umount "$sb/$local_rel" && MOUNTED=()
+    run "$sb" again 'start' 'dump stores' 'quit'
+    grep -q 'Outlook.pst' "$sb.again.out" || bad "the start with the folder writable made no Outlook.pst: $(said "$sb.again.out" | head -3)"
     ;;
   roaming_ro)
     sb="$WORK/fresh"

@@ -144,23 +144,27 @@ TEST_F(TemporariesTest, RecordedTemporariesOfEndedProcessesAreRemovedWhereverThe
   EXPECT_EQ(ReadFile(longName), "a long name");
 }
 
-// A start that cannot remove a recorded temporary (its disk is not there now) keeps its record,
-// and a later start removes it.
-TEST_F(TemporariesTest, ATemporaryWhoseFolderIsAwayIsRemovedByALaterStart) {
-  const std::string away = root() + "/c/Stick";
-  fs::create_directory(away);
+// A record goes with its temporary, also when the folder it was made in is gone (deleted, or
+// never made): records do not pile up for folders that will not come back.
+TEST_F(TemporariesTest, ARecordGoesWithAFolderThatIsGone) {
+  const auto records = [] {
+    sim::MachineRef m;
+    auto s = m->Db().Prepare("SELECT count(*) FROM temporaries");
+    return s.Step() ? s.Int(0) : -1;
+  };
+  const std::string stick = root() + "/c/Stick";
+  fs::create_directory(stick);
   ASSERT_TRUE(InAnotherProcess([] {}, [&] {
-    sim::Temporary made(away);
+    sim::Temporary made(stick);
     std::ofstream(made.Path()) << "a copy part way";
     std::_Exit(0);  // as a killed process
   }));
-  const std::string elsewhere = root() + "/stick-unplugged";
-  fs::rename(away, elsewhere);
+  ASSERT_EQ(records(), 1);
+  fs::remove_all(stick);
   sim::RemoveEndedTemporaries();
-  fs::rename(elsewhere, away);
-  ASSERT_EQ(std::distance(fs::directory_iterator(away), fs::directory_iterator()), 1);
-  sim::RemoveEndedTemporaries();
-  EXPECT_TRUE(fs::is_empty(away));
+  EXPECT_EQ(records(), 0);
+  { const sim::Temporary nowhere(root() + "/c/Never"); }
+  EXPECT_EQ(records(), 0);
 }
 
 // A folder that lists as empty is removed though a killed write left its temporary there; one
