@@ -10,5 +10,17 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SANDBOX="${1:-$ROOT/demo-sandbox}"
 rm -rf "$SANDBOX"
 "$ROOT/build/bin/outlook-sim" install --root "$SANDBOX"
-"$ROOT/build/bin/outlook-sim" run --root "$SANDBOX" "$ROOT/scripts/demo.script"
+SIM="$ROOT/build/bin/outlook-sim"
+"$SIM" run --root "$SANDBOX" "$ROOT/scripts/demo.script"
+
+# Outlook runs once on a machine: while it runs (the first script below), a second start on the
+# same machine does nothing, as Windows hands it to the running Outlook, and its script stops.
+echo "== a second start while Outlook runs"
+"$SIM" run --root "$SANDBOX" - <<<$'start\nsleep 4\nquit' >"$SANDBOX.running.out" 2>&1 &
+for _ in $(seq 100); do
+  "$SIM" run --root "$SANDBOX" - <<<'dump processes' | grep -q 'outlook.exe' && break
+  sleep 0.1
+done
+"$SIM" run --root "$SANDBOX" - <<<'start' 2>&1 || echo "(the second script stopped with status $?)"
+wait
 echo "The sandbox stays in $SANDBOX"
