@@ -16,7 +16,7 @@ SIM="$ROOT/build/bin/outlook-sim"
 # Outlook runs once on a machine: while it runs (the first script below), a second start on the
 # same machine does nothing, as Windows hands it to the running Outlook, and its script stops.
 echo "== a second start while Outlook runs"
-"$SIM" run --root "$SANDBOX" - <<<$'start\nsleep 4\nquit' >"$SANDBOX.running.out" 2>&1 &
+"$SIM" run --root "$SANDBOX" - <<<$'start\nsleep 4\nquit' >/dev/null 2>&1 &
 for _ in $(seq 100); do
   "$SIM" run --root "$SANDBOX" - <<<'dump processes' | grep -q 'outlook.exe' && break
   sleep 0.1
