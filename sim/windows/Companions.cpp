@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kLog = "-wal";
 constexpr const char* kJournal = "-journal";
 constexpr const char* kIndex = "-shm";
-constexpr const char* kSuffixes[] = {kLog, kJournal, kIndex};
 constexpr uint8_t kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 
 // The first `n` bytes of a file (fewer when it is shorter); nothing when it cannot be read.
@@ -142,7 +141,7 @@ Fold FoldIn(const std::string& host) {
 
 Companions SettleCompanions(const std::string& hostPath) {
   bool any = false;
-  for (const char* suffix : kSuffixes) any = any || Present(hostPath, suffix);
+  for (const char* suffix : kCompanionSuffixes) any = any || Present(hostPath, suffix);
   if (!any) return Companions::None;
   // Companions of no database belong to a file that was deleted or replaced: nothing is theirs.
   if (!IsRegularFile(hostPath) || !IsDatabase(hostPath)) {
@@ -165,7 +164,7 @@ Companions SettleCompanions(const std::string& hostPath) {
 }
 
 void DiscardWithCompanions(const std::string& hostPath) {
-  for (const char* suffix : kSuffixes)
+  for (const char* suffix : kCompanionSuffixes)
     if (IsRegularFile(hostPath + suffix)) Remove(hostPath + suffix);
   if (IsRegularFile(hostPath)) Remove(hostPath);
 }

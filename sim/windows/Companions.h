@@ -13,6 +13,9 @@
 
 namespace sim {
 
+// What SQLite keeps beside a database: its log, its rollback journal and the log's index.
+inline constexpr const char* kCompanionSuffixes[] = {"-wal", "-journal", "-shm"};
+
 enum class Companions {
   None,      // the file stands alone: every committed change is in it
   Complete,  // every committed change is in the file, but a connection elsewhere keeps a log open

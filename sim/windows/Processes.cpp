@@ -79,8 +79,7 @@ void EnsureIdentityTable(Machine& m) {
 // An entry whose process ended, or whose id now belongs to a later process than the one that
 // registered (its start time, when the entry records it), is stale.
 bool Stale(int64_t pid, std::optional<uint64_t> startTicks) {
-  const std::optional<HostProcess> host = Inspect(static_cast<int32_t>(pid));
-  return !host || (startTicks && *startTicks != host->startTicks);
+  return HostProcessEnded(static_cast<int32_t>(pid), startTicks);
 }
 
 // The start time an entry records in column `column` (none for an entry without identity).
@@ -208,6 +207,11 @@ bool RequestEnd(Machine& m, int32_t pid) {
 }
 
 }  // namespace
+
+bool HostProcessEnded(int32_t pid, std::optional<uint64_t> startTicks) {
+  const std::optional<HostProcess> host = Inspect(pid);
+  return !host || (startTicks && *startTicks != host->startTicks);
+}
 
 std::optional<uint64_t> HostProcessStart(int32_t pid) {
   const std::optional<HostProcess> p = Inspect(pid);

@@ -44,6 +44,10 @@ void UnregisterProcess();
 // has ended. A later process given the same id has another start time.
 std::optional<uint64_t> HostProcessStart(int32_t pid);
 
+// Whether the host process of that id has ended: none runs with the id, or (given the start time
+// of the one meant) a later process has it.
+bool HostProcessEnded(int32_t pid, std::optional<uint64_t> startTicks);
+
 // The registered processes that are still running, by process id; stale entries are removed.
 std::vector<ProcessEntry> RunningProcesses();
 

@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 // "|" is refused in every Windows name, so no program of the machine makes such a name.
 constexpr std::string_view kPrefix = "~|";
-// What SQLite keeps beside a database that is built under a temporary's name.
-constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal"};
 
 // The process that made a temporary, from its name.
 struct Owner {
@@ -50,7 +48,7 @@ std::optional<uint64_t> Number(std::string_view digits, size_t width) {
 std::optional<std::pair<std::string_view, Owner>> Parse(std::string_view name) {
   if (name.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
   std::string_view base = name;
-  for (std::string_view suffix : kCompanions)
+  for (std::string_view suffix : kCompanionSuffixes)
     if (base.size() > suffix.size() && base.substr(base.size() - suffix.size()) == suffix) {
       base.remove_suffix(suffix.size());
       break;
@@ -66,10 +64,17 @@ std::optional<std::pair<std::string_view, Owner>> Parse(std::string_view name) {
   return std::make_pair(base, Owner{static_cast<int32_t>(*pid), *start});
 }
 
-// Whether the process has ended: none runs with its id, or a later one got the id.
-bool Ended(const Owner& o) {
-  const std::optional<uint64_t> now = HostProcessStart(o.pid);
-  return !now || *now != o.start;
+bool Ended(const Owner& o) { return HostProcessEnded(o.pid, o.start); }
+
+// This process's start time, read once (a forked child reads its own).
+uint64_t OwnStart(int32_t pid) {
+  static std::atomic<int32_t> readFor{0};
+  static std::atomic<uint64_t> start{0};
+  if (readFor.load() != pid) {
+    start = HostProcessStart(pid).value_or(0);
+    readFor = pid;
+  }
+  return start;
 }
 
 void EnsureTable(Machine& m) {
@@ -110,8 +115,10 @@ void Forget(const std::vector<std::string>& hosts) {
     MachineRef m;
     if (!m) return;
     EnsureTable(*m);
+    SqliteDb::Transaction t(m->Db());
     for (const std::string& host : hosts)
       if (const auto key = KeyOf(*m, host)) m->Db().Prepare("DELETE FROM temporaries WHERE path = ?1").BindAll(*key).Run();
+    t.Commit();
   } catch (const std::exception&) {
   }
 }
@@ -125,7 +132,7 @@ const char* const kTemporariesTable =
 Temporary::Temporary(const std::string& folder) {
   static std::atomic<uint64_t> count{0};
   const auto pid = static_cast<int32_t>(::getpid());
-  const uint64_t start = HostProcessStart(pid).value_or(0);
+  const uint64_t start = OwnStart(pid);
   path_ = folder + "/" + TemporaryName(pid, start, ++count);
   // Recorded before it is made; a database that refuses the record leaves the write to go ahead.
   try {
@@ -154,16 +161,15 @@ std::string TemporaryName(int32_t pid, uint64_t start, uint64_t count) {
 bool IsTemporaryName(std::string_view name) { return Parse(name).has_value(); }
 
 void RemoveEndedTemporariesIn(const std::string& folder) {
-  std::set<std::string> ended;
+  std::set<std::string> found;  // each temporary's name once, though its companions lie beside it
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (const auto parsed = Parse(name); parsed && Ended(parsed->second))
-      ended.insert(folder + "/" + std::string(parsed->first));
+    if (const auto parsed = Parse(name)) found.emplace(parsed->first);
   }
   std::vector<std::string> gone;
-  for (const std::string& host : ended)
-    if (RemoveAt(host)) gone.push_back(host);
+  for (const std::string& name : found)
+    if (const std::string host = folder + "/" + name; Ended(Parse(name)->second) && RemoveAt(host)) gone.push_back(host);
   if (!gone.empty()) Forget(gone);
 }
 
