@@ -311,9 +311,19 @@ bool Replaceable(const Facts& f, Guard& g) {
 // and the first run stays due, so that the next start with the right to read it goes on.
 bool ReadableOutOfProfile(const Facts& f, Guard& g) {
   if (!f.filePresent || f.storeOpen) return true;
-  // Its first byte read, as the header's test would read it: nothing is written there.
-  char byte;
-  if (g([&] { win::OpenFileStream(f.StoreFile(), win::FileMode::Input)->Read(&byte, 1); })) return true;
+  // Its first byte read, then the file tested as Outlook opens it, by reading only, so that a
+  // refusal of its log, index or journal is met too. A disk without room for that test leaves
+  // the decision to what the file holds, as the first byte does.
+  const bool readable = g([&] {
+    char byte;
+    win::OpenFileStream(f.StoreFile(), win::FileMode::Input)->Read(&byte, 1);
+    try {
+      ol::IsPersonalFoldersFile(f.StoreFile());
+    } catch (const platform::ComError& e) {
+      if (e.Number() != ol::olerr::NotEnoughDisk) throw;
+    }
+  });
+  if (readable) return true;
   const std::string reason = g.LastError();
   g([&] {
     Message(NotInstalled(f.StoreFile(), reason) + " The file was left as it is; the next start of Outlook will try again.",

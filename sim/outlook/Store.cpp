@@ -1,5 +1,6 @@
 #include "sim/outlook/Store.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -180,9 +181,35 @@ bool OfThisFormat(StoreDb& db) {
 // Whether the file holds a store of this format, found by reading it only: opening a file
 // for writing already changes it (WAL mode), and a file Outlook refuses stays as it was.
 // Raises ComError when it is no database.
+// SQLite maps a log's index in regions of this size.
+constexpr off_t kIndexRegion = 32768;
+
 bool HoldsStore(const std::string& host) {
-  StoreDb db(host, false, /*readOnly=*/true);
-  return OfThisFormat(db);
+  // A test by reading leaves nothing beside the file: a log that the read made and left empty,
+  // and an index it made that no connection can have mapped (empty, or cut short of a whole
+  // region by a disk without room or a host that refused it), go.
+  struct stat st;
+  const std::string made[] = {host + "-wal", host + "-shm"};
+  bool there[2];
+  for (int i = 0; i < 2; ++i) there[i] = ::lstat(made[i].c_str(), &st) == 0;
+  const auto removeEmpty = [&] {
+    for (int i = 0; i < 2; ++i)
+      if (!there[i] && ::lstat(made[i].c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          (st.st_size == 0 || (i == 1 && st.st_size % kIndexRegion != 0)))
+        ::unlink(made[i].c_str());
+  };
+  try {
+    bool holds;
+    {
+      StoreDb db(host, false, /*readOnly=*/true);
+      holds = OfThisFormat(db);
+    }
+    removeEmpty();
+    return holds;
+  } catch (...) {
+    removeEmpty();
+    throw;
+  }
 }
 
 // HoldsStore, and when the file cannot be read as it stands (a journal of a transaction that did

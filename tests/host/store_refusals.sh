@@ -34,7 +34,7 @@ case "$CASE" in
   data_ro|reports_ro|roaming_ro|profile_ro|journal_mdb|journal_pst)
     . "$(dirname "$0")/private_mounts.sh"
     private_mounts "a folder read-only" "$0" "$@" ;;
-  wal_EROFS|wal_EACCES|wal_EFBIG) ;;
+  wal_EROFS|wal_EACCES|wal_EFBIG|shm_EACCES) ;;
   *) echo "FAIL: unknown case '$CASE'"; exit 1 ;;
 esac
 WORK="$(mktemp -d)"
@@ -113,7 +113,7 @@ store_case() {
   line=$(message "$out" 'home page')
   [[ -n $line ]] || bad "the repeated first run does not say that the home page could not be set: $(said "$out" | head -3)"
   [[ -z $line ]] || grep -qF "$cause" <<<"$line" || bad "the home page's message does not say '$cause': $line"
-  message "$out" 'backed up|could not be installed|put back' | head -2 | while read -r l; do bad "the repeated first run: $l"; done
+  while read -r l; do bad "the repeated first run: $l"; done < <(message "$out" 'backed up|could not be installed|put back' | head -2)
   no_wrong "$out" "the repeated first run"
   grep -q '^  \\\\Quorvel file ' "$out" || bad "the store is not open at the repeated first run"
 }
@@ -165,6 +165,27 @@ PY
     files "$sb/$DATA_REL" >"$WORK/after"
     cmp -s "$WORK/before" "$WORK/after" || bad "the data folder changed: $(diff "$WORK/before" "$WORK/after" | tr '\n' ' ')"
     ;;
+  shm_EACCES)
+    # The store's index refused (every write to it): Outlook cannot open the store, and the
+    # repeated first run, which finds the store out of the profile, replaces nothing on a guess.
+    files "$sb/$DATA_REL" >"$WORK/before"
+    export QUORVEL_NOSPACE_UNDER="$(realpath -m "$sb/$DATA_REL")/quorvel.pst-shm" QUORVEL_NOSPACE_ERRNO=EACCES
+    saved_asan="${ASAN_OPTIONS-}"
+    export LD_PRELOAD="$NOSPACE" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+    run "$sb" repeat "${REPEAT[@]}"
+    unset LD_PRELOAD QUORVEL_NOSPACE_UNDER QUORVEL_NOSPACE_ERRNO
+    ASAN_OPTIONS="$saved_asan"
+    out="$sb.repeat.out"
+    line=$(message "$out" 'could not be installed')
+    [[ -n $line ]] || bad "the repeated first run does not say why it installed nothing: $(said "$out" | head -3)"
+    [[ -z $line ]] || grep -qF "$DENIED" <<<"$line" || bad "the message does not say '$DENIED': $line"
+    while read -r l; do bad "the repeated first run: $l"; done < <(message "$out" 'backed up|put back' | head -2)
+    # The script's dumps of the store's folders find none, as it is not open.
+    grep -v '^outlook-sim: .*: dump folder failed: ' "$out" >"$out.said"
+    no_wrong "$out.said" "the repeated first run"
+    files "$sb/$DATA_REL" >"$WORK/after"
+    cmp -s "$WORK/before" "$WORK/after" || bad "the data folder changed: $(diff "$WORK/before" "$WORK/after" | tr '\n' ' ')"
+    ;;
   wal_*)
     errno="${CASE#wal_}"
     case "$errno" in EROFS) cause="$PROTECTED" ;; EACCES) cause="$DENIED" ;; EFBIG) cause="$TOO_LARGE" ;; esac
@@ -205,8 +226,8 @@ PY
     line=$(said "$out" | grep -F 'unable to open database file' | head -1)
     [[ -z $line ]] || bad "the start says SQLite's words: $line"
     no_wrong "$out" "the start"
-    records=$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT count(*) FROM temporaries").fetchone()[0])' "$sb/machine.db" 2>/dev/null)
-    [[ ${records:-0} == 0 ]] || bad "the refused start left $records temporaries on record"
+    records=$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT count(*) FROM temporaries").fetchone()[0])' "$sb/machine.db")
+    [[ $records == 0 ]] || bad "the refused start left '$records' temporaries on record"
     umount "$sb/$local_rel" && MOUNTED=()
     run "$sb" again 'start' 'dump stores' 'quit'
     grep -q 'Outlook.pst' "$sb.again.out" || bad "the start with the folder writable made no Outlook.pst: $(said "$sb.again.out" | head -3)"
