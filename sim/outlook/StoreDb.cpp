@@ -137,14 +137,10 @@ void StoreDb::Exec(const std::string& sql) {
 
 void StoreDb::RefuseWrite() const {
   // A refusal of the host (the file, its log or its index), in Windows' words.
-  if (const long refused = sim::SqliteHostRefusal(db_, refusal_)) {
-    if (refused == platform::win::ERROR_DISK_FULL) RaiseNotEnoughDisk();
-    RaiseHostRefusal(refused);
-  }
-  const int rc = sqlite3_extended_errcode(db_) & 0xFF;
-  if (rc == SQLITE_READONLY)
+  // A full disk is one of them.
+  if (const long refused = sim::SqliteHostRefusal(db_, refusal_)) RaiseHostRefusal(refused);
+  if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_READONLY)
     Raise(olerr::Exception, "You don't have appropriate permission to perform this operation.");
-  if (rc == SQLITE_FULL) RaiseNotEnoughDisk();
 }
 
 void StoreDb::MoveLogIntoFile() {

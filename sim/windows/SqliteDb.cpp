@@ -233,7 +233,6 @@ int OpenStandInDatabase(const std::string& path, int flags, int busyTimeoutMs, s
       name = ImmutableUri(path);
       const int immutableFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
       if (const int rc = open(immutableFlags, nullptr); rc != SQLITE_OK) return rc;
-      if (refusal) *refusal = folderRefusal;
       sqlite3_exec(*db, kFirstRead, nullptr, nullptr, nullptr);  // its error is the caller's to meet
     }
     return SQLITE_OK;
