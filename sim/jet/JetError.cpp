@@ -64,7 +64,10 @@ platform::ComError ReadOnly() {
 
 platform::ComError HostRefusal(long win32Code) {
   if (win32Code == platform::win::ERROR_DISK_FULL) return DiskFull();
-  return Make(kUnspecified, platform::win::FormatMessage(win32Code));
+  // A file the host lets no one write is, to Jet, a database it may only read (3027), said in
+  // Windows' words of the cause.
+  const bool readOnly = win32Code == platform::win::ERROR_WRITE_PROTECT || win32Code == platform::win::ERROR_ACCESS_DENIED;
+  return Make(kUnspecified, platform::win::FormatMessage(win32Code), readOnly ? platform::ado::jeterr::ReadOnly : 0);
 }
 
 }  // namespace sim::jet::error

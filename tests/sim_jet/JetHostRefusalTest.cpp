@@ -18,16 +18,17 @@ namespace {
 struct Cause {
   int hostErrno;
   const char* text;
+  int32_t jetNumber;  // Jet's own number of the error, which the report writers tell it by
 };
 
 const Cause kCauses[] = {
-    {EROFS, "The media is write protected."},
-    {EACCES, "Access is denied."},
-    {EPERM, "Access is denied."},
-    {EFBIG, "The file size exceeds the limit allowed and cannot be saved."},
-    {EIO, "The request could not be performed because of an I/O device error."},
-    {ENOSPC, "Not enough space on disk."},
-    {EDQUOT, "Not enough space on disk."},
+    {EROFS, "The media is write protected.", platform::ado::jeterr::ReadOnly},
+    {EACCES, "Access is denied.", platform::ado::jeterr::ReadOnly},
+    {EPERM, "Access is denied.", platform::ado::jeterr::ReadOnly},
+    {EFBIG, "The file size exceeds the limit allowed and cannot be saved.", 0},
+    {EIO, "The request could not be performed because of an I/O device error.", 0},
+    {ENOSPC, "Not enough space on disk.", platform::ado::jeterr::DiskFull},
+    {EDQUOT, "Not enough space on disk.", platform::ado::jeterr::DiskFull},
 };
 
 TEST(JetHostRefusal, EachCauseIsSaidInWindowsWords) {
@@ -39,9 +40,8 @@ TEST(JetHostRefusal, EachCauseIsSaidInWindowsWords) {
     EXPECT_EQ(e.Number(), sim::jet::error::kUnspecified);
     EXPECT_EQ(e.Description(), c.text);
     EXPECT_EQ(e.Source(), sim::jet::error::kSource);
+    EXPECT_EQ(e.ProviderError(), c.jetNumber);
   }
-  // No room keeps Jet's own number of the error (3026), which the report writers tell it by.
-  EXPECT_EQ(sim::jet::error::HostRefusal(sim::HostError(ENOSPC, 0)).ProviderError(), platform::ado::jeterr::DiskFull);
 }
 
 }  // namespace
